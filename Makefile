@@ -1,0 +1,52 @@
+# Set-up, build, run and test on Debian or Ubuntu.
+#   make run [FONT=path]   install what is missing, build, open the editor
+#   make test              install what is missing, build, run the whole test suite
+
+PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev libpng-dev \
+  libsdl2-dev libgtest-dev googletest libbenchmark-dev fontconfig \
+  xfonts-intl-japanese xfonts-intl-japanese-big xfonts-shinonome xfonts-base \
+  fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+JOBS := $(shell nproc)
+FONT ?= build/SAMPLE16.FNT
+
+.PHONY: all deps build build-asan run test test-unit test-asan format bench fuzz-long clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKDJ_SANITIZE=ON -DKDJ_BENCHMARKS=OFF >/dev/null
+	cmake --build build-asan -j $(JOBS)
+
+run: build
+	./build/kdj $(FONT)
+
+test-unit: build
+	cd build && ctest -j $(JOBS) --output-on-failure
+
+test-asan: build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -j $(JOBS) --output-on-failure
+
+test: test-unit test-asan
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+bench: build
+	./build/kdj-bench
+
+clean:
+	rm -rf build build-asan

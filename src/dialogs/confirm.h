@@ -1,0 +1,9 @@
+#pragma once
+
+#include "startup/program.h"
+
+namespace kdj {
+
+void ask_yes_no(Program& p);
+
+}  // namespace kdj

@@ -1,0 +1,14 @@
+// The dot editor's seven commands and the glyph write-back.
+#pragma once
+
+#include "startup/program.h"
+
+namespace kdj {
+
+enum class CommandResult { stay, reenter, leave };
+
+// Runs the command of `letter` (C S I V L U Q in either case); any other key does nothing.
+CommandResult run_command(Program& p, const Bytes& letter);
+void write_back_glyph(Program& p);
+
+}  // namespace kdj

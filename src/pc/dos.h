@@ -1,0 +1,98 @@
+// DOS (INT 21h): files, find-first, character output, the console device "cons:" and the
+// device MS$KANJI. Paths are Shift-JIS; they reach the host file system as UTF-8.
+//
+// These are the raw services: each returns 0 or the run-time error code of the failure
+// (see error codes below). The run-time layer (runtime.h) raises them to the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "pc/bytes.h"
+#include "pc/trace.h"
+
+namespace pc {
+
+class InputMethod;
+
+// Run-time error codes.
+enum ErrorCode : int {
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kFileNotFound = 53,
+  kBadFileName = 64,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+  kBadFileMode = 54,
+  kTooManyFiles = 67,
+};
+
+// Attribute bits of find-first.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+
+enum class Access { read, read_write };
+
+struct DosConfig {
+  int fail_writes = 0;  // nonzero: every write to a file and every create fails with this code
+};
+
+class Dos {
+ public:
+  Dos(DosConfig config, Trace& trace, InputMethod& ime);
+  ~Dos();
+
+  int open(const Bytes& path, Access access, uint16_t& handle);
+  int create(const Bytes& path, uint16_t& handle);
+  // Reads up to n bytes at the file position; `got` may be less at the end of the file.
+  int read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got);
+  int write(uint16_t handle, const uint8_t* data, uint32_t n);
+  int seek(uint16_t handle, uint32_t offset);  // from the start of the file
+  int length(uint16_t handle, uint32_t& length);
+  int close(uint16_t handle);
+  void close_all();
+  bool is_open(uint16_t handle) const { return files_.count(handle) != 0; }
+  size_t open_count() const { return files_.size(); }
+
+  // AH=4Eh: attribute byte of the first match, with the search mask.
+  int find_first(const Bytes& path, uint8_t mask, uint8_t& attribute);
+  // AX=4402h on a device handle (MS$KANJI): its control data.
+  int ioctl_read(uint16_t handle, uint8_t* buffer, uint16_t n, uint16_t& got);
+
+  // AH=02h: one character to standard output.
+  void put_char(uint8_t c);
+
+  // Host side: where standard output and the console go (Shift-JIS bytes already
+  // converted to UTF-8 on the way out).
+  std::function<void(const std::string&)> on_stdout;
+  std::function<void(const std::string&)> on_console;
+  // The host path a DOS path names (Shift-JIS to UTF-8, both slashes separate).
+  static std::string host_path(const Bytes& path);
+
+ private:
+  struct File {
+    enum class Kind { file, console, kanji_device } kind = Kind::file;
+    int fd = -1;
+    Bytes name;  // as the program named it
+    bool writable = false;
+  };
+  File* find(uint16_t handle);
+  uint16_t add(File file);
+  void emit(File& f, const Bytes& bytes);
+
+  DosConfig config_;
+  Trace& trace_;
+  InputMethod& ime_;
+  std::map<uint16_t, File> files_;
+  uint16_t next_handle_ = 5;
+  Bytes stdout_pending_;
+};
+
+}  // namespace pc

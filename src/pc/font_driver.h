@@ -1,0 +1,46 @@
+// The system font driver (INT 15h AX=5000h): readers by kind and size, each reading one
+// character code into a buffer in the glyph pattern layout (rows top to bottom, each row
+// (width + 7) / 8 bytes, bit 7 the leftmost dot).
+//
+// Backed by FreeType and fontconfig: bitmap fonts (PCF, BDF), scalable fonts rendered
+// monochrome, and FONTX2 files. KDJ_FONTS lists the font files to use, colon-separated;
+// without it the fonts installed on the system are used. Glyphs are cached.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+enum class GlyphKind : uint8_t { single_byte = 0, double_byte = 1 };
+
+class FontReader {
+ public:
+  virtual ~FontReader() = default;
+  // Writes ((width + 7) / 8) * height bytes to `destination`; returns the status (AX).
+  // A code the font lacks leaves the destination as it was.
+  virtual uint16_t read(uint16_t code, uint8_t* destination) = 0;
+  virtual uint8_t width() const = 0;
+  virtual uint8_t height() const = 0;
+};
+
+class FontDriver {
+ public:
+  // font_list: the value of KDJ_FONTS, or empty to use the installed fonts.
+  explicit FontDriver(std::string font_list);
+  ~FontDriver();
+  FontDriver(const FontDriver&) = delete;
+  FontDriver& operator=(const FontDriver&) = delete;
+
+  // The reader for a kind and size, or nullptr (carry set) with `status` the driver's AX.
+  // The reader stays valid for the driver's lifetime.
+  FontReader* query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pc

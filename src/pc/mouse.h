@@ -1,0 +1,39 @@
+// The mouse driver (INT 33h): reset, button status and motion counters in mickeys.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Mouse {
+ public:
+  explicit Mouse(bool present) : present_(present) {}
+  // Host side.
+  void move(int dx, int dy) {
+    dx_ += dx;
+    dy_ += dy;
+  }
+  void set_left(bool down) { buttons_ = down ? (buttons_ | 1) : (buttons_ & ~1); }
+  bool present() const { return present_; }
+
+  // INT 33h AX=0000h: FFFFh when a mouse is installed, 0 when not.
+  uint16_t reset() {
+    dx_ = dy_ = 0;
+    return present_ ? 0xFFFF : 0;
+  }
+  // AX=0003h: button bits (bit 0 left, bit 1 right).
+  uint16_t buttons() const { return present_ ? buttons_ : 0; }
+  // AX=000Bh: motion since the last call.
+  void motion(int16_t& dx, int16_t& dy) {
+    dx = present_ ? static_cast<int16_t>(dx_) : 0;
+    dy = present_ ? static_cast<int16_t>(dy_) : 0;
+    dx_ = dy_ = 0;
+  }
+
+ private:
+  bool present_;
+  uint16_t buttons_ = 0;
+  int dx_ = 0, dy_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,14 @@
+#include "pc/pc.h"
+
+namespace pc {
+
+Pc::Pc(PcConfig config)
+    : video(config.video, trace),
+      mouse(config.mouse),
+      ime(config.ime, config.ime_mode, trace),
+      dos(config.dos, trace, ime),
+      runtime(dos),
+      speaker(trace),
+      fonts(config.fonts) {}
+
+}  // namespace pc

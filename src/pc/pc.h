@@ -1,0 +1,48 @@
+// The emulated PC: one object owning every device the system talks to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/font_driver.h"
+#include "pc/input_method.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/runtime.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
+#include "pc/trace.h"
+#include "pc/video.h"
+
+namespace pc {
+
+struct PcConfig {
+  VideoConfig video;
+  bool mouse = true;
+  bool ime = true;
+  uint8_t ime_mode = 0x00;
+  DosConfig dos;
+  std::string fonts;  // KDJ_FONTS; empty: the installed fonts
+};
+
+// Thrown by a host to end the program at once, as a power-off would.
+struct PowerOff {};
+
+class Pc {
+ public:
+  explicit Pc(PcConfig config = {});
+
+  Trace trace;  // declared first: the devices keep a reference
+  Video video;
+  Keyboard keyboard;
+  Timer timer;
+  Mouse mouse;
+  InputMethod ime;
+  Dos dos;
+  Runtime runtime;
+  Speaker speaker;
+  FontDriver fonts;
+};
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+// The font file rebuild from the edited code space.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "startup/program.h"
+
+namespace kdj {
+
+void rebuild_font(Program& p);
+// 1-based position of the first character after the path's last directory separator.
+int16_t file_name_offset(const Bytes& path);
+// The new file's path for a rebuild of `path`.
+Bytes rebuilt_file_name(const Bytes& path);
+// The marked runs of the code bitmap, in code order (any number; the file holds 255).
+std::vector<std::pair<uint16_t, uint16_t>> derive_blocks(const std::vector<uint16_t>& bitmap);
+
+}  // namespace kdj

@@ -1,0 +1,6 @@
+#include "startup/entry.h"
+
+int main() {
+  pc::Pc machine;
+  return kdj::run_program(machine, "");
+}

@@ -1,0 +1,13 @@
+// The system's side of the font driver: the two screen readers, the rebuild reader and the
+// mouse reset.
+#pragma once
+
+#include "startup/program.h"
+
+namespace kdj {
+
+int16_t init_font_driver(Program& p);
+int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width,
+                          int16_t height);
+
+}  // namespace kdj

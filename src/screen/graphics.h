@@ -1,0 +1,29 @@
+// Graphics primitives and keyboard services of the screen library.
+#pragma once
+
+#include "startup/program.h"
+
+namespace kdj {
+
+// Byte offset of (byte column, pixel row) in video memory.
+constexpr uint32_t screen_offset(int column, int row) {
+  return 0x2000u * (row % 4) + 80u * (row / 4) + column;
+}
+
+void draw_glyph(Program& p, const Bytes& pattern, int16_t column, int16_t row, int16_t width,
+                int16_t height, int16_t reverse);
+void fill_box(Program& p, int16_t x1, int16_t l1, int16_t x2, int16_t l2, int16_t pattern);
+void draw_frame(Program& p, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void show_status(Program& p);
+void flush_keyboard(Program& p);
+
+// Keyboard reads: without waiting (empty when no key is pending), polling until a key
+// arrives, and one waiting read (the second key of Esc, a trail byte).
+Bytes read_key(Program& p);
+Bytes poll_key(Program& p);
+Bytes read_key_waiting(Program& p);
+
+// Hexadecimal text, upper case, padded with zeros.
+Bytes hex_text(uint16_t value, int digits);
+
+}  // namespace kdj

@@ -1,0 +1,123 @@
+// The program's shared state: one object per run, holding what every subsystem reads and
+// writes, so that many programs can run side by side on their own emulated PCs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace kdj {
+
+using pc::Bytes;
+
+// Unwinds to the program's entry, which closes the files and returns exit code 0.
+struct ProgramEnd {};
+
+// The open font file: its loaded header and page table.
+struct FontFile {
+  uint16_t handle = 0;  // 0: not open
+  int16_t read_only = 0;
+  Bytes font_name;  // 8 header bytes, or "[ MyFont ]" for a headerless file
+  int16_t glyph_width = 0;
+  int16_t glyph_height = 0;
+  int16_t code_type = 0;
+  int16_t header_length = 0;
+  int16_t bytes_per_glyph = 0;
+  // Pages: runs of at most 192 consecutive codes of one block, in file order. The table
+  // grows as needed, so page numbers and the total are wider than 16 bits.
+  int32_t page_total = 0;
+  std::vector<uint16_t> page_start;
+  std::vector<uint16_t> page_size;
+  uint32_t file_length = 0;  // length at load time; writers never go beyond it
+};
+
+// The current character (and a second copy while the character table is lent out).
+struct Selection {
+  uint16_t jis = 0;
+  uint16_t sjis = 0;
+  int32_t current_page = 0;
+  int16_t page_index = 0;
+  int64_t page_offset = 0;  // bytes from the start of the glyph data to the page
+  Bytes stored_pattern;
+};
+
+// Screen library state (text output, graphics, glyph operations, line input).
+struct ScreenState {
+  pc::FontReader* single_byte_reader = nullptr;  // nullptr: not obtained
+  pc::FontReader* double_byte_reader = nullptr;
+  pc::FontReader* rebuild_reader = nullptr;
+  uint8_t mouse_present = 0;
+  uint8_t highlight_index = 0;
+  uint8_t display_mode_byte = 0;
+  std::array<uint8_t, 144> glyph_buffer{};
+  Bytes status_text;
+  uint8_t shift_state = 0;
+  uint8_t cursor_dx = 0;  // cursor cell: distance from the right edge
+  uint8_t cursor_dy = 0;  // and from the bottom edge
+  uint8_t insert_mode = 0;
+  uint8_t field_cursor = 0;
+};
+
+// Display set-up: the input method's entry and saved mode.
+struct DisplayState {
+  uint8_t entry_mode = 0;
+  uint32_t ime_entry = 0;  // 0: not held
+  std::array<uint8_t, 13> ime_block{};
+  uint8_t saved_ime_mode = 0;
+};
+
+// Dot editor state.
+struct EditorState {
+  int16_t cursor_column = 1;
+  int16_t cursor_row = 1;
+  int16_t pen_mode = 3;
+  bool pen_down = false;
+  int16_t mouse_x = 0;
+  int16_t mouse_y = 0;
+  int16_t menu_pick = 0;
+  int16_t menu_state = 0;  // 0 = F1 menu, 1 = F2 menu
+};
+
+// Character table and code map state.
+struct BrowserState {
+  Bytes page_buffer;
+  std::vector<uint16_t> code_bitmap = std::vector<uint16_t>(2, 0);
+  bool bitmap_built = false;
+  bool bitmap_changed = false;
+};
+
+struct Program {
+  explicit Program(pc::Pc& machine) : pc(machine) {}
+
+  pc::Pc& pc;
+
+  // Start-up.
+  Bytes font_path;
+  Bytes option_text;
+  std::array<Bytes, 16> menu_labels;        // 1 .. 15
+  std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
+  int16_t table_row_height = 24;
+  int16_t last_error = 0;
+  Bytes edit_mode;  // "", "save", "imp" or "view"
+  Bytes last_key;
+
+  FontFile font;
+  Selection current;  // current_selection
+  Selection saved;    // saved_selection
+  Bytes edit_pattern;
+  Bytes reference_pattern;
+
+  // Confirmation dialog parameters.
+  Bytes confirm_text;
+  int16_t confirm_inline = 0;
+  int16_t confirm_answer = 0;
+
+  ScreenState screen;
+  DisplayState display;
+  EditorState editor;
+  BrowserState browser;
+};
+
+}  // namespace kdj
