@@ -8,6 +8,8 @@ namespace pc {
 
 using Bytes = std::string;
 
-inline uint8_t byte_at(const Bytes& s, size_t i) { return static_cast<uint8_t>(s[i]); }
+inline uint8_t byte_at(const Bytes& s, size_t i) {
+  return static_cast<uint8_t>(s[i]);
+}
 
 }  // namespace pc

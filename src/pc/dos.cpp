@@ -16,7 +16,9 @@ namespace pc {
 
 namespace {
 
-bool is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_lead(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 std::string upper(const Bytes& s) {
   std::string u = s;
@@ -96,14 +98,18 @@ bool is_console_name(const Bytes& path) {
   return u == "CONS:" || u == "CON" || u == "CON:";
 }
 
-bool is_kanji_device(const Bytes& path) { return upper(path) == "MS$KANJI"; }
+bool is_kanji_device(const Bytes& path) {
+  return upper(path) == "MS$KANJI";
+}
 
 }  // namespace
 
 Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime)
     : config_(config), trace_(trace), ime_(ime) {}
 
-Dos::~Dos() { close_all(); }
+Dos::~Dos() {
+  close_all();
+}
 
 std::string Dos::host_path(const Bytes& path) {
   std::string utf8 = sjis_to_utf8(path);
@@ -159,7 +165,7 @@ int Dos::create(const Bytes& path, uint16_t& handle) {
   if (fd < 0) {
     int err = errno;
     return (err == EACCES || err == EROFS || err == EPERM) ? kPermissionDenied
-                                                            : open_error(err, host);
+                                                           : open_error(err, host);
   }
   trace_.line("create " + sjis_to_utf8(path));
   handle = add(File{File::Kind::file, fd, path, true});
@@ -171,8 +177,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-  trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
-              std::to_string(n));
+  trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " + std::to_string(n));
   while (got < n) {
     ssize_t r = ::read(f->fd, buffer + got, n - got);
     if (r < 0) {

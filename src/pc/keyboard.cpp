@@ -28,6 +28,8 @@ Bytes Keyboard::read_waiting() {
   return key;
 }
 
-void Keyboard::flush() { buffer_.clear(); }
+void Keyboard::flush() {
+  buffer_.clear();
+}
 
 }  // namespace pc

@@ -36,8 +36,12 @@ std::string convert(const char* to, const char* from, const std::string& in) {
 
 }  // namespace
 
-std::string sjis_to_utf8(const Bytes& sjis) { return convert("UTF-8", "CP932", sjis); }
+std::string sjis_to_utf8(const Bytes& sjis) {
+  return convert("UTF-8", "CP932", sjis);
+}
 
-Bytes utf8_to_sjis(const std::string& utf8) { return convert("CP932", "UTF-8", utf8); }
+Bytes utf8_to_sjis(const std::string& utf8) {
+  return convert("CP932", "UTF-8", utf8);
+}
 
 }  // namespace pc

@@ -8,7 +8,9 @@ namespace pc {
 
 namespace {
 
-bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
+bool is_text_mode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void Video::set_cursor_shape(uint8_t start, uint8_t end) {
   cursor_end_ = end;
 }
 
-bool Video::graphics() const { return !is_text_mode(mode_); }
+bool Video::graphics() const {
+  return !is_text_mode(mode_);
+}
 
 bool Video::four_bank_400() const {
   if (!graphics()) return false;
@@ -83,7 +87,9 @@ uint8_t Video::read_dot(uint16_t x, uint16_t y) const {
   return (memory[offset] >> (7 - x % 8)) & 1;
 }
 
-uint16_t Video::query_virtual_screen(uint16_t es, uint16_t) const { return es; }
+uint16_t Video::query_virtual_screen(uint16_t es, uint16_t) const {
+  return es;
+}
 
 void Video::crtc_out(uint16_t port, uint16_t value) {
   if (port != 0x3D4) return;

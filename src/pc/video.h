@@ -42,8 +42,8 @@ class Video {
   // OUT 3D4h, AX: index in the low byte, value in the high byte.
   void crtc_out(uint16_t port, uint16_t value);
 
-  bool graphics() const;          // the current mode shows B800h as a bitmap
-  bool four_bank_400() const;     // 640 x 400 from four banks (74h, 40h, or 6 reprogrammed)
+  bool graphics() const;       // the current mode shows B800h as a bitmap
+  bool four_bank_400() const;  // 640 x 400 from four banks (74h, 40h, or 6 reprogrammed)
   bool text_mode() const { return !graphics(); }
   bool supports(uint8_t mode) const;
   uint8_t crtc_register(uint8_t index) const { return crtc_[index & 0x1F]; }

@@ -7,7 +7,6 @@
 namespace kdj {
 
 int16_t init_font_driver(Program& p);
-int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width,
-                          int16_t height);
+int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width, int16_t height);
 
 }  // namespace kdj
