@@ -1,0 +1,129 @@
+#include "browser/table_navigation.h"
+
+#include <algorithm>
+
+namespace kdj {
+
+int16_t TablePages::count(int32_t k) const {
+  if (k < 0 || k >= total || static_cast<size_t>(k) >= size.size()) return 0;
+  return static_cast<int16_t>(std::min<uint16_t>(size[k], 192));
+}
+
+namespace {
+
+class Walk {
+ public:
+  Walk(const TablePages& pages, const TablePosition& from) : pages_(pages), at_(from) {}
+
+  int16_t count() const { return pages_.count(at_.page); }
+  bool has_previous() const { return at_.page > 0; }
+  bool has_next() const { return at_.page < pages_.total - 1; }
+  void next() {
+    at_.offset += int64_t{count()} * pages_.bytes_per_glyph;
+    ++at_.page;
+    changed_ = true;
+  }
+  void previous() {
+    --at_.page;
+    at_.offset -= int64_t{count()} * pages_.bytes_per_glyph;
+    changed_ = true;
+  }
+  void first_page() {
+    at_.page = 0;
+    at_.offset = 0;
+    changed_ = true;
+  }
+  int16_t& index() { return at_.index; }
+  TableMove result() const { return {at_, changed_}; }
+
+ private:
+  const TablePages& pages_;
+  TablePosition at_;
+  bool changed_ = false;
+};
+
+}  // namespace
+
+TableMove navigate_table(const TablePages& pages, const TablePosition& from, TableKey key,
+                         bool shift) {
+  Walk w(pages, from);
+  int16_t& i = w.index();
+  const int16_t count = w.count();
+  const int16_t col = i % 16;
+  const int16_t row = i / 16;
+  switch (key) {
+    case TableKey::Up:
+      if (i >= 16) {
+        i = shift ? col : i - 16;
+      } else if (w.has_previous()) {
+        w.previous();
+        const int16_t n = w.count();
+        i = col + 16 * (n / 16);
+        if (i >= n) i -= 16;
+        if (i < 0) i = 0;
+      }
+      break;
+    case TableKey::Down:
+      if (i < count - 16) {
+        if (shift) {
+          i = col + 16 * (count / 16);
+          if (i >= count) i -= 16;
+        } else {
+          i += 16;
+        }
+      } else if (w.has_next()) {
+        w.next();
+        const int16_t n = w.count();
+        i = col >= n ? n - 1 : col;
+      }
+      break;
+    case TableKey::Left:
+      if (shift) {
+        i = 16 * row;
+      } else if (i > 0) {
+        --i;
+      } else if (w.has_previous()) {
+        w.previous();
+        i = w.count() - 1;
+      }
+      break;
+    case TableKey::Right:
+      if (shift) {
+        i = 16 * row + 15;
+        if (i >= count) i = count - 1;
+      } else if (i < count - 1) {
+        ++i;
+      } else if (w.has_next()) {
+        w.next();
+        i = 0;
+      }
+      break;
+    case TableKey::PageUp:
+      if (w.has_previous()) {
+        w.previous();
+        i = 0;
+      }
+      break;
+    case TableKey::PageDown:
+      if (w.has_next()) {
+        w.next();
+        i = 0;
+      }
+      break;
+    case TableKey::Home:
+      if (shift) w.first_page();
+      i = 0;
+      break;
+    case TableKey::End:
+      if (shift && w.has_next()) {
+        while (w.has_next()) w.next();
+      }
+      i = w.count() - 1;
+      break;
+  }
+  // An empty page (a damaged block table) still keeps the cursor on index 0.
+  if (i < 0) i = 0;
+  return w.result();
+}
+
+}  // namespace kdj
