@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 FONT ?= build/SAMPLE16.FNT
 
-.PHONY: all deps build build-asan run test test-unit test-asan format bench fuzz-long clean
+.PHONY: all deps build build-asan build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean
 
 all: build
 
@@ -30,6 +30,22 @@ build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKDJ_SANITIZE=ON -DKDJ_BENCHMARKS=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
+build-fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKDJ_FUZZ=ON \
+	  -DKDJ_BENCHMARKS=OFF -DKDJ_DESKTOP=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target font_fuzz
+
+FUZZ_SEEDS := $(wildcard ../shared/fonts)
+FUZZ_TIME ?= 90
+fuzz: build-fuzz
+	mkdir -p build-fuzz/corpus
+	ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/font_fuzz -max_total_time=$(FUZZ_TIME) \
+	  -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+	  build-fuzz/corpus tests/fuzz/corpus $(FUZZ_SEEDS)
+
+fuzz-long:
+	$(MAKE) fuzz FUZZ_TIME=3600
+
 run: build
 	./build/kdj $(FONT)
 
@@ -40,7 +56,7 @@ test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure
 
-test: test-unit test-asan
+test: test-unit test-asan fuzz
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
