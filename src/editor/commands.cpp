@@ -1,11 +1,160 @@
-// Placeholder bodies until this file's owner lands the real ones.
+// The dot editor's seven commands and the glyph write-back.
 #include "editor/commands.h"
+
+#include "browser/character_table.h"
+#include "dialogs/confirm.h"
+#include "editor/glyph_ops.h"
+#include "editor/menus.h"
+#include "startup/error_trap.h"
 
 namespace kdj {
 
-CommandResult run_command(Program&, const Bytes&) {
+namespace {
+
+// 作成したフォントデータを保存しますがよろしいですか？
+const char kAskSave[] =
+    "\x8D\xEC\x90\xAC\x82\xB5\x82\xBD\x83t\x83H\x83\x93\x83g\x83"
+    "f\x81[\x83^\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5"
+    "\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
+// 作成したフォントデータを破棄しますがよろしいですか？
+const char kAskDiscard[] =
+    "\x8D\xEC\x90\xAC\x82\xB5\x82\xBD\x83t\x83H\x83\x93\x83g\x83"
+    "f\x81[\x83^\x82\xF0\x94j\x8A\xFC\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5\x82"
+    "\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
+// 画面をクリアしますがよろしいですか？
+const char kAskClear[] =
+    "\x89\xE6\x96\xCA\x82\xF0\x83N\x83\x8A\x83"
+    "A\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9"
+    "\x81H";
+// いままでのデータを元に戻しますがよろしいですか？
+const char kAskUndo[] =
+    "\x82\xA2\x82\xDC\x82\xDC\x82\xC5\x82\xCC\x83"
+    "f\x81[\x83^\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB"
+    "\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
+
+constexpr int16_t kYes = 0;
+constexpr int16_t kNo = 1;
+
+// One-line question on row 288; true for yes.
+bool ask(Program& p, const char* question, int16_t preselected) {
+  p.confirm_text = question;
+  p.confirm_inline = 1;
+  p.confirm_answer = preselected;
+  ask_yes_no(p);
+  return p.confirm_answer == kYes;
+}
+
+bool unchanged(const Program& p) {
+  return p.edit_pattern == p.current.stored_pattern;
+}
+
+CommandResult leave(Program& p) {
+  p.edit_pattern.clear();
+  return CommandResult::leave;
+}
+
+CommandResult close_editor(Program& p) {
+  if (unchanged(p)) return leave(p);
+  if (!ask(p, kAskSave, kYes)) return CommandResult::stay;
+  write_back_glyph(p);
+  return leave(p);
+}
+
+CommandResult quit_editor(Program& p) {
+  if (unchanged(p)) return leave(p);
+  if (!ask(p, kAskDiscard, kNo)) return CommandResult::stay;
+  return leave(p);
+}
+
+CommandResult clear_pattern(Program& p) {
+  if (ask(p, kAskClear, kNo)) p.edit_pattern = Bytes(p.font.bytes_per_glyph, '\0');
   return CommandResult::stay;
 }
-void write_back_glyph(Program&) {}
+
+CommandResult undo_edits(Program& p) {
+  if (unchanged(p)) return CommandResult::stay;
+  if (ask(p, kAskUndo, kNo)) p.edit_pattern = p.current.stored_pattern;
+  return CommandResult::stay;
+}
+
+CommandResult impose(Program& p) {
+  p.edit_mode = "imp";
+  remember_selection(p);
+  browse_characters(p);
+  overlay_glyph(p.edit_pattern, p.current.stored_pattern);
+  swap_selection(p);
+  return CommandResult::reenter;
+}
+
+CommandResult view(Program& p) {
+  // The table's enlarged view overlays edit_pattern: empty shows each glyph as it is.
+  Bytes aside = std::move(p.edit_pattern);
+  p.edit_pattern.clear();
+  p.edit_mode = "view";
+  remember_selection(p);
+  browse_characters(p);
+  if (!p.current.stored_pattern.empty()) p.reference_pattern = p.current.stored_pattern;
+  p.edit_pattern = std::move(aside);
+  swap_selection(p);
+  return CommandResult::reenter;
+}
+
+CommandResult save(Program& p) {
+  p.edit_mode = "save";
+  remember_selection(p);
+  browse_characters(p);
+  if (p.current.stored_pattern.empty()) {
+    swap_selection(p);
+    return CommandResult::reenter;
+  }
+  // The slot just written becomes the edited character.
+  write_back_glyph(p);
+  p.current.stored_pattern = p.edit_pattern;
+  return CommandResult::reenter;
+}
+
+}  // namespace
+
+CommandResult run_command(Program& p, const Bytes& letter) {
+  if (letter.size() != 1) return CommandResult::stay;
+  switch (letter[0]) {
+    case 'C':
+    case 'c':
+      return close_editor(p);
+    case 'S':
+    case 's':
+      return save(p);
+    case 'I':
+    case 'i':
+      return impose(p);
+    case 'V':
+    case 'v':
+      return view(p);
+    case 'L':
+    case 'l':
+      return clear_pattern(p);
+    case 'U':
+    case 'u':
+      return undo_edits(p);
+    case 'Q':
+    case 'q':
+      return quit_editor(p);
+    default:
+      return CommandResult::stay;
+  }
+}
+
+void write_back_glyph(Program& p) {
+  const uint32_t glyph_bytes = static_cast<uint16_t>(p.font.bytes_per_glyph);
+  const uint32_t offset = static_cast<uint32_t>(p.font.header_length + p.current.page_offset);
+  const uint32_t page_bytes = p.font.page_size.at(p.current.current_page) * glyph_bytes;
+  Bytes page = read_font_bytes(p, offset, page_bytes);
+  const uint32_t at = static_cast<uint16_t>(p.current.page_index) * glyph_bytes;
+  // Only the glyph's own bytes change; a short pattern leaves the rest of its slot as read.
+  for (uint32_t i = 0; i < glyph_bytes && i < p.edit_pattern.size() && at + i < page.size(); ++i)
+    page[at + i] = p.edit_pattern[i];
+  write_font_bytes(p, offset, page);
+  if (p.last_error != 0) end_after_refused_write(p);
+}
 
 }  // namespace kdj

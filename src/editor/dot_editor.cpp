@@ -1,14 +1,269 @@
-// Placeholder bodies until this file's owner lands the real ones.
+// The dot editor: its screen, its loop with the pen, and the mouse.
 #include "editor/dot_editor.h"
+
+#include <algorithm>
+
+#include "editor/commands.h"
+#include "editor/glyph_ops.h"
+#include "editor/menus.h"
+#include "screen/graphics.h"
+#include "screen/text_output.h"
 
 namespace kdj {
 
+namespace {
+
+const Bytes kF1("\0\x3B", 2);
+const Bytes kF2("\0\x3C", 2);
+const Bytes kUp("\0\x48", 2);
+const Bytes kDown("\0\x50", 2);
+const Bytes kLeft("\0\x4B", 2);
+const Bytes kRight("\0\x4D", 2);
+const Bytes kHome("\0\x47", 2);
+const Bytes kEnd("\0\x4F", 2);
+const Bytes kPgUp("\0\x49", 2);
+const Bytes kPgDn("\0\x51", 2);
+const Bytes kMouseMotion("\0\0", 2);
+
+const char kBlankStatus[] = "         ";
+
+// The control characters of the whole-pattern operations, in transform_glyph code order.
+const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
+
+struct Geometry {
+  int16_t w, h;
+};
+
+Geometry geometry(const Program& p) {
+  return {p.font.glyph_width, p.font.glyph_height};
+}
+
+void draw_help(Program& p) {
+  fill_box(p, 0, 80, 79, 95, 0xFF);
+  draw_text(p, Bytes(80, '\x06'), 0, 304, 1);
+  draw_text(p, " \x8B@ \x94\x5C \x90\xE0 \x96\xBE ", 34, 304, 1);       //  機 能 説 明
+  draw_text(p, "[ F1 ]   \x83\x81\x83j\x83\x85\x81[\x82P", 7, 320, 1);  // [ F1 ]   メニュー１
+  draw_text(p, "[ F2 ]   \x83\x81\x83j\x83\x85\x81[\x82Q", 7, 340, 1);  // [ F2 ]   メニュー２
+  draw_text(p, "[SHIFT]  Dot ON/OFF", 7, 360, 1);
+  draw_text(p, "\x83J\x81[\x83\x5C\x83\x8B\x88\xDA\x93\xAE", 52, 344, 1);  // カーソル移動
+  draw_text(p,
+            "\x82v\x81@\x82"
+            "d  \x82q",
+            67, 320, 1);  // Ｗ　Ｅ  Ｒ
+  draw_text(p,
+            "\x82r\x81\xA9  \x81\xA8\x82"
+            "c",
+            67, 344, 1);  // Ｓ←  →Ｄ
+  // The arrows go over the blanks of the middle line.
+  draw_text(p, "\x81\xAA", 71, 336, 1);  // ↑
+  draw_text(p, "\x81\xAB", 71, 352, 1);  // ↓
+  draw_text(p,
+            "\x82y  \x82w  \x82"
+            "b",
+            67, 368, 1);  // Ｚ  Ｘ  Ｃ
+}
+
+void draw_code_line(Program& p) {
+  if (p.font.code_type == 0) {
+    const uint16_t code =
+        static_cast<uint16_t>(p.font.page_start.at(p.current.current_page) + p.current.page_index);
+    draw_text(p, "Ascii:" + hex_text(code, 2), 10, 40, 0);
+    return;
+  }
+  if (p.current.jis != 0) draw_text(p, "JIS:" + hex_text(p.current.jis, 4), 21, 40, 0);
+  draw_text(p, "Sjis:" + hex_text(p.current.sjis, 4), 10, 40, 0);
+}
+
+void build_screen(Program& p) {
+  const auto [w, h] = geometry(p);
+  fill_box(p, 0, 4, 79, 76, 0);
+  draw_help(p);
+  p.screen.status_text.clear();
+  draw_frame(p, 10, 64, static_cast<int16_t>(10 + w), static_cast<int16_t>(64 + 8 * h));
+  p.editor.cursor_column = 1;
+  p.editor.cursor_row = 1;
+  // Reference pane, with the cursor cell outside every pattern so that no cell is marked.
+  set_cursor_cell(p, 0, 0, 1, 1);
+  draw_text(p, "\x8EQ\x8F\xC6\x89\xE6\x96\xCA", static_cast<int16_t>(w / 3 + 45), 40,
+            0);  // 参照画面
+  draw_magnified(p, p.reference_pattern, 47, 64, w, h);
+  draw_glyph(p, p.reference_pattern, 42, 64, w, h, 0);
+  draw_frame(p, 47, 64, static_cast<int16_t>(47 + w), static_cast<int16_t>(64 + 8 * h));
+  draw_code_line(p);
+  p.edit_mode.clear();
+  p.editor.pen_down = false;
+  p.editor.pen_mode = 3;
+  p.editor.mouse_x = 0;
+  p.editor.mouse_y = 0;
+}
+
+void draw_edit_views(Program& p) {
+  const auto [w, h] = geometry(p);
+  draw_magnified(p, p.edit_pattern, 10, 64, w, h);
+  draw_glyph(p, p.edit_pattern, static_cast<int16_t>(w + 11), 64, w, h, 0);
+}
+
+Bytes two_places(int16_t n) {
+  Bytes digits = std::to_string(n);
+  return digits.size() < 2 ? Bytes(2 - digits.size(), ' ') + digits : digits;
+}
+
+void draw_cursor_position(Program& p) {
+  draw_text(
+      p, "[ " + two_places(p.editor.cursor_column) + ", " + two_places(p.editor.cursor_row) + "]",
+      18, 0, 1);
+}
+
+void set_status(Program& p, const Bytes& text) {
+  p.screen.status_text = text;
+  show_status(p);
+}
+
+// Polls keyboard, mouse and shift flags until a key or a mouse motion arrives; the pen is
+// tracked on every round.
+Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
+  const auto [w, h] = geometry(p);
+  Bytes key;
+  while (key.empty()) {
+    key = read_key(p);
+    const uint16_t buttons = read_mouse(p, dx, dy);
+    if (dx != 0 || dy != 0) key = kMouseMotion;
+    const int16_t flags = read_shift_flags(p);
+    const bool pen = (flags & 3) != 0 || (buttons & 1) != 0;
+    if (pen && !p.editor.pen_down) {
+      if (dot_at_cursor(p, p.edit_pattern, w, h, 2) != 0) {
+        p.editor.pen_mode = 0;
+        set_status(p, "[Dot ON] ");
+      } else {
+        p.editor.pen_mode = 1;
+        set_status(p, "[Dot OFF]");
+      }
+      draw_edit_views(p);
+    }
+    if (!pen && p.editor.pen_down) {
+      p.editor.pen_mode = 3;
+      set_status(p, kBlankStatus);
+    }
+    p.editor.pen_down = pen;
+  }
+  return key;
+}
+
+int16_t clamp_add(int16_t value, int16_t delta, int16_t top) {
+  return static_cast<int16_t>(std::clamp<int32_t>(int32_t{value} + delta, 0, top));
+}
+
+void move_cursor(Program& p, int16_t dc, int16_t dr) {
+  const auto [w, h] = geometry(p);
+  auto& e = p.editor;
+  e.cursor_column = static_cast<int16_t>(std::clamp<int32_t>(e.cursor_column + dc, 1, w));
+  e.cursor_row = static_cast<int16_t>(std::clamp<int32_t>(e.cursor_row + dr, 1, h));
+}
+
+bool is_one_of(const Bytes& key, const char* singles, std::initializer_list<const Bytes*> keys) {
+  if (key.size() == 1 && key[0] != '\0' && Bytes(singles).find(key[0]) != Bytes::npos) return true;
+  for (const Bytes* k : keys)
+    if (key == *k) return true;
+  return false;
+}
+
+// Runs one key through the key table; a command may leave or re-enter the editor.
+CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
+  const auto [w, h] = geometry(p);
+  auto& e = p.editor;
+  if (key == kF2) {
+    e.menu_state = 1;
+    const Bytes result = editor_menu(p);
+    e.menu_pick = result.empty() ? 0 : static_cast<uint8_t>(result[0]);
+    fill_box(p, 0, 68, 79, 75, 0);
+  } else if (key == "\x1B") {
+    set_status(p, "[ESC]    ");
+    const Bytes letter = read_key_waiting(p);
+    set_status(p, kBlankStatus);
+    return run_command(p, letter);
+  } else if (key == kF1) {
+    e.menu_state = 0;
+    const Bytes letter = editor_menu(p);
+    fill_box(p, 0, 68, 79, 75, 0);
+    return run_command(p, letter);
+  } else if (key == " ") {
+    dot_at_cursor(p, p.edit_pattern, w, h, 2);
+  } else if (key == kMouseMotion) {
+    e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(8 * h - 1));
+    e.cursor_row = static_cast<int16_t>(e.mouse_y / 8 + 1);
+    e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(8 * w - 1));
+    e.cursor_column = static_cast<int16_t>(e.mouse_x / 8 + 1);
+  } else if (is_one_of(key, "8Ee", {&kUp})) {
+    move_cursor(p, 0, -1);
+  } else if (is_one_of(key, "2Xx", {&kDown})) {
+    move_cursor(p, 0, 1);
+  } else if (is_one_of(key, "4Ss", {&kLeft})) {
+    move_cursor(p, -1, 0);
+  } else if (is_one_of(key, "6Dd", {&kRight})) {
+    move_cursor(p, 1, 0);
+  } else if (is_one_of(key, "Zz1", {&kEnd})) {
+    move_cursor(p, -1, 1);
+  } else if (is_one_of(key, "Cc3", {&kPgDn})) {
+    move_cursor(p, 1, 1);
+  } else if (is_one_of(key, "Ww7", {&kHome})) {
+    move_cursor(p, -1, -1);
+  } else if (is_one_of(key, "Rr9", {&kPgUp})) {
+    move_cursor(p, 1, -1);
+  } else if (key == "\x12") {
+    if (w == h)
+      rotate_square(p, p.edit_pattern, p.edit_pattern, w, h);
+    else
+      transform_glyph(p, p.edit_pattern, w, h, 7);
+  }
+  return CommandResult::stay;
+}
+
+// One pass after another until a command leaves (false) or re-enters the editor (true).
+bool edit_loop(Program& p) {
+  const auto [w, h] = geometry(p);
+  auto& e = p.editor;
+  for (;;) {
+    set_cursor_cell(p, w, h, e.cursor_column, e.cursor_row);
+    dot_at_cursor(p, p.edit_pattern, w, h, e.pen_mode);
+    draw_edit_views(p);
+    draw_cursor_position(p);
+    Bytes key;
+    int16_t dx = 0, dy = 0;
+    if (e.menu_pick >= 64) {
+      key = Bytes(1, static_cast<char>(e.menu_pick & 0x1F));
+      set_shift_flags(p, 4);  // an inversion picked from the menu passes its Ctrl test
+      e.menu_pick = 0;
+    } else {
+      key = poll(p, dx, dy);
+    }
+    p.last_key = key;
+    const CommandResult result = dispatch(p, key, dx, dy);
+    if (result == CommandResult::leave) return false;
+    if (result == CommandResult::reenter) return true;
+    const auto n =
+        key.size() == 1 && key[0] != '\0' ? Bytes(kPatternKeys).find(key[0]) : Bytes::npos;
+    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<int16_t>(n));
+  }
+}
+
+}  // namespace
+
 void run_dot_editor(Program& p) {
+  p.edit_pattern = p.current.stored_pattern;
+  do {
+    build_screen(p);
+  } while (edit_loop(p));
   p.edit_pattern.clear();
 }
-uint16_t read_mouse(Program&, int16_t& dx, int16_t& dy) {
-  dx = dy = 0;
-  return 0;
+
+uint16_t read_mouse(Program& p, int16_t& dx, int16_t& dy) {
+  if (p.screen.mouse_present == 0) {
+    dx = dy = 0;
+    return 0;
+  }
+  const uint16_t buttons = p.pc.mouse.buttons();
+  p.pc.mouse.motion(dx, dy);
+  return buttons;
 }
 
 }  // namespace kdj
