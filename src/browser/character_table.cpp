@@ -1,14 +1,344 @@
-// Placeholder bodies until this file's owner lands the real ones.
 #include "browser/character_table.h"
+
+#include <algorithm>
+
+#include "browser/code_convert.h"
+#include "browser/code_map.h"
+#include "browser/mode_banner.h"
+#include "browser/rename.h"
+#include "browser/table_navigation.h"
+#include "dialogs/confirm.h"
+#include "dialogs/info.h"
+#include "editor/glyph_ops.h"
+#include "screen/graphics.h"
+#include "screen/text_output.h"
+#include "startup/error_trap.h"
 
 namespace kdj {
 
-const char kTitleBanner[] = " KD ver 0.27a ";
-void browse_characters(Program& p) {
-  p.current.stored_pattern.clear();
-}
+const char kTitleBanner[] = " KD ver 0.27a  FONTX2 bitmap font editor for DCGA  ";
+static_assert(sizeof(kTitleBanner) == 52, "the title banner fills 51 columns");
+
 int16_t blink_phase(Program& p) {
   return (p.pc.timer.ticks() & 8) ? 8 : 0;
+}
+
+namespace {
+
+const Bytes kUp("\0H", 2), kDown("\0P", 2), kLeft("\0K", 2), kRight("\0M", 2);
+const Bytes kPgUp("\0I", 2), kPgDn("\0Q", 2), kHome("\0G", 2), kEnd("\0O", 2);
+const Bytes kF2("\0<", 2), kF3("\0=", 2);
+constexpr char kCtrlQ = 0x11;
+
+constexpr int16_t kTableTop = 48;
+constexpr int16_t kViewColumn = 55;
+
+// What follows a key: the cursor loop again, the page drawn, the page read and drawn, or
+// the end of the call.
+enum class After { Stay, Draw, Load, Return };
+
+class Table {
+ public:
+  explicit Table(Program& p)
+      : p_(p),
+        w_(p.font.glyph_width),
+        h_(p.font.glyph_height),
+        b_(p.font.bytes_per_glyph),
+        double_byte_(p.font.code_type != 0),
+        save_mode_(p.edit_mode == "save") {}
+
+  void run();
+
+ private:
+  TablePages pages() const {
+    return {p_.font.page_size, p_.font.page_total, p_.font.bytes_per_glyph};
+  }
+  int16_t count() const { return pages().count(p_.current.current_page); }
+  uint16_t page_start() const {
+    const int32_t k = p_.current.current_page;
+    if (count() == 0 || static_cast<size_t>(k) >= p_.font.page_start.size()) return 0;
+    return p_.font.page_start[k];
+  }
+  int16_t col() const { return p_.current.page_index % 16; }
+  int16_t row() const { return p_.current.page_index / 16; }
+  int16_t cell_column() const { return 6 + 3 * col(); }
+  int16_t cell_row() const { return kTableTop + p_.table_row_height * row(); }
+  // A pattern of exactly b bytes, for drawing.
+  Bytes sized(Bytes pattern) const {
+    pattern.resize(std::max<int16_t>(b_, 0), '\0');
+    return pattern;
+  }
+
+  void enter();
+  void load_page();
+  void draw_page();
+  After cursor_loop();
+  Bytes two_stroke(Bytes key, bool& shift, After& done);
+  void scroll_page(int16_t operation);
+  After dispatch(const Bytes& key, bool shift);
+  After move(TableKey key, bool shift);
+  After pick();
+  After leave();
+  bool ask(const Bytes& question, int16_t preselected);
+
+  Program& p_;
+  const int16_t w_, h_, b_;
+  const bool double_byte_;
+  const bool save_mode_;
+};
+
+void Table::run() {
+  enter();
+  After next = After::Load;
+  for (;;) {
+    if (next == After::Load) load_page();
+    if (next == After::Load || next == After::Draw) draw_page();
+    next = cursor_loop();
+    if (next == After::Return) return;
+  }
+}
+
+void Table::enter() {
+  p_.screen.status_text = Bytes(29, ' ');
+  show_status(p_);
+  draw_text(p_, kTitleBanner, 27, 0, 1);
+  draw_text(p_, "  ", 78, 0, 1);
+  fill_box(p_, 0, 4, 79, 96, 0);
+  set_cursor_cell(p_, 0, 0, 1, 1);
+  show_mode_banner(p_);
+}
+
+void Table::load_page() {
+  const int64_t at = p_.font.header_length + p_.current.page_offset;
+  const uint32_t n = static_cast<uint32_t>(std::max(0, count() * b_));
+  p_.browser.page_buffer = read_font_bytes(p_, static_cast<uint32_t>(std::max<int64_t>(at, 0)), n);
+  p_.browser.page_buffer.resize(n, '\0');
+  flush_keyboard(p_);
+  const int16_t g = ((count() + 15) / 16) * 6 + 6;
+  if (g < 73) fill_box(p_, 0, g, 53, 95, 0);
+}
+
+void Table::draw_page() {
+  draw_text(p_, "+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F", 6, 24, 0);
+  const int16_t n = count();
+  const Bytes filler(std::max<int16_t>(b_, 0), '\x55');
+  for (int16_t r = 0; 16 * r <= n - 1; ++r) {
+    const int16_t y = kTableTop + p_.table_row_height * r;
+    draw_text(p_, hex_text(static_cast<uint16_t>(page_start() + 16 * r), 4), 1, y, 0);
+    const int16_t last = 16 * r < n - 15 ? 15 : (n % 16) - 1;
+    for (int16_t c = 0; c < 16; ++c) {
+      const Bytes glyph = c <= last ? p_.browser.page_buffer.substr((16 * r + c) * b_, b_) : filler;
+      draw_glyph(p_, glyph, 6 + 3 * c, y, w_, h_, 0);
+    }
+  }
+  draw_frame(p_, kViewColumn, kTableTop, kViewColumn + w_, kTableTop + 8 * h_);
+  if (save_mode_) {
+    draw_text(p_, " Save Font Pattarn", 57, 24, 0);
+  } else if (!double_byte_) {
+    draw_text(p_, "  Ascii Code:", 57, 24, 0);
+  } else {
+    draw_text(p_, "Sjis:", 57, 24, 0);
+    draw_text(p_, "JIS:", 68, 24, 0);
+  }
+}
+
+After Table::cursor_loop() {
+  Selection& s = p_.current;
+  const bool has_cell = count() > 0;
+  s.page_index = std::clamp<int16_t>(s.page_index, 0, std::max<int16_t>(count() - 1, 0));
+  s.sjis = static_cast<uint16_t>(page_start() + s.page_index);
+  s.jis = sjis_to_jis(s.sjis);
+  if (!save_mode_) {
+    if (!double_byte_) {
+      draw_text(p_, hex_text(s.sjis, 2), 70, 24, 0);
+    } else {
+      draw_text(p_, hex_text(s.sjis, 4), 62, 24, 0);
+      draw_text(p_, s.jis == 0 ? Bytes("----") : hex_text(s.jis, 4), 72, 24, 0);
+    }
+  }
+  s.stored_pattern = has_cell ? p_.browser.page_buffer.substr(s.page_index * b_, b_) : Bytes();
+
+  if (save_mode_) {
+    draw_magnified(p_, sized(p_.edit_pattern), kViewColumn, kTableTop, w_, h_);
+  } else {
+    Bytes view = s.stored_pattern;
+    overlay_glyph(view, p_.edit_pattern);
+    draw_magnified(p_, sized(view), kViewColumn, kTableTop, w_, h_);
+  }
+
+  Bytes key;
+  for (;;) {
+    if (has_cell)
+      draw_glyph(p_, s.stored_pattern, cell_column(), cell_row(), w_, h_, blink_phase(p_));
+    key = read_key(p_);
+    if (!key.empty()) break;
+  }
+  bool shift = (read_shift_flags(p_) & 3) != 0;
+  if (has_cell) draw_glyph(p_, s.stored_pattern, cell_column(), cell_row(), w_, h_, 0);
+  p_.last_key = key;
+
+  if (key.size() == 1 && key[0] == kCtrlQ) {
+    After done = After::Stay;
+    key = two_stroke(key, shift, done);
+    if (done != After::Stay) return done;
+  }
+  return dispatch(key, shift);
+}
+
+// The second key of Ctrl-Q, turned into the key it stands for; the page scroll and the code
+// map are carried out here and report what follows in `done`.
+Bytes Table::two_stroke(Bytes key, bool& shift, After& done) {
+  draw_text(p_, "[2stroke key]", 0, 0, 1);
+  key = poll_key(p_);
+  p_.last_key = key;
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  draw_text(p_, Bytes(13, ' '), 0, 0, 1);
+
+  if (key == "E" || key == "\x05") {
+    shift = false;
+    return kHome;
+  }
+  if (key == "X" || key == "\x18") {
+    shift = false;
+    return kEnd;
+  }
+  if (key == "R" || key == "\x12") {
+    shift = true;
+    return kHome;
+  }
+  if (key == "C" || key == "\x03") {
+    shift = true;
+    return kEnd;
+  }
+  if (key == "N" || key == "\x0e") return kF2;
+  if (key == "G" || key == "\x07") return kF3;
+  const int16_t operation = key == kLeft    ? 1
+                            : key == kRight ? 2
+                            : key == kUp    ? 4
+                            : key == kDown  ? 5
+                                            : 0;
+  if (operation != 0) {
+    scroll_page(operation);
+    done = After::Draw;
+    return {};
+  }
+  if (key == "\x10") {
+    if (double_byte_) {
+      run_code_map(p_);
+      done = After::Draw;
+    }
+    return {};
+  }
+  return {};
+}
+
+void Table::scroll_page(int16_t operation) {
+  Bytes& buffer = p_.browser.page_buffer;
+  for (int16_t k = 0; k < count(); ++k) {
+    Bytes glyph = buffer.substr(k * b_, b_);
+    transform_glyph(p_, glyph, w_, h_, operation);
+    buffer.replace(k * b_, b_, glyph);
+  }
+  if (buffer.empty()) return;  // a write of nothing would cut the file at the page
+  const int64_t at = p_.font.header_length + p_.current.page_offset;
+  write_font_bytes(p_, static_cast<uint32_t>(std::max<int64_t>(at, 0)), buffer);
+}
+
+After Table::dispatch(const Bytes& key, bool shift) {
+  if (key == "\t") {
+    show_info(p_);
+    return After::Draw;
+  }
+  if (key == "\r") return pick();
+  if (key == kF2) {
+    if (p_.font.font_name == "[ MyFont ]" || p_.font.read_only != 0) return After::Stay;
+    rename_font(p_);
+    return After::Draw;
+  }
+  if (key == kF3) {
+    if (!double_byte_) return After::Stay;
+    bool cancelled = false;
+    run_jump_screen(p_, cancelled);
+    return cancelled ? After::Draw : After::Load;
+  }
+  if (key == "\x1b" || key == "q" || key == "Q") return leave();
+  if (key == kUp || key == "\x05") return move(TableKey::Up, shift);
+  if (key == kHome) return move(TableKey::Home, shift);
+  if (key == kEnd) return move(TableKey::End, shift);
+  if (key == kDown || key == "\x18") return move(TableKey::Down, shift);
+  if (key == kPgUp || key == "\x12") return move(TableKey::PageUp, shift);
+  if (key == kPgDn || key == "\x03") return move(TableKey::PageDown, shift);
+  if (key == kLeft || key == "\x13") return move(TableKey::Left, shift);
+  if (key == kRight || key == "\x04") return move(TableKey::Right, shift);
+  return After::Stay;
+}
+
+After Table::move(TableKey key, bool shift) {
+  Selection& s = p_.current;
+  const TableMove m =
+      navigate_table(pages(), {s.current_page, s.page_index, s.page_offset}, key, shift);
+  s.current_page = m.to.page;
+  s.page_index = m.to.index;
+  s.page_offset = m.to.offset;
+  return m.reload ? After::Load : After::Stay;
+}
+
+bool Table::ask(const Bytes& question, int16_t preselected) {
+  p_.confirm_text = question;
+  p_.confirm_answer = preselected;
+  ask_yes_no(p_);
+  return p_.confirm_answer == 0;
+}
+
+After Table::pick() {
+  // A read-only font picks nothing; nor does a page without characters.
+  if (p_.font.read_only != 0 || count() == 0) return After::Stay;
+  const Bytes& mode = p_.edit_mode;
+  if (mode == "imp") {
+    if (ask("  \x95\xB6\x8E\x9A\x8D\x87\x90\xAC\x82\xB5\x82\xDC\x82\xB7.",
+            0)) {  //   文字合成します.
+      return After::Return;
+    }
+    show_mode_banner(p_);
+    return After::Stay;
+  }
+  if (mode == "save") {
+    draw_glyph(p_, sized(p_.edit_pattern), cell_column(), cell_row(), w_, h_, 1);
+    // この位置にSaveします.
+    if (ask("\x82\xB1\x82\xCC\x88\xCA\x92u\x82\xC9Save\x82\xB5\x82\xDC\x82\xB7.", 0)) {
+      return After::Return;
+    }
+    show_mode_banner(p_);
+    return After::Stay;
+  }
+  return After::Return;  // select and view mode
+}
+
+After Table::leave() {
+  p_.current.stored_pattern.clear();
+  const Bytes& mode = p_.edit_mode;
+  if (mode == "imp") return After::Return;
+  bool yes;
+  if (mode == "save") {
+    // Save処理を中止します.
+    yes = ask("Save\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.", 0);
+  } else if (mode == "view") {
+    // View処理を中止します.
+    yes = ask("View\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.", 0);
+  } else {
+    yes = ask("   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.", 1);  //    KD を終了します.
+  }
+  if (yes) return After::Return;
+  show_mode_banner(p_);
+  return After::Stay;
+}
+
+}  // namespace
+
+void browse_characters(Program& p) {
+  Table(p).run();
 }
 
 }  // namespace kdj

@@ -1,8 +1,57 @@
-// Placeholder bodies until this file's owner lands the real ones.
 #include "dialogs/confirm.h"
+
+#include "screen/graphics.h"
+#include "screen/text_output.h"
 
 namespace kdj {
 
-void ask_yes_no(Program&) {}
+void ask_yes_no(Program& p) {
+  flush_keyboard(p);
+  const bool framed = p.confirm_inline == 0;
+  int16_t button_row;
+  if (framed) {
+    fill_box(p, 54, 64, 79, 96, 0);
+    draw_frame(p, 55, 256, 79, 380);
+    draw_text(p, p.confirm_text, 56, 280, 0);
+    // よろしいですか？
+    draw_text(p, "\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H", 58, 300, 0);
+    button_row = 336;
+  } else {
+    draw_text(p, p.confirm_text, 1, 288, 0);
+    button_row = 288;
+  }
+
+  for (;;) {
+    const int16_t yes = p.confirm_answer == 0 ? 1 : 0;
+    const int16_t no = 1 - yes;
+    draw_text(p, " \x82\xCD \x82\xA2 ", 59, button_row, yes);        //  は い
+    draw_text(p, " \x82\xA2\x82\xA2\x82\xA6 ", 68, button_row, no);  //  いいえ
+    draw_text(p, "Y", 58, button_row, yes);
+    draw_text(p, "N", 67, button_row, no);
+
+    p.last_key = poll_key(p);
+    const Bytes& k = p.last_key;
+    if (k == "Y" || k == "y") {
+      p.confirm_answer = 0;
+      break;
+    }
+    if (k == "N" || k == "n" || k == "\x1b") {
+      p.confirm_answer = 1;
+      break;
+    }
+    if (k == Bytes("\0K", 2)) {
+      p.confirm_answer = 0;
+    } else if (k == Bytes("\0M", 2)) {
+      p.confirm_answer = 1;
+    } else if (k == "\r") {
+      break;
+    }
+  }
+
+  if (!framed) {
+    fill_box(p, 0, 72, 79, 75, 0);
+    p.confirm_inline = 0;
+  }
+}
 
 }  // namespace kdj
