@@ -1,6 +1,11 @@
+// kdj-replay: runs the program headless, fed by a script (see docs/replay.md).
+#include <iostream>
+
+#include "replay/runner.h"
 #include "startup/entry.h"
 
-int main() {
-  pc::Pc machine;
-  return kdj::run_program(machine, "");
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return replay::replay_main(args, kdj::run_program, std::cin, std::cout, std::cerr);
 }

@@ -1,0 +1,51 @@
+// The headless runner: runs a program on the emulated PC, fed by a script, with no window.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace replay {
+
+// The program the runner starts: the machine and the Shift-JIS command line; returns the
+// exit code. kdj::run_program in the real runner.
+using Program = std::function<int(pc::Pc&, const pc::Bytes&)>;
+
+// Exit statuses of the runner besides the program's own exit code.
+constexpr int kExitUsage = 2;     // a bad option or an unreadable script line
+constexpr int kExitPowerOff = 3;  // the script ran out while the program read the keyboard
+constexpr int kExitFailure = 4;   // a shot or dump could not be written, or the program threw
+
+struct Options {
+  std::optional<std::filesystem::path> script;  // unset: standard input
+  std::filesystem::path shots = ".";
+  std::optional<std::filesystem::path> trace;
+  pc::PcConfig config;
+  std::string command_line;  // UTF-8, as given
+  bool help = false;
+};
+
+// Parses the arguments after the runner's name. False with a message on a bad option.
+bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
+std::string usage();
+
+// Runs `program` with the options' machine, fed by the script text. The program's standard
+// output goes to `out`, its console to `err`, and so do the runner's own messages.
+int run(const Options& options, const std::string& script_text, const Program& program,
+        std::ostream& out, std::ostream& err);
+
+// The whole runner: arguments, KDJ_FONTS from the environment, the script from its file or
+// from `in`.
+int replay_main(const std::vector<std::string>& args, const Program& program, std::istream& in,
+                std::ostream& out, std::ostream& err);
+
+// Screen images of a rendered screen (640 x 400 values, nonzero lit). False on failure.
+bool write_png(const std::filesystem::path& path, const std::vector<uint8_t>& pixels);
+bool write_pbm(const std::filesystem::path& path, const std::vector<uint8_t>& pixels);
+
+}  // namespace replay

@@ -1,0 +1,226 @@
+#include "replay/script.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include "pc/sjis.h"
+
+namespace replay {
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  const char* key;
+  size_t length;
+};
+
+#define KEY(name, bytes) \
+  { name, bytes, sizeof(bytes) - 1 }
+// Extended keys are 00h followed by the scan code.
+constexpr std::array kNamedKeys = {
+    NamedKey KEY("Esc", "\x1B"),     NamedKey KEY("Enter", "\x0D"),
+    NamedKey KEY("Tab", "\x09"),     NamedKey KEY("Backspace", "\x08"),
+    NamedKey KEY("Space", " "),      NamedKey KEY("Up", "\0\x48"),
+    NamedKey KEY("Down", "\0\x50"),  NamedKey KEY("Left", "\0\x4B"),
+    NamedKey KEY("Right", "\0\x4D"), NamedKey KEY("PgUp", "\0\x49"),
+    NamedKey KEY("PgDn", "\0\x51"),  NamedKey KEY("Home", "\0\x47"),
+    NamedKey KEY("End", "\0\x4F"),   NamedKey KEY("Ins", "\0\x52"),
+    NamedKey KEY("Del", "\0\x53"),   NamedKey KEY("F1", "\0\x3B"),
+    NamedKey KEY("F2", "\0\x3C"),    NamedKey KEY("F3", "\0\x3D"),
+    NamedKey KEY("F4", "\0\x3E"),    NamedKey KEY("F5", "\0\x3F"),
+    NamedKey KEY("F6", "\0\x40"),    NamedKey KEY("F7", "\0\x41"),
+    NamedKey KEY("F8", "\0\x42"),    NamedKey KEY("F9", "\0\x43"),
+    NamedKey KEY("F10", "\0\x44"),
+};
+#undef KEY
+
+bool blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && blank(s[i])) ++i;
+    size_t start = i;
+    while (i < s.size() && !blank(s[i])) ++i;
+    if (i > start) out.push_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+template <typename T>
+bool number(std::string_view s, T& value, int base = 10) {
+  if (s.empty()) return false;
+  const char* first = s.data();
+  if (s[0] == '+') ++first;
+  auto [end, ec] = std::from_chars(first, s.data() + s.size(), value, base);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// One character of UTF-8 at the start of s: its length, 0 when malformed.
+size_t utf8_length(std::string_view s) {
+  uint8_t c = static_cast<uint8_t>(s[0]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || n > s.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+bool sjis_lead(uint8_t c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+}  // namespace
+
+std::optional<pc::Bytes> key_named(std::string_view name) {
+  if (name.size() == 1) {
+    char c = name[0];
+    if (c > ' ' && c < 0x7F) return pc::Bytes(1, c);
+    return std::nullopt;
+  }
+  for (const auto& k : kNamedKeys) {
+    if (equal_ignoring_case(name, k.name)) return pc::Bytes(k.key, k.length);
+  }
+  if (name.size() == 2 && name[0] == '^') {
+    char c = name[1];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if ((c >= 'A' && c <= 'Z') || c == '[') return pc::Bytes(1, static_cast<char>(c - '@'));
+    return std::nullopt;
+  }
+  if (name.size() == 4 && (name.substr(0, 2) == "0x" || name.substr(0, 2) == "0X")) {
+    unsigned v = 0;
+    if (number(name.substr(2), v, 16) && name[2] != '+') return pc::Bytes(1, static_cast<char>(v));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::string& error) {
+  std::vector<pc::Bytes> keys;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t n = utf8_length(utf8.substr(i));
+    if (n == 0) {
+      error = "not UTF-8 text";
+      return std::nullopt;
+    }
+    std::string ch(utf8.substr(i, n));
+    i += n;
+    if (n == 1) {
+      keys.push_back(ch);
+      continue;
+    }
+    pc::Bytes sjis = pc::utf8_to_sjis(ch);
+    bool single = sjis.size() == 1 && !sjis_lead(sjis[0]);
+    bool pair = sjis.size() == 2 && sjis_lead(sjis[0]);
+    if (sjis == ch || !(single || pair)) {
+      error = "no Shift-JIS form for \"" + ch + "\"";
+      return std::nullopt;
+    }
+    for (char b : sjis) keys.push_back(pc::Bytes(1, b));
+  }
+  return keys;
+}
+
+std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text) {
+  std::vector<Command> commands;
+  int line_number = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
+    auto w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+
+    Command c;
+    c.line = line_number;
+    std::string_view word = w[0];
+    size_t args = w.size() - 1;
+    if (word == "key") {
+      if (args == 0) return fail("key: no key named");
+      c.op = Op::keys;
+      for (size_t i = 1; i < w.size(); ++i) {
+        std::string_view name = w[i];
+        uint8_t shift = 0;
+        if (name.size() > 2 && name.substr(0, 2) == "S-") {
+          shift = pc::kLeftShift;
+          name.remove_prefix(2);
+        }
+        auto key = key_named(name);
+        if (!key) return fail("key: unknown key \"" + std::string(w[i]) + "\"");
+        c.keys.push_back({*key, shift});
+      }
+    } else if (word == "text") {
+      c.op = Op::keys;
+      // Everything after the one blank that follows the word, blanks included.
+      std::string_view rest = line.substr(w[0].data() - line.data() + w[0].size());
+      if (!rest.empty()) rest.remove_prefix(1);
+      std::string error;
+      auto keys = text_keys(rest, error);
+      if (!keys) return fail("text: " + error);
+      for (auto& k : *keys) c.keys.push_back({k, 0});
+    } else if (word == "hold" || word == "release") {
+      c.op = word == "hold" ? Op::hold : Op::release;
+      if (args != 1) return fail(std::string(word) + ": expected shift or ctrl");
+      if (w[1] == "shift") {
+        c.flags = pc::kLeftShift;
+      } else if (w[1] == "ctrl") {
+        c.flags = pc::kCtrl;
+      } else {
+        return fail(std::string(word) + ": expected shift or ctrl, not \"" + std::string(w[1]) +
+                    "\"");
+      }
+    } else if (word == "mouse") {
+      if (args == 1 && (w[1] == "down" || w[1] == "up")) {
+        c.op = Op::mouse_button;
+        c.down = w[1] == "down";
+      } else if (args == 2) {
+        c.op = Op::mouse_move;
+        if (!number(w[1], c.dx) || !number(w[2], c.dy) || c.dx < -32768 || c.dx > 32767 ||
+            c.dy < -32768 || c.dy > 32767) {
+          return fail("mouse: expected two whole numbers of mickeys");
+        }
+      } else {
+        return fail("mouse: expected DX DY, down or up");
+      }
+    } else if (word == "wait" || word == "ticks") {
+      c.op = word == "wait" ? Op::wait : Op::ticks;
+      c.count = 1;
+      if (args > 1 || (args == 0 && c.op == Op::ticks) || (args == 1 && !number(w[1], c.count))) {
+        return fail(std::string(word) + ": expected a count");
+      }
+    } else if (word == "shot" || word == "dump") {
+      c.op = word == "shot" ? Op::shot : Op::dump;
+      if (args != 1) return fail(std::string(word) + ": expected one file name");
+      c.name = w[1];
+    } else {
+      return fail("unknown command \"" + std::string(word) + "\"");
+    }
+    commands.push_back(std::move(c));
+  }
+  return commands;
+}
+
+}  // namespace replay

@@ -1,0 +1,46 @@
+// The replay script: one command per line, parsed in full before the program starts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pc/bytes.h"
+#include "pc/keyboard.h"
+
+namespace replay {
+
+enum class Op { keys, hold, release, mouse_move, mouse_button, wait, ticks, shot, dump };
+
+struct Command {
+  Op op = Op::keys;
+  int line = 0;                    // 1-based line of the script
+  std::vector<pc::KeyEntry> keys;  // keys: in typing order, with their momentary Shift
+  uint8_t flags = 0;               // hold, release: shift flag bits
+  int dx = 0, dy = 0;              // mouse_move: mickeys
+  bool down = false;               // mouse_button: the left button
+  uint32_t count = 0;              // wait: keyboard reads; ticks: timer ticks
+  std::string name;                // shot, dump: file name without extension
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Parses the whole text; the first line it cannot read is the error.
+std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text);
+
+// The key a name stands for: Esc, Enter, ..., F1..F10, ^A..^Z, ^[, 0xHH or one printable
+// ASCII character. nullopt for anything else.
+std::optional<pc::Bytes> key_named(std::string_view name);
+
+// The keys that type a UTF-8 text: ASCII and half-width katakana one byte each, a JIS X 0208
+// character its Shift-JIS lead and trail byte. nullopt (with the reason) when a character
+// has no Shift-JIS form or the text is not UTF-8.
+std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::string& error);
+
+}  // namespace replay
