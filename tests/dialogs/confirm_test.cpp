@@ -1,0 +1,160 @@
+#include "dialogs/confirm.h"
+
+#include <gtest/gtest.h>
+
+#include "dialogs/test_rig.h"
+
+namespace kdjtest {
+namespace {
+
+const std::string kYes = " \x82\xCD \x82\xA2 ";        //  は い
+const std::string kNo = " \x82\xA2\x82\xA2\x82\xA6 ";  //  いいえ
+const std::string kAllRight =
+    "\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";  // よろしいですか？
+const std::string kQuit = "   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.";
+const std::string kClear =
+    "\x89\xE6\x96\xCA\x82\xF0\x83N\x83\x8A\x83"
+    "A\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6"
+    "\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";  // 画面をクリアしますがよろしいですか？
+
+struct AnswerCase {
+  const char* name;
+  int16_t preselected;
+  bool one_line;
+  std::vector<std::string> keys;
+  int16_t answer;
+};
+
+class Answers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answers, EndWithTheAnswerAndTheLastKey) {
+  const AnswerCase& c = GetParam();
+  Rig rig;
+  rig.p.confirm_text = c.one_line ? kClear : kQuit;
+  rig.p.confirm_inline = c.one_line ? 1 : 0;
+  rig.p.confirm_answer = c.preselected;
+  rig.keys.assign(c.keys.begin(), c.keys.end());
+  kdj::ask_yes_no(rig.p);
+  EXPECT_EQ(rig.p.confirm_answer, c.answer);
+  EXPECT_EQ(rig.p.last_key, c.keys.back());
+  EXPECT_TRUE(rig.keys.empty()) << "the dialog closed before its last key";
+  EXPECT_EQ(rig.p.confirm_inline, 0);
+}
+
+std::vector<AnswerCase> answer_cases() {
+  std::vector<AnswerCase> out;
+  for (bool one_line : {false, true}) {
+    auto add = [&](const char* name, int16_t pre, std::vector<std::string> keys, int16_t a) {
+      out.push_back({name, pre, one_line, std::move(keys), a});
+    };
+    add("NoPreselectedEnter", 1, {kEnter}, 1);
+    add("YesPreselectedEnter", 0, {kEnter}, 0);
+    add("LeftThenEnter", 1, {kLeft, kEnter}, 0);
+    add("RightThenEnter", 0, {kRight, kEnter}, 1);
+    add("EscAnswersNo", 0, {kEsc}, 1);
+    add("LowerY", 1, {"y"}, 0);
+    add("UpperY", 1, {"Y"}, 0);
+    add("LowerN", 0, {"n"}, 1);
+    add("UpperN", 0, {"N"}, 1);
+    // Keys are compared whole: the letters of the arrows' scan codes, other extended keys
+    // and a double-byte character only redraw the buttons.
+    add("ScanCodeLettersAreNotArrows", 1, {"K", kUp, kF1, "\x82\x78", kEnter}, 1);
+    add("ScanCodeLetterMIsNotRight", 0, {"M", kEnter}, 0);
+    add("OtherKeysKeepAnswer", 0, {"x", " ", kTab, "Y"}, 0);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, Answers, testing::ValuesIn(answer_cases()),
+                         [](const auto& c) {
+                           return std::string(c.param.one_line ? "OneLine" : "Framed") +
+                                  c.param.name;
+                         });
+
+// Whatever confirm_answer holds is the preselection: an unset answer carries over.
+TEST(ConfirmDialog, PreselectionIsWhateverTheAnswerHolds) {
+  Rig rig;
+  rig.p.confirm_text = kQuit;
+  rig.p.confirm_answer = 1;
+  rig.type({kEnter});
+  kdj::ask_yes_no(rig.p);
+  EXPECT_EQ(rig.p.confirm_answer, 1);
+  rig.type({"y"});
+  kdj::ask_yes_no(rig.p);
+  rig.type({kEnter});
+  kdj::ask_yes_no(rig.p);
+  EXPECT_EQ(rig.p.confirm_answer, 0);
+}
+
+TEST(ConfirmDialog, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
+  Rig rig;
+  rig.p.confirm_text = kQuit;
+  rig.p.confirm_answer = 1;
+  rig.machine.keyboard.push("y");
+  rig.type({kEnter});
+  kdj::ask_yes_no(rig.p);
+  EXPECT_EQ(rig.p.confirm_answer, 1);
+  EXPECT_EQ(rig.p.last_key, kEnter);
+}
+
+TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
+  Rig rig;
+  rig.machine.video.memory.fill(0xFF);
+  rig.p.confirm_text = kQuit;
+  rig.p.confirm_answer = 1;
+  rig.type({kLeft, kEnter});
+  kdj::ask_yes_no(rig.p);
+  ASSERT_GE(rig.at_key.size(), 2u);
+  const Memory first = rig.at_key.front(), after_left = rig.at_key.back();
+  EXPECT_TRUE(shows_text(first, kQuit, 56, 280, 0));
+  EXPECT_TRUE(shows_text(first, kAllRight, 58, 300, 0));
+  // No preselected: the no button reversed, then after Left the yes button.
+  EXPECT_TRUE(shows_text(first, kYes, 59, 336, 0));
+  EXPECT_TRUE(shows_text(first, kNo, 68, 336, 1));
+  EXPECT_TRUE(shows_text(first, "Y", 58, 336, 0));
+  EXPECT_TRUE(shows_text(first, "N", 67, 336, 1));
+  EXPECT_TRUE(shows_text(after_left, kYes, 59, 336, 1));
+  EXPECT_TRUE(shows_text(after_left, kNo, 68, 336, 0));
+  EXPECT_TRUE(shows_text(after_left, "Y", 58, 336, 1));
+  EXPECT_TRUE(shows_text(after_left, "N", 67, 336, 0));
+  // The box was cleared first (inside the frame, away from the texts) and is not erased.
+  EXPECT_TRUE(rect_is(first, 56, 260, 23, 16, 0));
+  EXPECT_TRUE(rect_is(first, 56, 356, 23, 24, 0));
+  EXPECT_TRUE(rect_is(first, 55, 256, 1, 124, 0));
+  EXPECT_EQ(rect_diff(after_left, rig.screen(), 54, 256, 26, 132), "");
+  // Nothing outside it was touched.
+  EXPECT_TRUE(rect_is(rig.screen(), 0, 0, 54, 400, 0xFF));
+  EXPECT_TRUE(rect_is(rig.screen(), 54, 0, 26, 248, 0xFF));
+}
+
+TEST(ConfirmDialog, OneLineClearsItsRowsAndIsOneShot) {
+  Rig rig;
+  rig.machine.video.memory.fill(0xFF);
+  rig.p.confirm_text = kClear;
+  rig.p.confirm_inline = 1;
+  rig.p.confirm_answer = 1;
+  rig.type({"n"});
+  kdj::ask_yes_no(rig.p);
+  ASSERT_FALSE(rig.at_key.empty());
+  const Memory asked = rig.at_key.front();
+  EXPECT_TRUE(shows_text(asked, kClear, 1, 288, 0));
+  EXPECT_TRUE(shows_text(asked, kNo, 68, 288, 1));
+  EXPECT_TRUE(shows_text(asked, "Y", 58, 288, 0));
+  // Drawn over whatever was there: the rest of the screen kept its dots.
+  EXPECT_TRUE(rect_is(asked, 0, 280, 80, 8, 0xFF));
+  EXPECT_TRUE(rect_is(rig.screen(), 0, 288, 80, 16, 0));
+  EXPECT_TRUE(rect_is(rig.screen(), 0, 272, 80, 16, 0xFF));
+  EXPECT_TRUE(rect_is(rig.screen(), 0, 304, 80, 96, 0xFF));
+  EXPECT_EQ(rig.p.confirm_inline, 0);
+
+  // The next question is framed again.
+  rig.machine.video.memory.fill(0xFF);
+  rig.p.confirm_text = kQuit;
+  rig.type({"y"});
+  kdj::ask_yes_no(rig.p);
+  EXPECT_TRUE(shows_text(rig.screen(), kQuit, 56, 280, 0));
+  EXPECT_TRUE(rect_is(rig.screen(), 0, 288, 54, 16, 0xFF));
+}
+
+}  // namespace
+}  // namespace kdjtest
