@@ -18,6 +18,10 @@ struct NavCase {
   bool reload;
 };
 
+void PrintTo(const NavCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 constexpr int16_t kB = 32;  // bytes per glyph of a 16 x 16 font
 
 // Offset of page k in a table of `sizes`.

@@ -25,6 +25,10 @@ struct AnswerCase {
   int16_t answer;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Answers : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(Answers, EndWithTheAnswerAndTheLastKey) {
