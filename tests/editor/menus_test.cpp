@@ -1,0 +1,180 @@
+#include "editor/menus.h"
+
+#include <gtest/gtest.h>
+
+#include "editor_support.h"
+#include "pc/sjis.h"
+#include "screen/text_output.h"
+
+namespace kdjtest {
+namespace {
+
+struct MenuText {
+  const char* label;
+  const char* description;
+};
+
+// The table in UTF-8; the program holds it as Shift-JIS.
+const MenuText kTable[15] = {
+    {"C終了", "[Close] フォントをセーブして編集画面を終了します."},
+    {"S保存", "[Save] フォントを任意の位置にセーブします.編集は続けます."},
+    {"I文字合成", "[Impose] 現在編集のフォントに別のフォントを合成します."},
+    {"V文字参照", "[View] 参照画面にフォントをロードします."},
+    {"Lクリア", "[cLear] 編集画面のフォントパターンを無視してクリアします."},
+    {"Uやり直し", "[Undo] 編集中のフォントを無視して元のフォントに戻します."},
+    {"Q強制終了", "[Quit] フォントをセーブせずに編集画面を終了します."},
+    {"E↑移動", "[Scroll up] 上方向に１ドット移動します."},
+    {"S←移動", "[Scroll left] 左方向に１ドット移動します."},
+    {"D→移動", "[Scroll right] 右方向に１ドット移動します."},
+    {"X↓移動", "[Scroll down] 下方向に１ドット移動します."},
+    {"V上下逆", "[flip Vertical] 上下逆に入れ換えします."},
+    {"H左右逆", "[flip Horizontal] 左右逆に入れ換えします."},
+    {"R回転", "[Rotate] 文字を回転します."},
+    {"I反転", "[Invert] 文字のビットを反転します."},
+};
+
+TEST(MenuTable, HoldsTheFifteenEntriesAsShiftJis) {
+  pc::Pc machine;
+  kdj::Program p(machine);
+  kdj::read_menu_table(p);
+  EXPECT_TRUE(p.menu_labels[0].empty());
+  for (int n = 1; n <= 15; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(p.menu_labels[n], pc::utf8_to_sjis(kTable[n - 1].label));
+    EXPECT_EQ(p.menu_descriptions[n], pc::utf8_to_sjis(kTable[n - 1].description));
+  }
+}
+
+struct MenuCase {
+  const char* name;
+  int16_t menu;  // 0 F1, 1 F2
+  std::vector<std::string> keys;
+  std::string result;
+};
+
+class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuKeys, GiveTheirResult) {
+  const MenuCase& c = GetParam();
+  BareEditor e(16, 16);
+  for (const auto& k : c.keys) e.keys({k});
+  e.p.editor.menu_state = c.menu;
+  EXPECT_EQ(kdj::editor_menu(e.p), c.result);
+  EXPECT_EQ(e.p.editor.menu_state, 0);
+}
+
+const std::string kEnter = "\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, MenuKeys,
+    ::testing::Values(MenuCase{"F1EnterIsClose", 0, {kEnter}, "C"},
+                      MenuCase{"F1LeftWrapsToQuit", 0, {kLeftKey, kEnter}, "Q"},
+                      MenuCase{"F1RightThenEnterIsSave", 0, {kRightKey, kEnter}, "S"},
+                      MenuCase{"F1RightSevenTimesWrapsToClose",
+                               0,
+                               {kRightKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey,
+                                kRightKey, kEnter},
+                               "C"},
+                      MenuCase{"F2EnterIsUp", 1, {kEnter}, "E"},
+                      MenuCase{"F2LeftWrapsToInvert", 1, {kLeftKey, kEnter}, "I"},
+                      MenuCase{"F2RightSevenTimesIsInvert",
+                               1,
+                               {kRightKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey,
+                                kRightKey, kEnter},
+                               "I"},
+                      MenuCase{"F2RightEightTimesIsBackOnUp",
+                               1,
+                               {kRightKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey,
+                                kRightKey, kRightKey, kEnter},
+                               "E"},
+                      MenuCase{"ALetterIsReturnedAsTyped", 1, {"r"}, "r"},
+                      MenuCase{"EscIsReturnedAsItIs", 0, {"\x1B"}, "\x1B"},
+                      MenuCase{"AnExtendedKeyIsReturnedAsItIs", 0, {kRightKey, kUpKey}, kUpKey},
+                      MenuCase{"BracketIsReturnedAsItIs", 1, {"["}, "["}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Menu, DiscardsTypeAheadAfterItsKey) {
+  BareEditor e(16, 16);
+  e.machine.keyboard.push("\r");
+  e.machine.keyboard.push("q");
+  EXPECT_EQ(kdj::editor_menu(e.p), "C");
+  EXPECT_TRUE(e.machine.keyboard.empty());
+}
+
+// The menu bar as it should look: labels at the given columns, the highlighted one reverse,
+// and its description, padded to 79 bytes, on row 272.
+std::vector<uint8_t> expected_bar(int first, int count, int highlight,
+                                  const std::vector<int>& columns) {
+  pc::Pc machine;
+  kdj::Program q(machine);
+  kdj::init_font_driver(q);
+  for (int i = 0; i < count; ++i) {
+    std::string label = pc::utf8_to_sjis(kTable[first - 1 + i].label);
+    const int16_t attribute = i == highlight ? 1 : 0;
+    if (i == highlight) {
+      std::string d = pc::utf8_to_sjis(kTable[first - 1 + i].description);
+      d.resize(79, ' ');
+      kdj::draw_text(q, d, 0, 272, 0);
+    }
+    kdj::draw_text(q, label, static_cast<int16_t>(columns[i]), 288, attribute);
+  }
+  return screen_rect(machine.video.memory, 0, 272, 80, 32);
+}
+
+TEST(Menu, DrawsLabelsAtTheirColumnsAndTheHighlightedDescription) {
+  const std::vector<int> f1 = {0, 7, 14, 25, 36, 45, 56};
+  const std::vector<int> f2 = {0, 9, 18, 27, 36, 45, 54, 61};
+  struct Case {
+    int16_t menu;
+    int first, count;
+    const std::vector<int>& columns;
+  };
+  for (const Case& c : {Case{0, 1, 7, f1}, Case{1, 8, 8, f2}}) {
+    for (int highlight : {0, 2, c.count - 1}) {
+      SCOPED_TRACE(testing::Message() << "menu " << c.menu << " highlight " << highlight);
+      BareEditor e(16, 16);
+      // Dirty the description row first: the padding must cover it all.
+      kdj::draw_text(e.p, std::string(80, 'W'), 0, 272, 0);
+      for (int i = 0; i < highlight; ++i) e.keys({kRightKey});
+      e.snapshot().keys({"\x1B"});
+      e.p.editor.menu_state = c.menu;
+      kdj::editor_menu(e.p);
+      ASSERT_EQ(e.snapshots.size(), 1u);
+      auto shown = screen_rect(e.snapshots[0], 0, 272, 80, 32);
+      auto expected = expected_bar(c.first, c.count, highlight, c.columns);
+      // Column 79 of row 272 keeps what was there: the description covers 79 bytes.
+      pc::Pc m2;
+      kdj::Program q(m2);
+      kdj::init_font_driver(q);
+      kdj::draw_text(q, "W", 79, 272, 0);
+      for (int y = 0; y < 16; ++y)
+        expected[y * 80 + 79] = screen_byte(m2.video.memory, 79, 272 + y);
+      EXPECT_EQ(shown, expected);
+    }
+  }
+}
+
+TEST(Selection, SwapTwiceRestoresBothAndRememberCopiesEveryField) {
+  pc::Pc machine;
+  kdj::Program p(machine);
+  p.current = {0x2422, 0x82A0, 3, 17, 123456, "abc"};
+  p.saved = {0x2121, 0x8140, 0, 0, 0, "xyz"};
+  kdj::swap_selection(p);
+  EXPECT_EQ(p.current.sjis, 0x8140);
+  EXPECT_EQ(p.current.stored_pattern, "xyz");
+  EXPECT_EQ(p.saved.page_offset, 123456);
+  EXPECT_EQ(p.saved.current_page, 3);
+  EXPECT_EQ(p.saved.page_index, 17);
+  EXPECT_EQ(p.saved.jis, 0x2422);
+  kdj::swap_selection(p);
+  EXPECT_EQ(p.current.stored_pattern, "abc");
+  EXPECT_EQ(p.saved.stored_pattern, "xyz");
+  kdj::remember_selection(p);
+  EXPECT_EQ(p.saved.stored_pattern, "abc");
+  EXPECT_EQ(p.saved.page_offset, 123456);
+  EXPECT_EQ(p.saved.sjis, 0x82A0);
+  EXPECT_EQ(p.saved.jis, 0x2422);
+}
+
+}  // namespace
+}  // namespace kdjtest
