@@ -1,15 +1,206 @@
-// Placeholder bodies until this file's owner lands the real ones.
 #include "browser/code_map.h"
+
+#include "browser/character_table.h"
+#include "browser/code_convert.h"
+#include "browser/line_input.h"
+#include "rebuild/rebuild.h"
+#include "screen/graphics.h"
+#include "screen/text_output.h"
 
 namespace kdj {
 
-void build_code_bitmap(Program&) {}
-Bytes map_cell_text(Program&, uint16_t) {
-  return {};
+namespace {
+
+const char kPleaseWait[] =  // しばらくお待ちください
+    "\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+
+bool code_marked(Program& p, uint16_t code) {
+  auto& bitmap = p.browser.code_bitmap;
+  const size_t w = code >> 4;
+  if (w >= bitmap.size()) return false;
+  return word_bit(bitmap[w], static_cast<int16_t>(code & 15), 0xFF) == 1;
 }
-void run_code_map(Program&) {}
-void run_jump_screen(Program&, bool& cancelled) {
-  cancelled = true;
+
+void draw_map(Program& p, uint16_t base) {
+  fill_box(p, 10, 8, 49, 88, 0xAA);
+  draw_frame(p, 10, 32, 50, 352);
+  draw_text(p, "0 1 2 3 4 5 6 7 8 9 A B C D E F", 18, 56, 1);
+  for (int16_t row = 0; row < 16; ++row) {
+    const uint16_t first = static_cast<uint16_t>(base + 16 * row);
+    draw_text(p, hex_text(first, 4), 12, static_cast<int16_t>(80 + 16 * row), 1);
+    for (int16_t column = 0; column < 16; ++column)
+      draw_text(p, map_cell_text(p, static_cast<uint16_t>(first + column)),
+                static_cast<int16_t>(17 + 2 * column), static_cast<int16_t>(80 + 16 * row), 0);
+  }
+  flush_keyboard(p);
+}
+
+Bytes upper(Bytes s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The leading hexadecimal digits of at most four characters, as a 16-bit pattern.
+uint16_t hex_value(const Bytes& s) {
+  uint16_t v = 0;
+  for (size_t i = 0; i < s.size() && i < 4; ++i) {
+    const char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      break;
+    v = static_cast<uint16_t>(v << 4 | d);
+  }
+  return v;
+}
+
+uint16_t jump_target(Bytes text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == Bytes::npos) return 0;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (starts_with_lead_byte(text)) {
+    const uint8_t trail = text.size() > 1 ? static_cast<uint8_t>(text[1]) : 0;
+    return static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | trail);
+  }
+  text = upper(text);
+  if (text[0] == 'J') return jis_to_sjis(hex_value(text.substr(1)));
+  return hex_value(text);
+}
+
+}  // namespace
+
+void build_code_bitmap(Program& p) {
+  auto& bitmap = p.browser.code_bitmap;
+  bitmap.assign(4096, 0);
+  const FontFile& f = p.font;
+  for (int32_t k = 0; k < f.page_total && k < static_cast<int32_t>(f.page_start.size()) &&
+                      k < static_cast<int32_t>(f.page_size.size());
+       ++k) {
+    const uint32_t start = f.page_start[k];
+    for (uint32_t c = start; c < start + f.page_size[k] && c <= 0xFFFF; ++c)
+      word_bit(bitmap[c >> 4], static_cast<int16_t>(c & 15), 1);
+  }
+}
+
+Bytes map_cell_text(Program& p, uint16_t code) {
+  return code_marked(p, code) ? "\x81\x9B" : "\x81\x7C";  // ○ or －
+}
+
+void run_code_map(Program& p) {
+  BrowserState& b = p.browser;
+  if (!b.bitmap_built) {
+    b.bitmap_built = true;
+    b.bitmap_changed = false;
+    fill_box(p, 20, 44, 46, 64, 0);
+    draw_frame(p, 20, 176, 47, 256);
+    draw_text(p, kPleaseWait, 22, 208, 0);
+    build_code_bitmap(p);
+  }
+  const int32_t page = p.current.current_page;
+  const uint16_t first =
+      page >= 0 && page < p.font.page_total && page < static_cast<int32_t>(p.font.page_start.size())
+          ? p.font.page_start[page]
+          : 0;
+  uint16_t base = shift_bits(shift_bits(first, 8, 1), 8, 0);
+  draw_map(p, base);
+  int16_t row = 0;
+  int16_t column = 0;
+  for (;;) {
+    const uint16_t code = static_cast<uint16_t>(base + 16 * row + column);
+    Bytes t = map_cell_text(p, code);
+    const int16_t x = static_cast<int16_t>(17 + 2 * column);
+    const int16_t y = static_cast<int16_t>(80 + 16 * row);
+    Bytes key;
+    for (;;) {
+      draw_text(p, t, x, y, blink_phase(p));
+      key = read_key(p);
+      if (!key.empty()) break;
+    }
+    key = upper(key);
+    p.last_key = key;
+    if (key == " ") {
+      b.bitmap_changed = true;
+      if ((code >> 4) < b.code_bitmap.size()) {
+        uint16_t& word = b.code_bitmap[code >> 4];
+        const int16_t bit = static_cast<int16_t>(code & 15);
+        word_bit(word, bit, word_bit(word, bit, 0xFF) == 1 ? 0 : 1);
+      }
+      t = map_cell_text(p, code);
+    }
+    draw_text(p, t, x, y, 0);
+
+    if (key == "\x1b" || key == "\r") break;
+    if (key == Bytes("\0H", 2) || key == "\x05") {
+      if (row > 0) --row;
+    } else if (key == Bytes("\0P", 2) || key == "\x18") {
+      if (row < 15) ++row;
+    } else if (key == Bytes("\0K", 2) || key == "\x13") {
+      if (column > 0) {
+        --column;
+      } else if (row > 0) {
+        --row;
+        column = 15;
+      }
+    } else if (key == Bytes("\0M", 2) || key == "\x04" || key == " ") {
+      if (column < 15) {
+        ++column;
+      } else if (row < 15) {
+        ++row;
+        column = 0;
+      }
+    } else if (key == Bytes("\0I", 2) || key == "\x12") {
+      if (base >= 0x100) base = static_cast<uint16_t>(base - 0x100);
+      draw_map(p, base);
+      row = column = 0;
+    } else if (key == Bytes("\0Q", 2) || key == "\x03") {
+      if (base < 0xFF00) base = static_cast<uint16_t>(base + 0x100);
+      draw_map(p, base);
+      row = column = 0;
+    }
+  }
+  rebuild_font(p);
+  fill_box(p, 9, 8, 50, 88, 0);
+}
+
+void run_jump_screen(Program& p, bool& cancelled) {
+  fill_box(p, 22, 40, 33, 60, 0);
+  draw_frame(p, 22, 160, 34, 240);
+  draw_frame(p, 25, 208, 31, 224);
+  draw_text(p, "\x94\xF2\x82\xD1\x90\xE6", 25, 176, 0);  // 飛び先
+
+  Bytes text(6, ' ');
+  Bytes key;
+  do {
+    input_line(p, text, key, 14, 26);
+  } while (key != "\x1b" && !text.empty() && text[0] == ' ');
+
+  if (key == "\x1b") {
+    fill_box(p, 21, 36, 34, 64, 0);
+    cancelled = true;
+    return;
+  }
+  const uint16_t target = jump_target(text);
+  const FontFile& f = p.font;
+  const int64_t b = f.bytes_per_glyph;
+  int64_t pos = 0;
+  for (int32_t k = 0; k < f.page_total && k < static_cast<int32_t>(f.page_start.size()) &&
+                      k < static_cast<int32_t>(f.page_size.size());
+       ++k) {
+    const int32_t start = f.page_start[k];
+    if (start <= target && target <= start + f.page_size[k] - 1) {
+      p.current.current_page = k;
+      p.current.page_index = static_cast<int16_t>(target - start);
+      p.current.page_offset = pos;
+      break;
+    }
+    pos += f.page_size[k] * b;
+  }
+  fill_box(p, 21, 36, 34, 64, 0);
+  cancelled = false;
 }
 
 }  // namespace kdj

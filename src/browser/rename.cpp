@@ -1,8 +1,37 @@
-// Placeholder bodies until this file's owner lands the real ones.
 #include "browser/rename.h"
+
+#include "browser/line_input.h"
+#include "screen/graphics.h"
+#include "screen/text_output.h"
+#include "startup/error_trap.h"
 
 namespace kdj {
 
-void rename_font(Program&) {}
+void rename_font(Program& p) {
+  fill_box(p, 19, 40, 46, 68, 0);
+  draw_frame(p, 19, 160, 47, 272);
+  draw_frame(p, 29, 208, 37, 224);
+  // フォント名を変更します
+  draw_text(p, "\x83t\x83H\x83\x93\x83g\x96\xBC\x82\xF0\x95\xCF\x8DX\x82\xB5\x82\xDC\x82\xB7", 21,
+            176, 0);
+  draw_text(p, "[ Esc ] : \x8E\xE6\x8F\xC1\x82\xB5", 25, 240, 0);  // [ Esc ] : 取消し
+
+  Bytes name = p.font.font_name;
+  Bytes key;
+  do {
+    input_line(p, name, key, 14, 30);
+  } while (key != "\x1b" && !name.empty() && name[0] == ' ');
+
+  if (key == "\r" && name != p.font.font_name) {
+    p.font.font_name = name;
+    Bytes header = read_font_bytes(p, 0, 17);
+    header.resize(17, '\0');
+    Bytes field = name;
+    field.resize(8, ' ');
+    header.replace(6, 8, field);
+    write_font_bytes(p, 0, header);
+  }
+  fill_box(p, 18, 36, 47, 68, 0);
+}
 
 }  // namespace kdj
