@@ -9,4 +9,8 @@ namespace kdj {
 int16_t init_font_driver(Program& p);
 int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width, int16_t height);
 
+// The two queries of init_font_driver without the mouse reset: 0 when both readers were
+// obtained, -1 otherwise (the double-byte query is not made when the single-byte one fails).
+int16_t obtain_text_readers(Program& p);
+
 }  // namespace kdj

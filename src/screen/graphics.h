@@ -10,6 +10,16 @@ constexpr uint32_t screen_offset(int column, int row) {
   return 0x2000u * (row % 4) + 80u * (row / 4) + column;
 }
 
+// Bytes a bank shows: 100 lines of 80 bytes.
+constexpr int32_t kBankBytes = 8000;
+
+// Stores one byte at `offset` (line x 80 + byte column) of bank `bank` (0 to 3). Offsets
+// outside the bank's shown bytes are dropped: drawing is clipped to video memory, and one
+// bank never spills into the next.
+inline void store_screen_byte(pc::Video& video, int bank, int32_t offset, uint8_t value) {
+  if (offset >= 0 && offset < kBankBytes) video.memory[0x2000 * bank + offset] = value;
+}
+
 void draw_glyph(Program& p, const Bytes& pattern, int16_t column, int16_t row, int16_t width,
                 int16_t height, int16_t reverse);
 void fill_box(Program& p, int16_t x1, int16_t l1, int16_t x2, int16_t l2, int16_t pattern);
