@@ -1,17 +1,227 @@
-// Placeholder bodies until this file's owner lands the real ones.
 #include "rebuild/rebuild.h"
+
+#include <algorithm>
+
+#include "editor/glyph_ops.h"
+#include "screen/font_driver_interface.h"
+#include "screen/graphics.h"
+#include "screen/text_output.h"
+#include "startup/error_trap.h"
 
 namespace kdj {
 
-void rebuild_font(Program&) {}
-int16_t file_name_offset(const Bytes&) {
-  return 1;
+namespace {
+
+using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
+
+constexpr size_t kMaxBlocks = 255;
+
+Bytes upper(Bytes s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
 }
+
+// Ends the program when the trap resumed after a refused operation.
+void check_write(Program& p) {
+  if (p.last_error != 0) end_after_refused_write(p);
+}
+
+void draw_panel(Program& p) {
+  fill_box(p, 14, 40, 45, 76, 0);
+  draw_frame(p, 15, 160, 45, 304);
+  draw_text(p, Bytes(30, '\x06'), 15, 200, 0);
+}
+
+void show_progress(Program& p, const Bytes& old_name, const Bytes& new_name) {
+  draw_panel(p);
+  // フォントの再構築中です
+  draw_text(p, "\x83t\x83H\x83\x93\x83g\x82\xCC\x8D\xC4\x8D\x5C\x92z\x92\x86\x82\xC5\x82\xB7", 18,
+            176, 0);
+  draw_text(p, "[" + old_name + "] \x82\xA9\x82\xE7", 17, 224, 0);  // ] から
+  // ] を作成中です
+  draw_text(p, "[" + new_name + "] \x82\xF0\x8D\xEC\x90\xAC\x92\x86\x82\xC5\x82\xB7", 17, 240, 0);
+  // しばらくお待ちください.
+  draw_text(p,
+            "\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82"
+            "\xA2.",
+            18, 272, 0);
+}
+
+// The block count does not fit the file's count byte: nothing is written, and the notice
+// stays until a key is pressed.
+void show_too_many_blocks(Program& p) {
+  draw_panel(p);
+  // フォントを再構築できません
+  draw_text(p,
+            "\x83t\x83H\x83\x93\x83g\x82\xF0\x8D\xC4\x8D\x5C\x92z\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
+            "\x82\xF1",
+            18, 176, 0);
+  // コード区間が255を超えます.
+  draw_text(p,
+            "\x83R\x81[\x83h\x8B\xE6\x8A\xD4\x82\xAA"
+            "255\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB7.",
+            17, 224, 0);
+  // マークを減らしてください.
+  draw_text(
+      p, "\x83}\x81[\x83N\x82\xF0\x8C\xB8\x82\xE7\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2.",
+      17, 240, 0);
+  // 何かキーを押してください.
+  draw_text(
+      p,
+      "\x89\xBD\x82\xA9\x83L\x81[\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2.",
+      18, 272, 0);
+  flush_keyboard(p);
+  poll_key(p);
+  flush_keyboard(p);
+}
+
+// For every code the old file holds, the index of its glyph in the file's glyph data, taken
+// from the first page (in file order) that holds it; -1 for codes it lacks. Blocks may come
+// in any order, repeat or overlap.
+std::vector<int64_t> old_glyph_index(const FontFile& f) {
+  std::vector<int64_t> index(0x10000, -1);
+  int64_t base = 0;
+  const int32_t pages = std::min<int32_t>(
+      f.page_total, static_cast<int32_t>(std::min(f.page_start.size(), f.page_size.size())));
+  for (int32_t k = 0; k < pages; ++k) {
+    const uint32_t start = f.page_start[k];
+    for (uint32_t j = 0; j < f.page_size[k] && start + j <= 0xFFFF; ++j)
+      if (index[start + j] < 0) index[start + j] = base + j;
+    base += f.page_size[k];
+  }
+  return index;
+}
+
+void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
+  const FontFile& f = p.font;
+  const int64_t b = f.bytes_per_glyph;
+
+  p.last_error = 0;
+  const uint16_t created = p.pc.runtime.create(path);
+  check_write(p);
+  p.pc.runtime.close(created);
+  check_write(p);
+  const uint16_t out = p.pc.runtime.open(path, pc::Access::read_write);
+  check_write(p);
+
+  Bytes header = read_font_bytes(p, 0, 17);
+  header.resize(17, '\0');
+  header += static_cast<char>(blocks.size());
+  for (const auto& [first, last] : blocks) {
+    header += static_cast<char>(first & 0xFF);
+    header += static_cast<char>(first >> 8);
+    header += static_cast<char>(last & 0xFF);
+    header += static_cast<char>(last >> 8);
+  }
+  p.pc.runtime.write(out, header);
+  check_write(p);
+
+  const std::vector<int64_t> index = old_glyph_index(f);
+  for (const auto& [first, last] : blocks) {
+    for (uint32_t code = first; code <= last; ++code) {
+      Bytes glyph;
+      if (index[code] >= 0) {
+        glyph = read_font_bytes(p, static_cast<uint32_t>(f.header_length + index[code] * b),
+                                static_cast<uint32_t>(b));
+        glyph.resize(static_cast<size_t>(b), '\0');
+      } else {
+        glyph.assign(static_cast<size_t>(b), '\0');
+        read_driver_glyph(p, glyph, static_cast<uint16_t>(code), f.glyph_width, f.glyph_height);
+      }
+      if (glyph.empty()) continue;
+      p.pc.runtime.write(out, glyph);
+      check_write(p);
+    }
+  }
+  p.pc.runtime.close(out);
+  check_write(p);
+}
+
+}  // namespace
+
+int16_t file_name_offset(const Bytes& path) {
+  int16_t offset = 1;
+  size_t i = 0;
+  while (i < path.size()) {
+    const uint8_t c = static_cast<uint8_t>(path[i]);
+    if (is_lead_byte(c)) {
+      i += 2;
+      continue;
+    }
+    ++i;
+    if (c == '\\' || c == '/') offset = static_cast<int16_t>(i + 1);
+  }
+  return offset;
+}
+
+namespace {
+
+struct NewName {
+  Bytes base;
+  Bytes extension;
+};
+
+NewName new_name(const Bytes& path) {
+  const size_t from = static_cast<size_t>(file_name_offset(path)) - 1;
+  const size_t dot = path.find('.', from);
+  if (dot == Bytes::npos) return {path, ".NEW"};
+  return {path.substr(0, dot), upper(path.substr(dot, 4)) == ".NEW" ? ".NW1" : ".NEW"};
+}
+
+}  // namespace
+
 Bytes rebuilt_file_name(const Bytes& path) {
-  return path;
+  const NewName n = new_name(path);
+  return n.base + n.extension;
 }
-std::vector<std::pair<uint16_t, uint16_t>> derive_blocks(const std::vector<uint16_t>&) {
-  return {};
+
+Blocks derive_blocks(const std::vector<uint16_t>& bitmap) {
+  Blocks blocks;
+  bool inside = false;
+  uint16_t start = 0;
+  for (uint32_t w = 0; w < 4096; ++w) {
+    const uint16_t word = w < bitmap.size() ? bitmap[w] : 0;
+    if ((!inside && word == 0) || (inside && word == 0xFFFF)) continue;
+    for (uint32_t bit = 0; bit < 16; ++bit) {
+      const bool set = (word >> bit & 1) != 0;
+      if (set == inside) continue;
+      const uint32_t code = w * 16 + bit;
+      if (set) {
+        start = static_cast<uint16_t>(code);
+      } else {
+        blocks.emplace_back(start, static_cast<uint16_t>(code - 1));
+      }
+      inside = set;
+    }
+  }
+  if (inside) blocks.emplace_back(start, 0xFFFF);
+  return blocks;
+}
+
+void rebuild_font(Program& p) {
+  BrowserState& b = p.browser;
+  if (!b.bitmap_changed) return;
+  const int16_t flags = read_shift_flags(p);
+  if (p.last_key == "\r" && (flags & 3) != 0) {
+    const Blocks blocks = derive_blocks(b.code_bitmap);
+    if (blocks.size() > kMaxBlocks) {
+      show_too_many_blocks(p);
+      return;  // the marks stay, to be corrected
+    }
+    const size_t from = static_cast<size_t>(file_name_offset(p.font_path)) - 1;
+    const NewName n = new_name(p.font_path);
+    const Bytes new_path = n.base + n.extension;
+    show_progress(p, p.font_path.substr(std::min(from, p.font_path.size())),
+                  n.base.substr(std::min(from, n.base.size())) + n.extension);
+    write_new_font(p, blocks, new_path);
+    b.bitmap_built = false;
+    b.bitmap_changed = false;
+    return;
+  }
+  if (p.last_key == "\r") return;
+  b.bitmap_built = false;
+  b.bitmap_changed = false;
 }
 
 }  // namespace kdj
