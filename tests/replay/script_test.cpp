@@ -1,0 +1,164 @@
+#include "replay/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using replay::Command;
+using replay::Op;
+using replay::ScriptError;
+
+std::vector<Command> parse_ok(const std::string& text) {
+  auto r = replay::parse_script(text);
+  if (auto* e = std::get_if<ScriptError>(&r)) {
+    ADD_FAILURE() << "line " << e->line << ": " << e->message;
+    return {};
+  }
+  return std::get<std::vector<Command>>(r);
+}
+
+std::vector<std::string> keys_of(const std::string& text) {
+  std::vector<std::string> out;
+  for (const auto& c : parse_ok(text)) {
+    for (const auto& k : c.keys) out.push_back(k.key);
+  }
+  return out;
+}
+
+TEST(ScriptKeys, NamesGiveTheirKeys) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Esc", "\x1B"},
+      {"Enter", "\r"},
+      {"Tab", "\t"},
+      {"Backspace", "\b"},
+      {"Space", " "},
+      {"Up", std::string("\0\x48", 2)},
+      {"Down", std::string("\0\x50", 2)},
+      {"Left", std::string("\0\x4B", 2)},
+      {"Right", std::string("\0\x4D", 2)},
+      {"PgUp", std::string("\0\x49", 2)},
+      {"PgDn", std::string("\0\x51", 2)},
+      {"Home", std::string("\0\x47", 2)},
+      {"End", std::string("\0\x4F", 2)},
+      {"Ins", std::string("\0\x52", 2)},
+      {"Del", std::string("\0\x53", 2)},
+      {"F1", std::string("\0\x3B", 2)},
+      {"F3", std::string("\0\x3D", 2)},
+      {"F10", std::string("\0\x44", 2)},
+      {"^A", "\x01"},
+      {"^E", "\x05"},
+      {"^Z", "\x1A"},
+      {"^[", "\x1B"},
+      {"0x00", std::string(1, '\0')},
+      {"0xFC", "\xFC"},
+      {"0x8a", "\x8A"},
+      {"E", "E"},
+      {"e", "e"},
+      {"^", "^"},
+      {"#", "#"},
+      {"0", "0"},
+      {"~", "~"},
+  };
+  for (const auto& [name, key] : cases) {
+    auto got = replay::key_named(name);
+    ASSERT_TRUE(got) << name;
+    EXPECT_EQ(*got, key) << name;
+  }
+}
+
+TEST(ScriptKeys, KeyLineTypesInOrderAndShiftOnlyMarkedKeys) {
+  auto commands = parse_ok("key S-E E S-Right 0x41 S-S\n");
+  ASSERT_EQ(commands.size(), 1u);
+  const auto& keys = commands[0].keys;
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[0].key, "E");
+  EXPECT_EQ(keys[0].shift, pc::kLeftShift);
+  EXPECT_EQ(keys[1].key, "E");
+  EXPECT_EQ(keys[1].shift, 0);
+  EXPECT_EQ(keys[2].key, std::string("\0\x4D", 2));
+  EXPECT_EQ(keys[2].shift, pc::kLeftShift);
+  EXPECT_EQ(keys[3].key, "A");
+  EXPECT_EQ(keys[3].shift, 0);
+  EXPECT_EQ(keys[4].key, "S");
+  EXPECT_EQ(keys[4].shift, pc::kLeftShift);
+}
+
+TEST(ScriptText, JapaneseKatakanaAndBlanksAsTheKeyboardDeliversThem) {
+  // あ 82A0, 漢 8ABF, ｱ B1, ﾟ DF; the blanks between and after are typed too.
+  EXPECT_EQ(keys_of("text あ漢 ｱﾟA  b \n"),
+            (std::vector<std::string>{"\x82", "\xA0", "\x8A", "\xBF", " ", "\xB1", "\xDF", "A", " ",
+                                      " ", "b", " "}));
+  // Only the one blank after the word is a separator.
+  EXPECT_EQ(keys_of("text   x"), (std::vector<std::string>{" ", " ", "x"}));
+  EXPECT_EQ(keys_of("text\n"), std::vector<std::string>{});
+  // A CR of a CRLF line end is not text.
+  EXPECT_EQ(keys_of("text ab\r\n"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ScriptParse, EveryCommandWithItsArguments) {
+  auto c = parse_ok(
+      "# comment\n"
+      "\n"
+      "hold shift\n"
+      "release ctrl\n"
+      "mouse -3 12\n"
+      "mouse down\n"
+      "mouse up\n"
+      "wait\n"
+      "wait 5\n"
+      "ticks 18\n"
+      "shot screen1\n"
+      "  dump mem\t\n");
+  ASSERT_EQ(c.size(), 10u);
+  EXPECT_EQ(c[0].op, Op::hold);
+  EXPECT_EQ(c[0].flags, pc::kLeftShift);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].op, Op::release);
+  EXPECT_EQ(c[1].flags, pc::kCtrl);
+  EXPECT_EQ(c[2].op, Op::mouse_move);
+  EXPECT_EQ(c[2].dx, -3);
+  EXPECT_EQ(c[2].dy, 12);
+  EXPECT_EQ(c[3].op, Op::mouse_button);
+  EXPECT_TRUE(c[3].down);
+  EXPECT_FALSE(c[4].down);
+  EXPECT_EQ(c[5].op, Op::wait);
+  EXPECT_EQ(c[5].count, 1u);
+  EXPECT_EQ(c[6].count, 5u);
+  EXPECT_EQ(c[7].op, Op::ticks);
+  EXPECT_EQ(c[7].count, 18u);
+  EXPECT_EQ(c[8].op, Op::shot);
+  EXPECT_EQ(c[8].name, "screen1");
+  EXPECT_EQ(c[9].op, Op::dump);
+  EXPECT_EQ(c[9].name, "mem");
+  EXPECT_EQ(c[9].line, 12);
+}
+
+TEST(ScriptParse, AnUnreadableLineIsReportedByItsNumber) {
+  const char* bad[] = {
+      "kee A",      "key",
+      "key Foo",    "key S-",
+      "key S-Foo",  "key ^1",
+      "key 0xG1",   "key 0x123",
+      "key F11",    "hold alt",
+      "hold",       "release shift ctrl",
+      "mouse 1",    "mouse 1 x",
+      "mouse left", "mouse 99999 0",
+      "wait x",     "wait 1 2",
+      "wait -1",    "ticks",
+      "ticks -1",   "ticks 1.5",
+      "shot",       "shot a b",
+      "dump",       "text \xF0\x9F\x98\x80",
+      "text \xFF",  "Key A",
+      "KEY A",
+  };
+  for (const char* line : bad) {
+    std::string script = "# first\n\nkey A\n" + std::string(line) + "\nkey B\n";
+    auto r = replay::parse_script(script);
+    auto* e = std::get_if<ScriptError>(&r);
+    ASSERT_NE(e, nullptr) << line;
+    EXPECT_EQ(e->line, 4) << line;
+    EXPECT_FALSE(e->message.empty());
+  }
+}
+
+}  // namespace
