@@ -1,6 +1,5 @@
-#include "startup/entry.h"
+#include "desktop/sdl_host.h"
 
-int main() {
-  pc::Pc machine;
-  return kdj::run_program(machine, "");
+int main(int argc, char** argv) {
+  return desktop::desktop_main(argc, argv);
 }

@@ -1,0 +1,192 @@
+#include "desktop/sdl_host.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "pc/sjis.h"
+#include "startup/entry.h"
+
+namespace desktop {
+
+namespace {
+
+// Set by the signal handler, read at the next keyboard read; the one piece of process-wide
+// state, as a signal handler cannot reach an object.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void on_signal(int signal_number) {
+  if (g_signal != 0) {
+    // A second signal while the first waits for a keyboard read: end now.
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    return;
+  }
+  g_signal = signal_number;
+}
+
+constexpr int kIdleWaitMs = 4;  // longest wait of a keyboard poll that finds nothing
+
+pc::PcConfig machine_config(const Settings& settings, bool display) {
+  pc::PcConfig config;
+  config.fonts = settings.fonts;
+  if (settings.modes) config.video.graphics_modes = *settings.modes;
+  if (!display) config.video.graphics_modes.clear();
+  if (settings.entry_mode) config.video.entry_mode = *settings.entry_mode;
+  return config;
+}
+
+void write_out(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+int pending_signal() {
+  return g_signal;
+}
+
+bool open_display() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool headless =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0);
+  if ((headless && !(asked && *asked)) || SDL_GetNumVideoDisplays() < 1) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+Host::Host(const Settings& settings, bool display)
+    : display_(display),
+      machine_(machine_config(settings, display)),
+      window_(settings.scale > 0 ? settings.scale
+              : display          ? fitting_scale()
+                                 : 1),
+      input_(machine_.keyboard, machine_.mouse, window_.scale()),
+      start_(std::chrono::steady_clock::now()) {
+  machine_.dos.on_stdout = [](const std::string& text) { write_out(stdout, text); };
+  machine_.dos.on_console = [](const std::string& text) { write_out(stderr, text); };
+  machine_.video.on_mode_set = [this](uint8_t) { on_mode_set(); };
+  machine_.keyboard.on_empty = [this](bool waiting) { on_empty(waiting); };
+  machine_.speaker.on_play = [this](const pc::Bytes& music) { audio_.play(music); };
+  machine_.timer.source = [this] {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start_)
+                  .count();
+    return static_cast<uint32_t>(ms * 182 / 10000);
+  };
+}
+
+void Host::check_signal() {
+  if (g_signal != 0) throw pc::PowerOff{};
+}
+
+void Host::on_mode_set() {
+  if (!machine_.video.graphics()) {
+    window_.close();
+    return;
+  }
+  if (!display_) return;
+  std::string error;
+  if (!window_.open(error)) {
+    write_out(stderr, "kdj: cannot open the window: " + error + "\n");
+    window_failed_ = true;
+    throw pc::PowerOff{};
+  }
+  window_.redraw();
+}
+
+void Host::pump() {
+  if (!display_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+      window_.redraw();
+    input_.handle(event);
+  }
+}
+
+void Host::wait_for_event(int ms) {
+  if (!display_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+      window_.redraw();
+    input_.handle(event);
+    pump();
+  }
+}
+
+void Host::on_empty(bool waiting) {
+  for (;;) {
+    check_signal();
+    pump();
+    window_.present_if_due(machine_.video, SDL_GetTicks());
+    if (!machine_.keyboard.empty()) return;
+    wait_for_event(kIdleWaitMs);
+    check_signal();
+    if (!machine_.keyboard.empty() || !waiting) return;
+  }
+}
+
+int Host::run(const pc::Bytes& command_line) {
+  int code;
+  try {
+    code = kdj::run_program(machine_, command_line);
+  } catch (const pc::PowerOff&) {
+    machine_.dos.close_all();
+    window_.close();
+    std::fflush(stdout);
+    if (window_failed_) return 1;
+    return 128 + g_signal;
+  }
+  window_.close();
+  audio_.drain(3000);
+  std::fflush(stdout);
+  return code;
+}
+
+int desktop_main(int argc, char** argv) {
+  Settings settings;
+  std::string error;
+  if (!read_settings(std::getenv, settings, error)) {
+    std::fprintf(stderr, "kdj: %s\n", error.c_str());
+    return 2;
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  install_signal_handlers();
+  bool display = open_display();
+  int code;
+  {
+    Host host(settings, display);
+    code = host.run(pc::utf8_to_sjis(join_arguments(argc, argv)));
+  }
+  SDL_Quit();
+  if (int s = pending_signal()) {
+    std::signal(s, SIG_DFL);
+    std::raise(s);
+  }
+  return code;
+}
+
+}  // namespace desktop

@@ -1,0 +1,56 @@
+// The desktop host: the emulated PC driven by SDL (window, keyboard, mouse, sound) with the
+// terminal as its text screen.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "desktop/audio.h"
+#include "desktop/input.h"
+#include "desktop/settings.h"
+#include "desktop/window.h"
+#include "pc/pc.h"
+
+namespace desktop {
+
+// Whether a window can be shown: initialises SDL's video (leaving it initialised) and
+// refuses the headless drivers SDL falls back to when no display is reachable.
+bool open_display();
+
+class Host {
+ public:
+  // display: open_display() succeeded. Without one the video BIOS has no graphics mode.
+  Host(const Settings& settings, bool display);
+
+  // Runs the program on the machine; returns its exit code. A signal ends it at once, with
+  // the files closed and the window gone; the signal's number is then returned as 128 + n.
+  int run(const pc::Bytes& command_line);
+
+  pc::Pc& machine() { return machine_; }
+
+ private:
+  void on_empty(bool waiting);
+  void on_mode_set();
+  void pump();
+  void wait_for_event(int ms);
+  void check_signal();
+
+  bool display_;
+  pc::Pc machine_;
+  Window window_;
+  Input input_;
+  Audio audio_;
+  std::chrono::steady_clock::time_point start_;
+  bool window_failed_ = false;
+};
+
+// Installs the SIGINT, SIGTERM and SIGHUP handlers that end the program at its next
+// keyboard read.
+void install_signal_handlers();
+// The signal that asked the program to end, or 0.
+int pending_signal();
+
+// The whole program: arguments and environment to exit code.
+int desktop_main(int argc, char** argv);
+
+}  // namespace desktop

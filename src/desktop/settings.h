@@ -1,0 +1,27 @@
+// The desktop program's settings: its command line and the environment variables.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Settings {
+  std::string fonts;                          // KDJ_FONTS: font files for the driver
+  int scale = 0;                              // KDJ_SCALE; 0: the largest that fits
+  std::optional<std::vector<uint8_t>> modes;  // KDJ_MODES: graphics modes of the video BIOS
+  std::optional<uint8_t> entry_mode;          // KDJ_ENTRY_MODE: the mode found at entry
+};
+
+using Getenv = std::function<const char*(const char*)>;
+
+// False with a message naming the variable when one holds no valid value.
+bool read_settings(const Getenv& getenv, Settings& settings, std::string& error);
+
+// The arguments after the program's name joined by single blanks (UTF-8).
+std::string join_arguments(int argc, const char* const* argv);
+
+}  // namespace desktop

@@ -1,0 +1,54 @@
+// The window that shows the emulated screen while a graphics mode is set.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/video.h"
+
+namespace desktop {
+
+// The largest whole scale at which 640 x 400 and a title bar fit the usable display area.
+int fitting_scale();
+
+class Window {
+ public:
+  explicit Window(int scale) : scale_(scale) {}
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() { close(); }
+
+  // False with a message when the window cannot be made.
+  bool open(std::string& error);
+  void close();
+  bool is_open() const { return window_ != nullptr; }
+  int scale() const { return scale_; }
+
+  // Shows the screen when it changed since it was last shown (or after redraw()), at most
+  // once per display frame. `now_ms`: SDL_GetTicks().
+  void present_if_due(const pc::Video& video, uint32_t now_ms);
+  void redraw() { stale_ = true; }
+
+ private:
+  bool changed(const pc::Video& video) const;
+  void present(const pc::Video& video);
+
+  int scale_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  uint32_t frame_ms_ = 16;
+  uint32_t last_present_ = 0;
+  bool stale_ = true;
+  // What the window shows now.
+  std::array<uint8_t, pc::kVideoMemorySize> shown_{};
+  uint32_t shown_generation_ = 0;
+  bool shown_four_bank_ = false;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace desktop
