@@ -1,0 +1,92 @@
+// An emulated PC with a program on it, for in-process tests of the code map, the jump
+// screen, the line input field, the name change and the rebuild.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+#include "startup/program.h"
+#include "support/fonts.h"
+#include "support/replay.h"
+
+namespace kdjtest {
+
+// Thrown when the program waits for a key the test did not push.
+struct KeysExhausted : std::runtime_error {
+  KeysExhausted() : std::runtime_error("keys exhausted") {}
+};
+
+inline pc::Bytes ext(uint8_t scan) {
+  return pc::Bytes(1, '\0') + static_cast<char>(scan);
+}
+inline const pc::Bytes kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4B), kRight = ext(0x4D),
+                       kPgUp = ext(0x49), kPgDn = ext(0x51), kHome = ext(0x47), kEnd = ext(0x4F),
+                       kIns = ext(0x52), kDel = ext(0x53), kF1 = ext(0x3B);
+
+struct Harness {
+  explicit Harness(pc::PcConfig config = {}) : machine(std::move(config)), p(machine) {
+    machine.keyboard.on_empty = [](bool) { throw KeysExhausted(); };
+    machine.trace.sink = [this](const std::string& line) { trace.push_back(line); };
+  }
+
+  // Keys in order; a key of a double-byte character is split into its lead and trail byte.
+  void keys(const std::vector<pc::Bytes>& list, uint8_t shift = 0) {
+    for (const auto& k : list) {
+      if (k.size() == 2 && k[0] != '\0') {
+        machine.keyboard.push(k.substr(0, 1), shift);
+        machine.keyboard.push(k.substr(1, 1), shift);
+      } else {
+        machine.keyboard.push(k, shift);
+      }
+    }
+  }
+  void text(const std::string& s) {
+    for (char c : s) machine.keyboard.push(pc::Bytes(1, c));
+  }
+
+  // Writes a font file and opens it as the program's font, with the loaded header and the
+  // page table cut from its blocks (pages of at most 192 codes).
+  void open_font(const std::filesystem::path& path, const std::string& bytes) {
+    write_file(path, bytes);
+    FontxView v(bytes);
+    kdj::FontFile& f = p.font;
+    p.font_path = path.string();
+    f.handle = machine.runtime.open(p.font_path, pc::Access::read_write);
+    f.font_name = v.name;
+    f.glyph_width = static_cast<int16_t>(v.width);
+    f.glyph_height = static_cast<int16_t>(v.height);
+    f.code_type = static_cast<int16_t>(v.code_type);
+    f.header_length = static_cast<int16_t>(v.header_length);
+    f.bytes_per_glyph = static_cast<int16_t>(v.bytes_per_glyph);
+    f.file_length = static_cast<uint32_t>(bytes.size());
+    f.page_start.clear();
+    f.page_size.clear();
+    for (auto [first, last] : v.blocks) {
+      uint32_t start = first;
+      int32_t size = last - first + 1;
+      while (size > 0) {
+        const int32_t n = std::min(size, 192);
+        f.page_start.push_back(static_cast<uint16_t>(start));
+        f.page_size.push_back(static_cast<uint16_t>(n));
+        start += n;
+        size -= n;
+      }
+    }
+    f.page_total = static_cast<int32_t>(f.page_start.size());
+  }
+
+  bool traced(const std::string& prefix) const {
+    for (const auto& l : trace)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  pc::Pc machine;
+  kdj::Program p;
+  std::vector<std::string> trace;
+};
+
+}  // namespace kdjtest
