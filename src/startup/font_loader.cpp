@@ -1,15 +1,121 @@
-// Placeholder bodies until this file's owner lands the real ones.
 #include "startup/font_loader.h"
+
+#include <algorithm>
+
+#include "startup/messages.h"
 
 namespace kdj {
 
 const char kHeaderlessName[] = "[ MyFont ]";
-void load_font(Program&) {}
-bool build_page_table(FontFile&, const std::vector<std::pair<uint16_t, uint16_t>>&) {
-  return false;
+
+namespace {
+
+constexpr int32_t kPageCodes = 192;
+constexpr int16_t kMaxGlyphSize = 24;
+
+uint16_t word_at(const Bytes& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
-int64_t page_position(const FontFile&, int32_t) {
+
+[[noreturn]] void refuse(Program& p, int16_t message) {
+  p.pc.dos.close_all();
+  p.font.handle = 0;
+  show_message(p, message);
+  throw ProgramEnd{};
+}
+
+// Read-write where the host allows it, else read-only; a failure of the read-only open
+// goes to the error trap.
+uint16_t open_font(Program& p) {
+  uint16_t handle = 0;
+  const int e = p.pc.dos.open(p.font_path, pc::Access::read_write, handle);
+  if (e == 0) return handle;
+  if (e == pc::kPermissionDenied || e == pc::kPathFileAccessError)
+    return p.pc.runtime.open(p.font_path, pc::Access::read);
+  p.pc.runtime.raise(e);
   return 0;
+}
+
+}  // namespace
+
+bool build_page_table(FontFile& font, const std::vector<std::pair<uint16_t, uint16_t>>& blocks) {
+  font.page_start.clear();
+  font.page_size.clear();
+  font.page_total = 0;
+  for (const auto& [first, last] : blocks)
+    if (last < first) return false;
+  for (const auto& [first, last] : blocks) {
+    // Counted wide: a block 0000h-FFFFh has 65536 codes.
+    int32_t left = int32_t{last} - int32_t{first} + 1;
+    int32_t start = first;
+    while (left > 0) {
+      const int32_t n = left > kPageCodes ? kPageCodes : left;
+      font.page_start.push_back(static_cast<uint16_t>(start));
+      font.page_size.push_back(static_cast<uint16_t>(n));
+      start += n;
+      left -= n;
+    }
+  }
+  font.page_total = static_cast<int32_t>(font.page_size.size());
+  return true;
+}
+
+int64_t page_position(const FontFile& font, int32_t page) {
+  int64_t codes = 0;
+  const int32_t end = std::min<int32_t>(page, static_cast<int32_t>(font.page_size.size()));
+  for (int32_t k = 0; k < end; ++k) codes += font.page_size[k];
+  return codes * font.bytes_per_glyph;
+}
+
+void load_font(Program& p) {
+  FontFile& f = p.font;
+  f.handle = open_font(p);
+  if (f.handle == 0) {
+    // The trap resumed after a refused open: there is no font to go on with.
+    p.pc.dos.close_all();
+    throw ProgramEnd{};
+  }
+  f.file_length = p.pc.runtime.length(f.handle);
+  const Bytes head = p.pc.runtime.read_at(f.handle, 0, 17);
+
+  int64_t width = static_cast<uint8_t>(head[14]);
+  int64_t height = static_cast<uint8_t>(head[15]);
+  f.code_type = static_cast<uint8_t>(head[16]);
+  const bool headerless = head.compare(0, 6, "FONTX2") != 0;
+  if (headerless) {
+    if (f.file_length == 0 || f.file_length % 256 != 0) refuse(p, 2);
+    f.font_name = kHeaderlessName;
+    height = f.file_length / 256;
+    width = 8;
+    f.code_type = 0;
+  } else {
+    f.font_name = head.substr(6, 8);
+  }
+  if (width > kMaxGlyphSize || height > kMaxGlyphSize) refuse(p, 3);
+  f.glyph_width = static_cast<int16_t>(width);
+  f.glyph_height = static_cast<int16_t>(height);
+  f.bytes_per_glyph = static_cast<int16_t>((f.glyph_width + 7) / 8 * f.glyph_height);
+
+  bool complete = f.glyph_width != 0 && f.glyph_height != 0;
+  if (f.code_type == 0) {
+    f.page_start = {0, 128};
+    f.page_size = {128, 128};
+    f.page_total = 2;
+    f.header_length = headerless ? 0 : 17;
+  } else {
+    const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);
+    const Bytes table = p.pc.runtime.read_at(f.handle, 18, 4 * n);
+    f.header_length = static_cast<int16_t>(4 * n + 18);
+    std::vector<std::pair<uint16_t, uint16_t>> blocks;
+    for (int i = 0; i < n; ++i)
+      blocks.emplace_back(word_at(table, 4 * i), word_at(table, 4 * i + 2));
+    if (!build_page_table(f, blocks)) refuse(p, 2);
+    complete = complete && f.file_length >= static_cast<uint32_t>(f.header_length);
+  }
+  const int64_t glyph_end = f.header_length + page_position(f, f.page_total);
+  complete = complete && glyph_end <= static_cast<int64_t>(f.file_length);
+  // A short file or an empty glyph is shown but never edited or renamed.
+  if (!complete) f.read_only |= 1;
 }
 
 }  // namespace kdj
