@@ -1,0 +1,67 @@
+// The desktop program's environment variables and command line.
+#include "desktop/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+desktop::Getenv env(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const char* name) -> const char* {
+    auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  };
+}
+
+TEST(Settings, Defaults) {
+  desktop::Settings s;
+  std::string error;
+  ASSERT_TRUE(desktop::read_settings(env({}), s, error));
+  EXPECT_EQ(s.fonts, "");
+  EXPECT_EQ(s.scale, 0);
+  EXPECT_FALSE(s.modes);
+  EXPECT_FALSE(s.entry_mode);
+}
+
+TEST(Settings, Values) {
+  desktop::Settings s;
+  std::string error;
+  ASSERT_TRUE(desktop::read_settings(env({{"KDJ_FONTS", "/a.fnt:/b.pcf"},
+                                          {"KDJ_SCALE", "3"},
+                                          {"KDJ_MODES", "74,6"},
+                                          {"KDJ_ENTRY_MODE", "7"}}),
+                                     s, error));
+  EXPECT_EQ(s.fonts, "/a.fnt:/b.pcf");
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_EQ(*s.modes, (std::vector<uint8_t>{0x74, 0x06}));
+  EXPECT_EQ(*s.entry_mode, 0x07);
+  ASSERT_TRUE(desktop::read_settings(env({{"KDJ_MODES", "none"}}), s, error));
+  EXPECT_TRUE(s.modes->empty());
+}
+
+TEST(Settings, BadValuesAreRefusedNamingTheVariable) {
+  const std::map<std::string, std::string> bad[] = {
+      {{"KDJ_SCALE", "0"}},      {{"KDJ_SCALE", "2x"}},     {{"KDJ_SCALE", "-1"}},
+      {{"KDJ_MODES", "74,"}},    {{"KDJ_MODES", "74,XYZ"}}, {{"KDJ_MODES", "100"}},
+      {{"KDJ_ENTRY_MODE", "g"}},
+  };
+  for (const auto& vars : bad) {
+    desktop::Settings s;
+    std::string error;
+    EXPECT_FALSE(desktop::read_settings(env(vars), s, error));
+    EXPECT_NE(error.find(vars.begin()->first), std::string::npos) << error;
+  }
+}
+
+TEST(Settings, ArgumentsJoinWithSingleBlanks) {
+  const char* none[] = {"kdj"};
+  EXPECT_EQ(desktop::join_arguments(1, none), "");
+  const char* two[] = {"kdj", "my font.fnt", "/VM=74"};
+  EXPECT_EQ(desktop::join_arguments(3, two), "my font.fnt /VM=74");
+  const char* empty[] = {"kdj", "", "x"};
+  EXPECT_EQ(desktop::join_arguments(3, empty), " x");
+}
+
+}  // namespace
