@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "browser/character_table.h"
 #include "browser/code_convert.h"
@@ -160,6 +161,362 @@ TEST(TableScreen, LayoutOfAPageOf100AfterAPageOf192) {
   EXPECT_EQ(page_reads,
             (std::vector<std::string>{"read FONT.FNT 30 3200", "read FONT.FNT 3230 6144",
                                       "read FONT.FNT 30 3200"}));
+  EXPECT_TRUE(t.lines("write").empty());
+}
+
+// The glyph of a 16-dot-wide font moved one dot left or right (with wrap-around), or one row
+// up or down.
+std::string moved16(const std::string& g, int operation) {
+  std::string out = g;
+  const int rows = static_cast<int>(g.size() / 2);
+  for (int y = 0; y < rows; ++y) {
+    const int from = operation == 4 ? (y + 1) % rows : operation == 5 ? (y + rows - 1) % rows : y;
+    unsigned v = static_cast<uint8_t>(g[from * 2]) << 8 | static_cast<uint8_t>(g[from * 2 + 1]);
+    if (operation == 1) v = ((v << 1) | (v >> 15)) & 0xFFFF;
+    if (operation == 2) v = ((v >> 1) | (v << 15)) & 0xFFFF;
+    out[y * 2] = static_cast<char>(v >> 8);
+    out[y * 2 + 1] = static_cast<char>(v & 0xFF);
+  }
+  return out;
+}
+
+TEST(TableScreen, CursorBlinksWithTheTickCount) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font,
+                   "key Right Right Down\n"
+                   "ticks 8\nwait\ndump on\n"
+                   "ticks 8\nwait\ndump off\n"
+                   "key Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  FontxView f(font);
+  const int k = 18;
+  const std::string g = f.glyph(static_cast<uint16_t>(0x8140 + k));
+  EXPECT_EQ(cell(t.r.dump("on"), k, 16, 16), drawn(g, 16, true));
+  EXPECT_EQ(cell(t.r.dump("off"), k, 16, 16), drawn(g, 16, false));
+  expect_codes(t.r.dump("on"), "8152", hex_of(kdj::sjis_to_jis(0x8152)));
+}
+
+TEST(TableScreen, TypeAheadIsDroppedAfterAPageLoad) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font, "key PgDn Right Right\ndump d\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  expect_codes(t.r.dump("d"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
+}
+
+// Ctrl-Q and an arrow moves every glyph of the page by one dot and writes the page back in
+// place, without a question; the prompt shows while the second key is awaited.
+TEST(TableScroll, MovesEveryGlyphOfThePageAndWritesItInPlace) {
+  struct Case {
+    const char* key;
+    int operation;
+  };
+  for (Case c : {Case{"Left", 1}, Case{"Right", 2}, Case{"Up", 4}, Case{"Down", 5}}) {
+    SCOPED_TRACE(c.key);
+    const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+    TableRun t = run(font, std::string("key PgDn\nkey ^Q\ndump prompt\nkey ") + c.key +
+                               "\ndump scrolled\nkey Esc y\n");
+    ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+    FontxView before(font), after(t.after());
+    ASSERT_EQ(t.after().size(), font.size());
+    for (uint16_t code : before.codes()) {
+      const bool on_page = code >= 0x8240 && code <= 0x82FF;
+      ASSERT_EQ(after.glyph(code),
+                on_page ? moved16(before.glyph(code), c.operation) : before.glyph(code))
+          << std::hex << code;
+    }
+    EXPECT_EQ(t.after().substr(0, kHeader3), font.substr(0, kHeader3));
+    EXPECT_EQ(t.lines("write"), std::vector<std::string>{"write FONT.FNT 3230 6144"});
+    EXPECT_TRUE(shows_text(t.r.dump("prompt"), "[2stroke key]", 0, 0, 1));
+    const std::vector<uint8_t> d = t.r.dump("scrolled");
+    EXPECT_TRUE(shows_text(d, std::string(13, ' '), 0, 0, 1));
+    for (int k = 0; k < 192; k += 37) {
+      EXPECT_EQ(cell(d, k, 16, 16), drawn(after.glyph(static_cast<uint16_t>(0x8240 + k)), 16));
+    }
+  }
+}
+
+TEST(TableScroll, RefusedWriteEndsTheProgram) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font, "key ^Q Left\n", {"--fail", "70"});
+  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
+  EXPECT_EQ(t.after(), font);
+}
+
+// A truncated file: the page's missing glyphs read as 0, and the write stops at the end of
+// the file.
+TEST(TableScroll, TruncatedFileKeepsItsLength) {
+  const std::string full = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  const std::string font = full.substr(0, kHeader3 + 32 * 150 + 7);
+  TableRun t = run(font,
+                   "key PgDn\nkey ^Q Up\nkey PgDn\nkey ^Q Left\nkey S-Home\n"
+                   "key ^Q Down\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  const std::string after = t.after();
+  ASSERT_EQ(after.size(), font.size());
+  // Page 0 lies wholly in the file: scrolled down.
+  FontxView b(full), a(after + std::string(full.size() - after.size(), '\0'));
+  EXPECT_EQ(a.glyph(0x8140), moved16(b.glyph(0x8140), 5));
+  // Page 1's glyphs up to the end were moved up: glyph 0 wholly inside the file.
+  EXPECT_EQ(a.glyph(0x8240), moved16(b.glyph(0x8240), 4));
+  for (const auto& w : t.lines("write")) {
+    std::istringstream in(w.substr(w.find(' ', 6)));
+    size_t offset = 0, length = 0;
+    in >> offset >> length;
+    EXPECT_LE(offset + length, font.size()) << w;
+  }
+}
+
+TEST(TableTwoStroke, SecondKeysMoveTheCursor) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  // E: first of the page; X: last of the page; r: first of the font; C: last of the font.
+  TableRun t = run(font,
+                   "key PgDn Right\nkey ^Q X\ndump x\nkey ^Q e\ndump e\n"
+                   "key ^Q c\ndump c\nkey ^Q ^R\ndump r\nkey ^Q Z\ndump z\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  expect_codes(t.r.dump("x"), "82FF", hex_of(kdj::sjis_to_jis(0x82FF)));
+  expect_codes(t.r.dump("e"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
+  expect_codes(t.r.dump("c"), "8342", hex_of(kdj::sjis_to_jis(0x8342)));
+  expect_codes(t.r.dump("r"), "8140", "2121");
+  EXPECT_EQ(rect_diff(t.r.dump("r"), t.r.dump("z"), 0, 0, 80, 400), "");
+  EXPECT_TRUE(t.lines("write").empty());
+}
+
+TEST(TableQuestions, EscAsksWithNoPreselectedAndEnterStays) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font, "dump table\nkey Esc\ndump asked\nkey Enter\ndump stayed\nkey q y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  const std::vector<uint8_t> asked = t.r.dump("asked");
+  EXPECT_TRUE(shows_text(asked, kQuit, 56, 280, 0));
+  EXPECT_TRUE(shows_text(asked, kNo, 68, 336, 1));
+  // Answered no: the mode banner is back as it was.
+  EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("stayed"), 0, 0, 80, 400), "");
+  EXPECT_NE(t.r.trace.find("exit 0"), std::string::npos);
+  EXPECT_TRUE(t.lines("write").empty());
+}
+
+TEST(TableInfo, TabShowsThePanelAndTheTableComesBack) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font, "dump table\nkey Tab\ndump info\nkey F9\ndump back\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_TRUE(shows_text(t.r.dump("info"), "File name:FONT.FNT", 19, 144, 0));
+  EXPECT_TRUE(shows_text(t.r.dump("info"), "Name  : TESTFONT", 22, 260, 0));
+  EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("back"), 0, 0, 80, 400), "");
+}
+
+// The jump screen left with Esc and the code map left with Esc: the table draws its page
+// again without reading it.
+TEST(TableDialogs, CancelledJumpAndCodeMapRedrawWithoutReading) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font,
+                   "dump table\nkey F3\nkey Esc\ndump jump\nkey ^Q G\nkey Esc\n"
+                   "key ^Q ^P\nkey Esc\ndump map\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("jump"), 0, 0, 80, 400), "");
+  EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("map"), 0, 0, 80, 400), "");
+  const auto reads = t.lines("read");
+  EXPECT_EQ(std::count(reads.begin(), reads.end(), "read FONT.FNT 30 3200"), 1) << t.r.trace;
+  EXPECT_EQ(reads.back(), "read FONT.FNT 30 3200");
+}
+
+TEST(TableJump, JumpLoadsTheTargetPage) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font, "key F3\ntext 8341\nkey Enter\ndump d\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  expect_codes(t.r.dump("d"), "8341", hex_of(kdj::sjis_to_jis(0x8341)));
+  EXPECT_EQ(t.lines("read").back(), "read FONT.FNT " + std::to_string(kHeader3 + 292 * 32) + " 96");
+}
+
+TEST(TableSingleByte, LabelsCodesAndDoubleByteOnlyCommands) {
+  const std::string font = fontx2_single("ANK16   ", 8, 16);
+  TableRun t = run(font,
+                   "dump p0\nkey F3\nkey ^Q ^P\ndump same\nkey End\ndump end\n"
+                   "key PgDn\ndump p1\nkey ^Q r\ndump first\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  FontxView f(font);
+  const std::vector<uint8_t> p0 = t.r.dump("p0"), p1 = t.r.dump("p1");
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_TRUE(shows_text(p0, hex_of(16 * row), 1, 48 + 24 * row, 0));
+    EXPECT_TRUE(shows_text(p1, hex_of(128 + 16 * row), 1, 48 + 24 * row, 0));
+  }
+  for (int k = 0; k < 128; ++k) {
+    ASSERT_EQ(cell(p0, k, 8, 16), drawn(f.glyph(static_cast<uint16_t>(k)), 8)) << k;
+    ASSERT_EQ(cell(p1, k, 8, 16), drawn(f.glyph(static_cast<uint16_t>(128 + k)), 8)) << k;
+  }
+  EXPECT_TRUE(rect_is(p0, 0, 48 + 24 * 8, 54, 384 - (48 + 24 * 8), 0));
+  EXPECT_TRUE(shows_text(p0, "  Ascii Code:", 57, 24, 0));
+  EXPECT_TRUE(shows_text(p0, "00", 70, 24, 0));
+  EXPECT_TRUE(shows_text(t.r.dump("end"), "7F", 70, 24, 0));
+  EXPECT_TRUE(shows_text(p1, "80", 70, 24, 0));
+  EXPECT_EQ(rect_diff(p0, t.r.dump("same"), 0, 0, 80, 400), "");
+  EXPECT_EQ(rect_diff(p0, t.r.dump("first"), 0, 0, 80, 400), "");
+  EXPECT_EQ(t.lines("read").back(), "read FONT.FNT 17 2048");
+}
+
+TEST(TableReadOnly, EnterAndF2DoNothing) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(
+      font, "dump table\nkey Enter\ndump enter\nkey F2\nkey ^Q N\ndump f2\nkey Esc y\n", {}, true);
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  const std::vector<uint8_t> table = t.r.dump("table");
+  EXPECT_TRUE(shows_text(table, " Readonly Mode ", 59, 248, 1));
+  EXPECT_EQ(rect_diff(table, t.r.dump("enter"), 0, 0, 80, 400), "");
+  EXPECT_EQ(rect_diff(table, t.r.dump("f2"), 0, 0, 80, 400), "");
+  EXPECT_EQ(t.after(), font);
+  EXPECT_TRUE(t.lines("write").empty());
+}
+
+TEST(TableReadOnly, PageScrollStillWritesAndARefusalEndsTheProgram) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font, "key ^Q Left\n", {"--fail", "70"}, true);
+  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.lines("write"), std::vector<std::string>{"write FONT.FNT 30 3200"});
+  EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
+  EXPECT_EQ(t.after(), font);
+}
+
+TEST(TableHeaderless, NoRenameAndPagesAtOffsetZero) {
+  const std::string font = headerless(16);
+  TableRun t = run(font, "dump table\nkey F2\ndump f2\nkey PgDn\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("f2"), 0, 0, 80, 400), "");
+  const auto reads = t.lines("read");
+  ASSERT_GE(reads.size(), 2u);
+  EXPECT_EQ(reads[reads.size() - 2], "read FONT.FNT 0 2048");
+  EXPECT_EQ(reads.back(), "read FONT.FNT 2048 2048");
+}
+
+// Fonts of unusual shapes browse through every key without a crash and without a write.
+TEST(TableBadInput, BrowsesOddFontsWithoutWriting) {
+  CodeBlocks many;
+  for (int k = 0; k < 255; ++k) {
+    const uint16_t first = static_cast<uint16_t>(0x8840 + 4 * k);
+    many.push_back({first, static_cast<uint16_t>(first + k % 3)});
+  }
+  const std::string three = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  struct Font {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Font> fonts = {
+      {"one page", fontx2_double("ONEPAGE ", 16, 16, {{0x8140, 0x8144}})},
+      {"pages of one code",
+       fontx2_double("ONES    ", 16, 16, {{0x8140, 0x8140}, {0x8141, 0x8141}, {0x8150, 0x8150}})},
+      {"255 blocks", fontx2_double("MANY    ", 16, 16, many)},
+      {"headerless", headerless(16)},
+      {"truncated", three.substr(0, kHeader3 + 32 * 150 + 5)},
+      {"header only", three.substr(0, kHeader3)},
+      {"no blocks", fontx2_double("EMPTY   ", 16, 16, {})},
+      {"24 x 24", fontx2_double("BIG     ", 24, 24, {{0x8140, 0x81FC}})},
+      {"12 x 12", fontx2_single("SMALL   ", 12, 12)},
+      {"1 x 1", fontx2_single("TINY    ", 1, 1)},
+  };
+  const std::string script =
+      "key Down\nkey Down\nkey Up\nkey Left\nkey Right\nkey PgDn\nkey PgUp\nkey End\n"
+      "key Home\nkey S-End\nkey S-Down\nkey S-Up\nkey S-Right\nkey S-Left\nkey S-Home\n"
+      "key ^X\nkey ^E\nkey ^C\nkey ^R\nkey ^D\nkey ^S\nkey ^Q X\nkey ^Q C\nkey ^Q E\n"
+      "key Tab\nkey Space\nkey Enter\ndump last\n";
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(f.name);
+    TableRun t = run(f.bytes, script, {}, true);
+    EXPECT_EQ(t.r.exit_code, 3) << t.r.err;  // the script ran out while the table waited
+    EXPECT_EQ(t.r.dump("last").size(), 32768u);
+    EXPECT_TRUE(t.lines("write").empty());
+    EXPECT_EQ(t.after(), f.bytes);
+  }
+}
+
+const std::string kSaveHere =
+    "\x82\xB1\x82\xCC\x88\xCA\x92u\x82\xC9Save\x82\xB5\x82\xDC\x82\xB7.";  // この位置にSaveします.
+const std::string kStopSave =
+    "Save\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.";  // Save処理を中止します.
+const std::string kStopView =
+    "View\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.";  // View処理を中止します.
+const std::string kCombine =
+    "  \x95\xB6\x8E\x9A\x8D\x87\x90\xAC\x82\xB5\x82\xDC\x82\xB7.";  //   文字合成します.
+const std::string kYes = " \x82\xCD \x82\xA2 ";                     //  は い
+
+// The enlarged view of a 16 x 16 pattern: the 8 x 8 cell of every dot, set or clear.
+bool magnified(Memory m, const std::string& g) {
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool set = (static_cast<uint8_t>(g[y * 2 + x / 8]) >> (7 - x % 8)) & 1;
+      const std::vector<uint8_t> want =
+          set ? std::vector<uint8_t>{0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0}
+              : std::vector<uint8_t>{0, 0, 0, 0x10, 0, 0, 0, 0};
+      if (screen_rect(m, 55 + x, 48 + 8 * y, 1, 8) != want) return false;
+    }
+  }
+  return true;
+}
+
+std::string or_of(std::string a, const std::string& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) a[i] = static_cast<char>(a[i] | b[i]);
+  return a;
+}
+
+// Save mode, borrowed by the dot editor: no code values, the edited pattern in the enlarged
+// view and, on Enter, in the cell; no answers stay, Esc asks with yes preselected.
+TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font,
+                   "key Enter\nkey Esc\nkey S\nkey Right\ndump save\n"
+                   "key Enter\ndump asked\nkey n\ndump stayed\n"
+                   "key Esc\ndump stop\nkey Enter\n"
+                   "key Esc\nkey S\nkey Right\nkey Enter\nkey y\n"
+                   "key Esc\nkey Q\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  FontxView f(font), after(t.after());
+  const std::string g0 = f.glyph(0x8140);
+  const std::vector<uint8_t> save = t.r.dump("save");
+  EXPECT_TRUE(shows_text(save, " Save Mode ", 61, 248, 1));
+  EXPECT_TRUE(shows_text(save, " Save Font Pattarn", 57, 24, 0));
+  EXPECT_TRUE(rect_is(save, 75, 24, 5, 16, 0)) << "no code values";
+  EXPECT_TRUE(magnified(save, g0)) << "the edited pattern, not the glyph under the cursor";
+  const std::vector<uint8_t> asked = t.r.dump("asked");
+  EXPECT_EQ(cell(asked, 1, 16, 16), drawn(g0, 16, true));
+  EXPECT_TRUE(shows_text(asked, kSaveHere, 56, 280, 0));
+  EXPECT_TRUE(shows_text(asked, kYes, 59, 336, 1));
+  EXPECT_EQ(rect_diff(save, t.r.dump("stayed"), 54, 248, 26, 140), "");
+  EXPECT_TRUE(shows_text(t.r.dump("stop"), kStopSave, 56, 280, 0));
+  EXPECT_TRUE(shows_text(t.r.dump("stop"), kYes, 59, 336, 1));
+  // The second visit saved glyph 8140h's pattern into the slot of 8141h, and only there.
+  for (uint16_t code : f.codes()) {
+    ASSERT_EQ(after.glyph(code), code == 0x8141 ? g0 : f.glyph(code)) << std::hex << code;
+  }
+  EXPECT_EQ(t.lines("write"), std::vector<std::string>{"write FONT.FNT 30 3200"});
+}
+
+TEST(TableModes, ImposePreviewsTheOverlayAndEscReturnsAtOnce) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font,
+                   "key Enter\nkey Esc\nkey I\nkey Right\ndump imp\nkey Enter\ndump asked\n"
+                   "key n\nkey Esc\ndump editor\nkey Esc\nkey Q\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  FontxView f(font);
+  const std::vector<uint8_t> imp = t.r.dump("imp");
+  EXPECT_TRUE(shows_text(imp, " Impose Mode ", 60, 248, 1));
+  expect_codes(imp, "8141", hex_of(kdj::sjis_to_jis(0x8141)));
+  EXPECT_TRUE(magnified(imp, or_of(f.glyph(0x8141), f.glyph(0x8140))));
+  EXPECT_TRUE(shows_text(t.r.dump("asked"), kCombine, 56, 280, 0));
+  EXPECT_TRUE(shows_text(t.r.dump("asked"), kYes, 59, 336, 1));
+  // Esc left the table without a question: the editor's screen, not a dialog.
+  EXPECT_FALSE(shows_text(t.r.dump("editor"), " Impose Mode ", 60, 248, 1));
+  EXPECT_TRUE(t.lines("write").empty());
+}
+
+TEST(TableModes, ViewShowsThePlainGlyphAndEscAsksWithYes) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font,
+                   "key Enter\nkey Esc\nkey V\nkey Right\ndump view\nkey Esc\ndump stop\n"
+                   "key Enter\nkey Esc\nkey Q\nkey Esc y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  FontxView f(font);
+  const std::vector<uint8_t> view = t.r.dump("view");
+  EXPECT_TRUE(shows_text(view, " View Mode ", 61, 248, 1));
+  EXPECT_TRUE(magnified(view, f.glyph(0x8141)));
+  EXPECT_TRUE(shows_text(t.r.dump("stop"), kStopView, 56, 280, 0));
+  EXPECT_TRUE(shows_text(t.r.dump("stop"), kYes, 59, 336, 1));
   EXPECT_TRUE(t.lines("write").empty());
 }
 
