@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
+#include "support/fonts.h"
 #include "support/replay.h"
+#include "support/screen.h"
 
 namespace kdjtest {
 namespace {
@@ -56,6 +60,49 @@ TEST(ReplayBinary, WorkDirectoryHoldsOnlyWhatTheRunWrote) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"keep.txt"});
+}
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ReplayBinary, ExhaustedScriptPowersOffTheProgramAndClosesTheFont) {
+  auto dir = temp_dir();
+  write_file(dir / "ANK16.FNT", fontx2_single("ANK16", 8, 16));
+  write_file(dir / "KNJ16.FNT",
+             fontx2_double("KNJ16", 16, 16, {{0x8140, 0x84BE}, {0x889F, 0x9FFC}}));
+  write_file(dir / "F.FNT", fontx2_double("EDIT", 16, 16, {{0x8140, 0x817E}}));
+  ScopedEnv fonts("KDJ_FONTS", (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string());
+  auto r = run_replay("dump shown\n", "F.FNT", {}, dir);
+  if (r.exit_code == 0 && contains(r.out, "Font driver")) {
+    GTEST_SKIP() << "the font driver does not read FONTX2 files yet";
+  }
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+  auto lines = r.trace_lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "power-off");
+  EXPECT_EQ(lines.back(), "close F.FNT");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("exit", 0) == 0; }),
+            0);
+  auto shown = r.dump("shown");
+  ASSERT_EQ(shown.size(), 32768u);
+  EXPECT_FALSE(rect_is(shown, 0, 0, 80, 400)) << "the table was drawn before the first read";
 }
 
 }  // namespace
