@@ -51,6 +51,9 @@ struct MenuCase {
   std::vector<std::string> keys;
   std::string result;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
 
