@@ -124,6 +124,9 @@ ReplayResult run_replay(const std::string& script, const std::string& command_li
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    for (int fd : {in, out, err}) {
+      if (fd > 2) close(fd);
+    }
     alarm(kTimeLimitSeconds);
     execv(argv[0], argv.data());
     _exit(127);
