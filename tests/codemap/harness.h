@@ -2,6 +2,8 @@
 // screen, the line input field, the name change and the rebuild.
 #pragma once
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -27,8 +29,14 @@ inline const pc::Bytes kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4B), kR
                        kIns = ext(0x52), kDel = ext(0x53), kF1 = ext(0x3B);
 
 struct Harness {
+  // Keys are handed to the program one at a time, when it finds the buffer empty, so that
+  // the flushes around its key waits do not drop them.
   explicit Harness(pc::PcConfig config = {}) : machine(std::move(config)), p(machine) {
-    machine.keyboard.on_empty = [](bool) { throw KeysExhausted(); };
+    machine.keyboard.on_empty = [this](bool) {
+      if (pending.empty()) throw KeysExhausted();
+      machine.keyboard.push(pending.front().key, pending.front().shift);
+      pending.pop_front();
+    };
     machine.trace.sink = [this](const std::string& line) { trace.push_back(line); };
   }
 
@@ -36,15 +44,15 @@ struct Harness {
   void keys(const std::vector<pc::Bytes>& list, uint8_t shift = 0) {
     for (const auto& k : list) {
       if (k.size() == 2 && k[0] != '\0') {
-        machine.keyboard.push(k.substr(0, 1), shift);
-        machine.keyboard.push(k.substr(1, 1), shift);
+        pending.push_back({k.substr(0, 1), shift});
+        pending.push_back({k.substr(1, 1), shift});
       } else {
-        machine.keyboard.push(k, shift);
+        pending.push_back({k, shift});
       }
     }
   }
   void text(const std::string& s) {
-    for (char c : s) machine.keyboard.push(pc::Bytes(1, c));
+    for (char c : s) pending.push_back({pc::Bytes(1, c), 0});
   }
 
   // Writes a font file and opens it as the program's font, with the loaded header and the
@@ -84,9 +92,10 @@ struct Harness {
     return false;
   }
 
+  std::vector<std::string> trace;  // first: the devices still trace while they close
+  std::deque<pc::KeyEntry> pending;
   pc::Pc machine;
   kdj::Program p;
-  std::vector<std::string> trace;
 };
 
 }  // namespace kdjtest

@@ -249,7 +249,7 @@ TEST(Rebuild, MoreThan255RunsWriteNothingAndKeepTheMarks) {
   EXPECT_TRUE(h.p.browser.bitmap_built);
   EXPECT_TRUE(h.p.browser.bitmap_changed);
   EXPECT_EQ(h.p.browser.code_bitmap, before);
-  EXPECT_TRUE(h.machine.keyboard.empty());
+  EXPECT_TRUE(h.pending.empty() && h.machine.keyboard.empty());
 
   // The notice waits for its key.
   Harness waiting;
