@@ -76,7 +76,8 @@ TEST(ModeBanner, ClearsItsCornerAndDiscardsKeys) {
   kdj::show_mode_banner(rig.p);
   EXPECT_TRUE(rig.machine.keyboard.empty());
   const Memory s = rig.screen();
-  EXPECT_TRUE(rect_is(s, 54, 256, 1, 132, 0)) << "column 54 holds only the frame's left line";
+  EXPECT_TRUE(rect_is(s, 54, 256, 1, 124, 0x06)) << "column 54 holds only the frame's left line";
+  EXPECT_TRUE(rect_is(s, 55, 256, 1, 56, 0)) << "inside the frame, left of the texts";
   EXPECT_TRUE(rect_is(s, 56, 384, 23, 4, 0)) << "below the frame";
   EXPECT_TRUE(rect_is(s, 0, 256, 53, 144, 0xFF));
   EXPECT_TRUE(rect_is(s, 54, 388, 26, 12, 0xFF));

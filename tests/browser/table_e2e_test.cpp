@@ -95,7 +95,7 @@ TEST(TableScreen, LayoutOfAPageOf100AfterAPageOf192) {
                    "key Right Right Right Right Right\n"
                    "key Up\n"
                    "dump back\n"
-                   "key Esc y\n");
+                   "key Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
   for (const char* name : {"first", "back"}) {
@@ -186,7 +186,7 @@ TEST(TableScreen, CursorBlinksWithTheTickCount) {
                    "key Right Right Down\n"
                    "ticks 8\nwait\ndump on\n"
                    "ticks 8\nwait\ndump off\n"
-                   "key Esc y\n");
+                   "key Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
   const int k = 18;
@@ -198,7 +198,7 @@ TEST(TableScreen, CursorBlinksWithTheTickCount) {
 
 TEST(TableScreen, TypeAheadIsDroppedAfterAPageLoad) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font, "key PgDn Right Right\ndump d\nkey Esc y\n");
+  TableRun t = run(font, "key PgDn Right Right\ndump d\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   expect_codes(t.r.dump("d"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
 }
@@ -214,7 +214,7 @@ TEST(TableScroll, MovesEveryGlyphOfThePageAndWritesItInPlace) {
     SCOPED_TRACE(c.key);
     const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
     TableRun t = run(font, std::string("key PgDn\nkey ^Q\ndump prompt\nkey ") + c.key +
-                               "\ndump scrolled\nkey Esc y\n");
+                               "\ndump scrolled\nkey Esc\nkey y\n");
     ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
     FontxView before(font), after(t.after());
     ASSERT_EQ(t.after().size(), font.size());
@@ -250,7 +250,7 @@ TEST(TableScroll, TruncatedFileKeepsItsLength) {
   const std::string font = full.substr(0, kHeader3 + 32 * 150 + 7);
   TableRun t = run(font,
                    "key PgDn\nkey ^Q Up\nkey PgDn\nkey ^Q Left\nkey S-Home\n"
-                   "key ^Q Down\nkey Esc y\n");
+                   "key ^Q Down\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   const std::string after = t.after();
   ASSERT_EQ(after.size(), font.size());
@@ -272,7 +272,7 @@ TEST(TableTwoStroke, SecondKeysMoveTheCursor) {
   // E: first of the page; X: last of the page; r: first of the font; C: last of the font.
   TableRun t = run(font,
                    "key PgDn Right\nkey ^Q X\ndump x\nkey ^Q e\ndump e\n"
-                   "key ^Q c\ndump c\nkey ^Q ^R\ndump r\nkey ^Q Z\ndump z\nkey Esc y\n");
+                   "key ^Q c\ndump c\nkey ^Q ^R\ndump r\nkey ^Q Z\ndump z\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   expect_codes(t.r.dump("x"), "82FF", hex_of(kdj::sjis_to_jis(0x82FF)));
   expect_codes(t.r.dump("e"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
@@ -284,7 +284,7 @@ TEST(TableTwoStroke, SecondKeysMoveTheCursor) {
 
 TEST(TableQuestions, EscAsksWithNoPreselectedAndEnterStays) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font, "dump table\nkey Esc\ndump asked\nkey Enter\ndump stayed\nkey q y\n");
+  TableRun t = run(font, "dump table\nkey Esc\ndump asked\nkey Enter\ndump stayed\nkey q\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   const std::vector<uint8_t> asked = t.r.dump("asked");
   EXPECT_TRUE(shows_text(asked, kQuit, 56, 280, 0));
@@ -297,7 +297,7 @@ TEST(TableQuestions, EscAsksWithNoPreselectedAndEnterStays) {
 
 TEST(TableInfo, TabShowsThePanelAndTheTableComesBack) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font, "dump table\nkey Tab\ndump info\nkey F9\ndump back\nkey Esc y\n");
+  TableRun t = run(font, "dump table\nkey Tab\ndump info\nkey F9\ndump back\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   EXPECT_TRUE(shows_text(t.r.dump("info"), "File name:FONT.FNT", 19, 144, 0));
   EXPECT_TRUE(shows_text(t.r.dump("info"), "Name  : TESTFONT", 22, 260, 0));
@@ -310,7 +310,7 @@ TEST(TableDialogs, CancelledJumpAndCodeMapRedrawWithoutReading) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
                    "dump table\nkey F3\nkey Esc\ndump jump\nkey ^Q G\nkey Esc\n"
-                   "key ^Q ^P\nkey Esc\ndump map\nkey Esc y\n");
+                   "key ^Q ^P\nkey Esc\ndump map\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("jump"), 0, 0, 80, 400), "");
   EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("map"), 0, 0, 80, 400), "");
@@ -321,7 +321,7 @@ TEST(TableDialogs, CancelledJumpAndCodeMapRedrawWithoutReading) {
 
 TEST(TableJump, JumpLoadsTheTargetPage) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font, "key F3\ntext 8341\nkey Enter\ndump d\nkey Esc y\n");
+  TableRun t = run(font, "key F3\ntext 8341\nkey Enter\ndump d\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   expect_codes(t.r.dump("d"), "8341", hex_of(kdj::sjis_to_jis(0x8341)));
   EXPECT_EQ(t.lines("read").back(), "read FONT.FNT " + std::to_string(kHeader3 + 292 * 32) + " 96");
@@ -331,7 +331,7 @@ TEST(TableSingleByte, LabelsCodesAndDoubleByteOnlyCommands) {
   const std::string font = fontx2_single("ANK16   ", 8, 16);
   TableRun t = run(font,
                    "dump p0\nkey F3\nkey ^Q ^P\ndump same\nkey End\ndump end\n"
-                   "key PgDn\ndump p1\nkey ^Q r\ndump first\nkey Esc y\n");
+                   "key PgDn\ndump p1\nkey ^Q r\ndump first\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
   const std::vector<uint8_t> p0 = t.r.dump("p0"), p1 = t.r.dump("p1");
@@ -355,8 +355,9 @@ TEST(TableSingleByte, LabelsCodesAndDoubleByteOnlyCommands) {
 
 TEST(TableReadOnly, EnterAndF2DoNothing) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(
-      font, "dump table\nkey Enter\ndump enter\nkey F2\nkey ^Q N\ndump f2\nkey Esc y\n", {}, true);
+  TableRun t =
+      run(font, "dump table\nkey Enter\ndump enter\nkey F2\nkey ^Q N\ndump f2\nkey Esc\nkey y\n",
+          {}, true);
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   const std::vector<uint8_t> table = t.r.dump("table");
   EXPECT_TRUE(shows_text(table, " Readonly Mode ", 59, 248, 1));
@@ -377,7 +378,7 @@ TEST(TableReadOnly, PageScrollStillWritesAndARefusalEndsTheProgram) {
 
 TEST(TableHeaderless, NoRenameAndPagesAtOffsetZero) {
   const std::string font = headerless(16);
-  TableRun t = run(font, "dump table\nkey F2\ndump f2\nkey PgDn\nkey Esc y\n");
+  TableRun t = run(font, "dump table\nkey F2\ndump f2\nkey PgDn\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("f2"), 0, 0, 80, 400), "");
   const auto reads = t.lines("read");
@@ -464,7 +465,7 @@ TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
                    "key Enter\ndump asked\nkey n\ndump stayed\n"
                    "key Esc\ndump stop\nkey Enter\n"
                    "key Esc\nkey S\nkey Right\nkey Enter\nkey y\n"
-                   "key Esc\nkey Q\nkey Esc y\n");
+                   "key Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font), after(t.after());
   const std::string g0 = f.glyph(0x8140);
@@ -491,7 +492,7 @@ TEST(TableModes, ImposePreviewsTheOverlayAndEscReturnsAtOnce) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
                    "key Enter\nkey Esc\nkey I\nkey Right\ndump imp\nkey Enter\ndump asked\n"
-                   "key n\nkey Esc\ndump editor\nkey Esc\nkey Q\nkey Esc y\n");
+                   "key n\nkey Esc\ndump editor\nkey Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
   const std::vector<uint8_t> imp = t.r.dump("imp");
@@ -509,7 +510,7 @@ TEST(TableModes, ViewShowsThePlainGlyphAndEscAsksWithYes) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
                    "key Enter\nkey Esc\nkey V\nkey Right\ndump view\nkey Esc\ndump stop\n"
-                   "key Enter\nkey Esc\nkey Q\nkey Esc y\n");
+                   "key Enter\nkey Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
   const std::vector<uint8_t> view = t.r.dump("view");

@@ -84,7 +84,9 @@ TEST(InfoScreen, FunctionKeyClosesAndClearsPanel) {
   EXPECT_TRUE(rect_is(rig.screen(), 0, 0, 15, 400, 0xFF));
   EXPECT_TRUE(rect_is(rig.screen(), 45, 0, 35, 400, 0xFF));
   EXPECT_TRUE(rect_is(rig.screen(), 15, 0, 30, 80, 0xFF));
-  EXPECT_TRUE(rect_is(rig.screen(), 15, 372, 30, 28, 0xFF));
+  // Rows 372-375 held the lower half of the frame's bottom cells, blank in themselves.
+  EXPECT_TRUE(rect_is(rig.screen(), 15, 372, 30, 4, 0));
+  EXPECT_TRUE(rect_is(rig.screen(), 15, 376, 30, 24, 0xFF));
 }
 
 TEST(InfoScreen, AKeyAlreadyWaitingClosesIt) {
