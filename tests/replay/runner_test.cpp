@@ -64,6 +64,15 @@ TEST(Runner, KeysReachTheProgramInOrderOnlyWhenItFindsTheBufferEmpty) {
   EXPECT_EQ(stub.reads.size(), 7u);
 }
 
+TEST(Runner, TextIsTypedAsTheKeyboardDeliversIt) {
+  Stub stub;
+  // あ 82A0, ｱ B1
+  StubRun r = run_stub(stub, "text \xE3\x81\x82\xEF\xBD\xB1 b\nkey q\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(stub.keys(), (std::vector<pc::Bytes>{"\x82", "\xA0", "\xB1", " ", "b", "q"}));
+  for (const auto& read : stub.reads) EXPECT_EQ(read.shift, 0);
+}
+
 TEST(Runner, DumpHoldsTheVideoMemoryAtTheTimeOfTheRead) {
   Stub stub;
   StubRun r = run_stub(stub, "key A F10\ndump d\nkey B\ndump e\nkey q\n");
