@@ -140,6 +140,7 @@ std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::stri
 
 std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text) {
   std::vector<Command> commands;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
   int line_number = 0;
   size_t pos = 0;
   while (pos < text.size()) {

@@ -91,6 +91,7 @@ TEST(ScriptText, JapaneseKatakanaAndBlanksAsTheKeyboardDeliversThem) {
   // Only the one blank after the word is a separator.
   EXPECT_EQ(keys_of("text   x"), (std::vector<std::string>{" ", " ", "x"}));
   EXPECT_EQ(keys_of("text\n"), std::vector<std::string>{});
+  EXPECT_EQ(keys_of("\xEF\xBB\xBFtext a"), std::vector<std::string>{"a"});
   // A CR of a CRLF line end is not text.
   EXPECT_EQ(keys_of("text ab\r\n"), (std::vector<std::string>{"a", "b"}));
 }
