@@ -42,11 +42,32 @@ void draw_glyph(Program& p, const Bytes& pattern, int16_t column, int16_t row, i
   const int32_t n = (width + 7) / 8;
   const uint8_t flip = (reverse & 0xFF) != 0 ? 0xFF : 0x00;
   const uint8_t mask = last_byte_mask(width);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pattern.data());
   const size_t size = pattern.size();
-  // Bytes beyond a short pattern's end are taken as 0.
+  if (size >= static_cast<size_t>(n) * height) {
+    uint8_t* memory = p.pc.video.memory.data();
+    const int32_t first_line = (static_cast<int32_t>(row) & ~3) / 4;
+    for (int32_t r = 0; r < height; ++r) {
+      const int32_t start = (first_line + r / 4) * 80 + column;
+      if (start >= kBankBytes) break;
+      if (start < 0 || start + n > kBankBytes) {
+        for (int32_t j = 0; j < n; ++j) {
+          const auto b = static_cast<uint8_t>(bytes[r * n + j] ^ flip);
+          store_screen_byte(p.pc.video, r & 3, start + j, j == n - 1 ? b & mask : b);
+        }
+        continue;
+      }
+      uint8_t* out = memory + 0x2000 * (r & 3) + start;
+      const uint8_t* in = bytes + r * n;
+      for (int32_t j = 0; j < n - 1; ++j) out[j] = static_cast<uint8_t>(in[j] ^ flip);
+      out[n - 1] = static_cast<uint8_t>((in[n - 1] ^ flip) & mask);
+    }
+    return;
+  }
+  // A short pattern: the bytes beyond its end are taken as 0.
   put_rows(p.pc.video, column, row, n, height, [&](int32_t r, int32_t j) {
     const size_t i = static_cast<size_t>(r) * n + j;
-    uint8_t b = static_cast<uint8_t>((i < size ? static_cast<uint8_t>(pattern[i]) : 0) ^ flip);
+    const auto b = static_cast<uint8_t>((i < size ? bytes[i] : 0) ^ flip);
     return j == n - 1 ? static_cast<uint8_t>(b & mask) : b;
   });
 }
