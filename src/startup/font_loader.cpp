@@ -106,11 +106,15 @@ void load_font(Program& p) {
     const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);
     const Bytes table = p.pc.runtime.read_at(f.handle, 18, 4 * n);
     f.header_length = static_cast<int16_t>(4 * n + 18);
+    // Entries cut off by the end of the file name no codes: they are left out, and the
+    // font is only shown.
+    const int64_t stored = (static_cast<int64_t>(f.file_length) - 18) / 4;
+    const int kept = static_cast<int>(std::clamp<int64_t>(stored, 0, n));
     std::vector<std::pair<uint16_t, uint16_t>> blocks;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < kept; ++i)
       blocks.emplace_back(word_at(table, 4 * i), word_at(table, 4 * i + 2));
     if (!build_page_table(f, blocks)) refuse(p, 2);
-    complete = complete && f.file_length >= static_cast<uint32_t>(f.header_length);
+    complete = complete && kept == n;
   }
   const int64_t glyph_end = f.header_length + page_position(f, f.page_total);
   complete = complete && glyph_end <= static_cast<int64_t>(f.file_length);

@@ -1,0 +1,297 @@
+#include "startup/font_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/sjis.h"
+#include "startup/startup_rig.h"
+#include "support/fonts.h"
+
+namespace kdjtest {
+namespace {
+
+using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
+
+struct PageCase {
+  const char* name;
+  Blocks blocks;
+  int32_t total;
+  std::vector<std::pair<int32_t, std::pair<uint16_t, uint16_t>>> pages;  // page: start, size
+};
+
+const PageCase kPages[] = {
+    {"no blocks", {}, 0, {}},
+    {"189 codes", {{0x8140, 0x81FC}}, 1, {{0, {0x8140, 189}}}},
+    {"192 codes", {{0x8140, 0x81FF}}, 1, {{0, {0x8140, 192}}}},
+    {"193 codes", {{0x8140, 0x8200}}, 2, {{0, {0x8140, 192}}, {1, {0x8200, 1}}}},
+    {"one code", {{0x889F, 0x889F}}, 1, {{0, {0x889F, 1}}}},
+    {"889Fh-9FFCh",
+     {{0x889F, 0x9FFC}},
+     32,
+     {{0, {0x889F, 192}}, {1, {0x895F, 192}}, {2, {0x8A1F, 192}}, {31, {0x9FDF, 30}}}},
+    {"blocks follow each other",
+     {{0x8140, 0x8200}, {0x8240, 0x8240}},
+     3,
+     {{1, {0x8200, 1}}, {2, {0x8240, 1}}}},
+    {"32768 codes", {{0x8000, 0xFFFF}}, 171, {{0, {0x8000, 192}}, {170, {0xFF80, 128}}}},
+    {"65536 codes", {{0x0000, 0xFFFF}}, 342, {{341, {0xFFC0, 64}}}},
+    {"more than 257 pages",
+     {{0x0000, 0xFFFF}, {0x0000, 0xFFFF}},
+     684,
+     {{342, {0x0000, 192}}, {683, {0xFFC0, 64}}}},
+};
+
+TEST(PageTable, Splits) {
+  for (const auto& c : kPages) {
+    SCOPED_TRACE(c.name);
+    kdj::FontFile f;
+    ASSERT_TRUE(kdj::build_page_table(f, c.blocks));
+    EXPECT_EQ(f.page_total, c.total);
+    ASSERT_EQ(f.page_start.size(), static_cast<size_t>(c.total));
+    ASSERT_EQ(f.page_size.size(), static_cast<size_t>(c.total));
+    for (const auto& [page, expected] : c.pages) {
+      EXPECT_EQ(f.page_start[page], expected.first) << "page " << page;
+      EXPECT_EQ(f.page_size[page], expected.second) << "page " << page;
+    }
+    int64_t codes = 0;
+    for (auto n : f.page_size) {
+      EXPECT_GE(n, 1);
+      EXPECT_LE(n, 192);
+      codes += n;
+    }
+    int64_t expected_codes = 0;
+    for (auto [first, last] : c.blocks) expected_codes += last - first + 1;
+    EXPECT_EQ(codes, expected_codes);
+  }
+}
+
+TEST(PageTable, LastCodeBelowFirstIsRefused) {
+  kdj::FontFile f;
+  EXPECT_FALSE(kdj::build_page_table(f, {{0x8140, 0x81FC}, {0x8200, 0x81FF}}));
+}
+
+TEST(PageTable, PagePositionIsWide) {
+  kdj::FontFile f;
+  ASSERT_TRUE(kdj::build_page_table(f, {{0x0000, 0xFFFF}, {0x0000, 0xFFFF}}));
+  f.bytes_per_glyph = 72;
+  EXPECT_EQ(kdj::page_position(f, 0), 0);
+  EXPECT_EQ(kdj::page_position(f, 1), 192 * 72);
+  EXPECT_EQ(kdj::page_position(f, 342), int64_t{65536} * 72);
+  EXPECT_EQ(kdj::page_position(f, 684), int64_t{131072} * 72);
+}
+
+// One load on a fresh machine: the font's record, or the message that refused it.
+struct Loaded {
+  bool ended = false;
+  std::string out;
+  size_t open_files = 0;
+  kdj::FontFile font;
+  std::vector<std::string> trace;
+};
+
+Loaded load(const std::string& bytes, int16_t read_only = 0) {
+  auto dir = temp_dir();
+  write_file(dir / "F.FNT", bytes);
+  StartupRig rig;
+  kdj::install_error_trap(rig.p);
+  rig.p.font_path = (dir / "F.FNT").string();
+  rig.p.font.read_only = read_only;
+  Loaded l;
+  l.ended = rig.ends([&] { kdj::load_font(rig.p); });
+  l.out = rig.out;
+  l.open_files = rig.machine.dos.open_count();
+  l.font = rig.p.font;
+  l.trace = rig.trace;
+  return l;
+}
+
+const char kMessage2[] = "Cannot read.(Not $FONTX ver2 type fonts).\r\n";
+const char kMessage3[] = "Font size over (Only 24 x 24 or smaller).\r\n";
+
+TEST(LoadFont, Refusals) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  };
+  std::string wide = fontx2_single("WIDE", 25, 16);
+  std::string tall = fontx2_double("TALL", 16, 25, {{0x8140, 0x8141}});
+  std::string reversed = fontx2_double("REV", 16, 16, {{0x8140, 0x8141}});
+  reversed[20] = 0x3F;  // last code 813Fh, below the first
+  const Case cases[] = {
+      {"empty", "", kMessage2},
+      {"1000 bytes", std::string(1000, 'x'), kMessage2},
+      {"FONTX2 name only", "FONTX", kMessage2},
+      {"7680 bytes without header: height 30", std::string(7680, '\0'), kMessage3},
+      {"6400 bytes without header: height 25", std::string(6400, '\0'), kMessage3},
+      {"width 25", wide, kMessage3},
+      {"height 25", tall, kMessage3},
+      {"a block ending below its start", reversed, kMessage2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l = load(c.bytes);
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.out, c.message);
+    EXPECT_EQ(l.open_files, 0u);
+    EXPECT_EQ(l.font.handle, 0);
+    // The file is closed before the message is printed, and no beep sounds.
+    ASSERT_FALSE(l.trace.empty());
+    EXPECT_EQ(l.trace.back().rfind("close ", 0), 0u) << l.trace.back();
+    for (const auto& line : l.trace) EXPECT_EQ(line.rfind("beep", 0), std::string::npos);
+  }
+}
+
+TEST(LoadFont, HeaderlessFont) {
+  Loaded l = load(headerless(16));
+  ASSERT_FALSE(l.ended) << l.out;
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(l.font.font_name, "[ MyFont ]");
+  EXPECT_EQ(l.font.glyph_width, 8);
+  EXPECT_EQ(l.font.glyph_height, 16);
+  EXPECT_EQ(l.font.code_type, 0);
+  EXPECT_EQ(l.font.header_length, 0);
+  EXPECT_EQ(l.font.bytes_per_glyph, 16);
+  EXPECT_EQ(l.font.file_length, 4096u);
+  EXPECT_EQ(l.font.page_total, 2);
+  EXPECT_EQ(l.font.page_start, (std::vector<uint16_t>{0, 128}));
+  EXPECT_EQ(l.font.page_size, (std::vector<uint16_t>{128, 128}));
+  EXPECT_EQ(l.font.header_length + kdj::page_position(l.font, 1), 2048);
+  EXPECT_EQ(l.font.read_only, 0);
+  EXPECT_NE(l.font.handle, 0);
+  EXPECT_EQ(l.open_files, 1u);
+}
+
+TEST(LoadFont, SignatureIsCaseSensitive) {
+  std::string bytes = fontx2_single("LOWER", 8, 8);  // 17 + 2048 bytes
+  bytes.replace(0, 6, "fontx2");
+  bytes.resize(4096, '\0');
+  Loaded l = load(bytes);
+  ASSERT_FALSE(l.ended) << l.out;
+  EXPECT_EQ(l.font.font_name, "[ MyFont ]");
+  EXPECT_EQ(l.font.glyph_height, 16);
+  EXPECT_EQ(l.font.header_length, 0);
+}
+
+TEST(LoadFont, SingleByte24By24) {
+  Loaded l = load(fontx2_single("BIG24", 24, 24));
+  ASSERT_FALSE(l.ended) << l.out;
+  EXPECT_EQ(l.font.font_name, "BIG24   ");
+  EXPECT_EQ(l.font.bytes_per_glyph, 72);
+  EXPECT_EQ(l.font.header_length, 17);
+  // Code 200: page 1, position 72.
+  EXPECT_EQ(l.font.header_length + kdj::page_position(l.font, 1) + 72 * (200 - 128), 14417);
+  EXPECT_EQ(l.font.read_only, 0);
+}
+
+TEST(LoadFont, DoubleByteHeaderAndPages) {
+  Loaded l = load(
+      fontx2_double("KANJI16", 16, 16, {{0x8140, 0x81FC}, {0x889F, 0x9FFC}, {0xE040, 0xE040}}));
+  ASSERT_FALSE(l.ended) << l.out;
+  EXPECT_EQ(l.font.code_type, 1);
+  EXPECT_EQ(l.font.header_length, 30);
+  EXPECT_EQ(l.font.page_total, 34);
+  EXPECT_EQ(l.font.page_start[1], 0x889F);
+  EXPECT_EQ(l.font.page_start[33], 0xE040);
+  EXPECT_EQ(kdj::page_position(l.font, 33), (189 + 5982) * 32);
+  EXPECT_EQ(l.font.read_only, 0);
+}
+
+TEST(LoadFont, ZeroBlocksGiveNoPages) {
+  Loaded l = load(fontx2_double("EMPTY", 16, 16, {}));
+  ASSERT_FALSE(l.ended) << l.out;
+  EXPECT_EQ(l.font.header_length, 18);
+  EXPECT_EQ(l.font.page_total, 0);
+  EXPECT_EQ(l.font.read_only, 0);
+}
+
+TEST(LoadFont, IncompleteFontsOpenReadOnly) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string full = fontx2_double("SHORT", 16, 16, {{0x8140, 0x817E}, {0x8180, 0x81FC}});
+  std::string short_table = full.substr(0, 20);                // the block table is cut
+  std::string short_glyphs = full.substr(0, full.size() - 1);  // one byte of glyph data missing
+  std::string no_width = fontx2_single("ZERO", 0, 16);
+  std::string no_height = fontx2_single("ZERO", 8, 0);
+  std::string header_only = fontx2_single("HEAD", 8, 16).substr(0, 17);
+  const Case cases[] = {{"block table past the end", short_table},
+                        {"glyph data past the end", short_glyphs},
+                        {"width 0", no_width},
+                        {"height 0", no_height},
+                        {"no glyph data", header_only}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l = load(c.bytes);
+    ASSERT_FALSE(l.ended) << l.out;
+    EXPECT_EQ(l.out, "");
+    EXPECT_NE(l.font.read_only, 0);
+    EXPECT_EQ(l.font.file_length, c.bytes.size());
+  }
+  // Block entries cut off by the end of the file name no codes.
+  Loaded cut = load(full.substr(0, 24));
+  EXPECT_EQ(cut.font.page_total, 1);
+  EXPECT_EQ(cut.font.page_start, (std::vector<uint16_t>{0x8140}));
+  EXPECT_EQ(cut.font.header_length, 26);
+  EXPECT_EQ(load(short_table).font.page_total, 0);
+  // The attribute bits set by start-up are kept.
+  Loaded hidden = load(full, 2);
+  EXPECT_EQ(hidden.font.read_only, 2);
+}
+
+TEST(LoadFont, MissingBytesReadAsZero) {
+  std::string bytes = fontx2_single("CUT", 8, 16);
+  bytes.resize(17 + 16 * 10);
+  auto dir = temp_dir();
+  write_file(dir / "F.FNT", bytes);
+  StartupRig rig;
+  kdj::install_error_trap(rig.p);
+  rig.p.font_path = (dir / "F.FNT").string();
+  kdj::load_font(rig.p);
+  const std::string page = kdj::read_font_bytes(rig.p, 17, 128 * 16);
+  ASSERT_EQ(page.size(), 128u * 16);
+  EXPECT_EQ(page.substr(0, 160), bytes.substr(17));
+  EXPECT_EQ(page.substr(160), std::string(128 * 16 - 160, '\0'));
+}
+
+TEST(LoadFont, JapaneseNameAndBothSlashes) {
+  auto dir = temp_dir();
+  std::filesystem::create_directory(dir / "sub");
+  const std::string name = "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88.FNT";  // フォント.FNT
+  write_file(dir / "sub" / name, headerless(8));
+  StartupRig rig;
+  kdj::install_error_trap(rig.p);
+  rig.p.font_path = pc::utf8_to_sjis(dir.string() + "\\sub/" + name);
+  ASSERT_FALSE(rig.ends([&] { kdj::load_font(rig.p); })) << rig.out;
+  EXPECT_EQ(rig.p.font.glyph_height, 8);
+  EXPECT_EQ(rig.trace.front(), "open " + dir.string() + "\\sub/" + name + " rw");
+}
+
+TEST(LoadFont, ReadOnlyFileSystemOpensForReadingOnly) {
+  auto dir = temp_dir();
+  write_file(dir / "F.FNT", headerless(16));
+  ReadOnlyMount ro(dir);
+  if (!ro.ok()) GTEST_SKIP() << "no read-only mount on this host";
+  StartupRig rig;
+  kdj::install_error_trap(rig.p);
+  rig.p.font_path = (ro.path() / "F.FNT").string();
+  ASSERT_FALSE(rig.ends([&] { kdj::load_font(rig.p); })) << rig.out;
+  EXPECT_EQ(rig.trace.front(), "open " + rig.p.font_path + " ro");
+  EXPECT_EQ(rig.p.font.glyph_height, 16);
+  EXPECT_EQ(rig.out + rig.console, "");
+  EXPECT_EQ(rig.p.last_error, 0);
+}
+
+TEST(LoadFont, AnOpenThatFailsGoesToTheTrap) {
+  auto dir = temp_dir();
+  StartupRig rig;
+  kdj::install_error_trap(rig.p);
+  rig.p.display.entry_mode = rig.machine.video.get_mode();
+  rig.p.font_path = (dir / "gone" / "F.FNT").string();
+  EXPECT_TRUE(rig.ends([&] { kdj::load_font(rig.p); }));
+  EXPECT_EQ(rig.out, "Path not found.\r\n");
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{"beep L64T142O4C<A"}));
+}
+
+}  // namespace
+}  // namespace kdjtest
