@@ -203,6 +203,31 @@ TEST(TableScreen, TypeAheadIsDroppedAfterAPageLoad) {
   expect_codes(t.r.dump("d"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
 }
 
+TEST(TableScreen, ControlLettersActAsCursorKeys) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t = run(font,
+                   "key ^D ^D ^X\ndump dx\nkey ^E ^S\ndump es\nkey ^C\ndump c\nkey ^R\ndump r\n"
+                   "key S-Home\nkey Esc\nkey y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  expect_codes(t.r.dump("dx"), "8152", hex_of(kdj::sjis_to_jis(0x8152)));
+  expect_codes(t.r.dump("es"), "8141", hex_of(kdj::sjis_to_jis(0x8141)));
+  expect_codes(t.r.dump("c"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
+  expect_codes(t.r.dump("r"), "8140", "2121");
+  // Shift+Home on page 0 reads the page once more.
+  const auto reads = t.lines("read");
+  const std::vector<std::string> last(reads.end() - 4, reads.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"read FONT.FNT 30 3200", "read FONT.FNT 3230 6144",
+                                            "read FONT.FNT 30 3200", "read FONT.FNT 30 3200"}));
+}
+
+// A code whose low byte is 7Fh has no JIS code.
+TEST(TableScreen, JisFieldShowsDashesForLowByte7F) {
+  const std::string font = fontx2_double("TESTFONT", 16, 16, {{0x8170, 0x8180}});
+  TableRun t = run(font, "key End\nkey Left\ndump d\nkey Esc\nkey y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  expect_codes(t.r.dump("d"), "817F", "----");
+}
+
 // Ctrl-Q and an arrow moves every glyph of the page by one dot and writes the page back in
 // place, without a question; the prompt shows while the second key is awaited.
 TEST(TableScroll, MovesEveryGlyphOfThePageAndWritesItInPlace) {
