@@ -1,16 +1,300 @@
-// Placeholder until the FreeType-backed driver lands: offers no fonts.
+// The font driver: for each kind and size, the first font that offers it.
+//
+// With a font list (KDJ_FONTS) only the listed files count, in their order. Without one the
+// installed fonts do: the X11 bitmap fonts of the exact size that fonts.dir describes in
+// fontconfig's font directories (JIS encodings first; fontconfig itself skips non-Unicode
+// bitmap fonts), then a scalable Japanese font, IPA Gothic first, rendered at the size.
 #include "pc/font_driver.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <tuple>
+#include <unordered_map>
+
+#include "pc/font_source.h"
 
 namespace pc {
 
-struct FontDriver::Impl {};
+namespace {
 
-FontDriver::FontDriver(std::string) : impl_(std::make_unique<Impl>()) {}
+// One reader: a source at one kind and size, every code rendered once.
+class CachedReader final : public FontReader {
+ public:
+  CachedReader(font::GlyphSource& source, GlyphKind kind, uint8_t width, uint8_t height)
+      : source_(source),
+        kind_(kind),
+        width_(width),
+        height_(height),
+        size_(static_cast<size_t>((width + 7) / 8) * height) {}
+
+  uint16_t read(uint16_t code, uint8_t* destination) override {
+    if (code == 0) return kFontNoGlyph;
+    bool single = kind_ == GlyphKind::single_byte;
+    if (single ? code > 0xFF : code <= 0xFF) return kFontNoGlyph;
+    auto it = cache_.find(code);
+    if (it == cache_.end()) {
+      std::string glyph(size_, '\0');
+      auto* pattern = reinterpret_cast<uint8_t*>(glyph.data());
+      bool found = single && code < 0x20 && source_.draws_line_graphics()
+                       ? font::draw_line_graphic(code, width_, height_, pattern)
+                       : source_.render(kind_, width_, height_, code, pattern);
+      it = cache_.emplace(code, found ? std::optional<std::string>(std::move(glyph)) : std::nullopt)
+               .first;
+    }
+    if (!it->second) return kFontNoGlyph;
+    std::memcpy(destination, it->second->data(), size_);
+    return 0;
+  }
+  uint8_t width() const override { return width_; }
+  uint8_t height() const override { return height_; }
+
+ private:
+  font::GlyphSource& source_;
+  GlyphKind kind_;
+  uint8_t width_, height_;
+  size_t size_;
+  std::unordered_map<uint16_t, std::optional<std::string>> cache_;
+};
+
+// An installed bitmap font as fonts.dir names it.
+struct BitmapFont {
+  std::string path;
+  std::string registry;  // charset registry and encoding, lower case: "jisx0208.1983-0"
+  int pixel_size = 0;
+  int average_width = 0;  // in tenths of a dot
+  bool plain = false;     // medium weight, upright, character cell
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool is_bitmap_file(const std::string& name) {
+  for (const char* ext : {".pcf", ".pcf.gz", ".bdf", ".bdf.gz"}) {
+    size_t n = std::strlen(ext);
+    if (name.size() > n && lower(name.substr(name.size() - n)) == ext) return true;
+  }
+  return false;
+}
+
+void read_fonts_dir(const std::string& dir, std::vector<BitmapFont>& fonts) {
+  std::ifstream in(dir + "/fonts.dir");
+  std::string line;
+  if (!in || !std::getline(in, line)) return;  // the count
+  while (std::getline(in, line)) {
+    std::string file, xlfd;
+    if (!line.empty() && line[0] == '"') {
+      size_t close = line.find('"', 1);
+      if (close == std::string::npos) continue;
+      file = line.substr(1, close - 1);
+      xlfd = line.substr(close + 1);
+    } else {
+      size_t space = line.find_first_of(" \t");
+      if (space == std::string::npos) continue;
+      file = line.substr(0, space);
+      xlfd = line.substr(space);
+    }
+    xlfd.erase(0, xlfd.find_first_not_of(" \t"));
+    if (!is_bitmap_file(file) || xlfd.empty() || xlfd[0] != '-') continue;
+    std::vector<std::string> fields;
+    std::stringstream parts(xlfd.substr(1));
+    for (std::string field; std::getline(parts, field, '-');) fields.push_back(lower(field));
+    if (fields.size() != 14) continue;
+    BitmapFont font;
+    font.path = dir + "/" + file;
+    font.registry = fields[12] + "-" + fields[13];
+    font.pixel_size = std::atoi(fields[6].c_str());
+    font.average_width = std::atoi(fields[11].c_str());
+    const std::string& weight = fields[2];
+    font.plain =
+        (weight == "medium" || weight == "regular" || weight == "normal" || weight == "book") &&
+        fields[3] == "r" && (fields[10] == "c" || fields[10] == "m");
+    fonts.push_back(std::move(font));
+  }
+}
+
+// How well a bitmap font's encoding suits a kind: lower is better, nullopt unusable.
+std::optional<int> suitability(const std::string& registry, GlyphKind kind) {
+  if (kind == GlyphKind::single_byte) {
+    if (registry.starts_with("jisx0201")) return 0;
+    if (registry.starts_with("iso10646")) return 1;
+    if (registry == "iso8859-1" || registry.starts_with("iso646")) return 2;
+    return std::nullopt;
+  }
+  if (registry.starts_with("jisx0208.1983")) return 0;
+  if (registry.starts_with("jisx0208.1990")) return 1;
+  if (registry.starts_with("iso10646")) return 2;
+  if (registry.starts_with("jisx0208") || registry.starts_with("jisc6226")) return 3;
+  return std::nullopt;
+}
+
+bool is_jis(const std::string& registry) {
+  return registry.starts_with("jisx0201") || registry.starts_with("jisx0208") ||
+         registry.starts_with("jisc6226");
+}
+
+}  // namespace
+
+struct FontDriver::Impl {
+  explicit Impl(std::string list) : font_list(std::move(list)) {}
+  ~Impl() {
+    readers.clear();
+    sources.clear();
+    if (library) FT_Done_FreeType(library);
+  }
+
+  void start();
+  font::GlyphSource* source(const std::string& path, bool listed);
+  font::GlyphSource* find(GlyphKind kind, int width, int height);
+
+  std::string font_list;
+  bool started = false;
+  FT_Library library = nullptr;
+  std::unique_ptr<font::Cp932Decoder> decoder;  // outlives the sources
+  std::vector<std::string> listed;              // KDJ_FONTS, in order
+  std::vector<BitmapFont> bitmaps;              // installed, from fonts.dir
+  std::vector<std::string> scalables;           // installed Japanese, best first
+  std::map<std::string, std::unique_ptr<font::GlyphSource>> sources;  // nullptr: unusable
+  std::map<uint32_t, std::unique_ptr<CachedReader>> readers;          // nullptr: none
+};
+
+void FontDriver::Impl::start() {
+  started = true;
+  decoder = std::make_unique<font::Cp932Decoder>();
+  if (FT_Init_FreeType(&library)) library = nullptr;
+  if (!font_list.empty()) {
+    std::stringstream parts(font_list);
+    for (std::string path; std::getline(parts, path, ':');)
+      if (!path.empty()) listed.push_back(path);
+    return;
+  }
+  if (!FcInit()) return;
+  std::vector<std::string> dirs;
+  if (FcStrList* list = FcConfigGetFontDirs(nullptr)) {
+    while (FcChar8* dir = FcStrListNext(list)) dirs.emplace_back(reinterpret_cast<char*>(dir));
+    FcStrListDone(list);
+  }
+  if (std::find(dirs.begin(), dirs.end(), "/usr/share/fonts/X11/misc") == dirs.end())
+    dirs.emplace_back("/usr/share/fonts/X11/misc");
+  for (const std::string& dir : dirs) read_fonts_dir(dir, bitmaps);
+
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_SPACING, nullptr);
+  std::vector<std::tuple<int, std::string>> found;
+  if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      int spacing = FC_PROPORTIONAL;
+      FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+      bool ipa_gothic = false;
+      FcChar8* family = nullptr;
+      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
+           ++n)
+        if (std::strcmp(reinterpret_cast<char*>(family), "IPAGothic") == 0) ipa_gothic = true;
+      // Half-width and full-width cells need a fixed or dual-width font.
+      int rank = (ipa_gothic ? 0 : 2) + (spacing >= FC_DUAL ? 0 : 1);
+      found.emplace_back(rank, reinterpret_cast<char*>(file));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(found.begin(), found.end());
+  for (auto& [rank, file] : found) scalables.push_back(file);
+}
+
+font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed_file) {
+  auto it = sources.find(path);
+  if (it != sources.end()) return it->second.get();
+  std::unique_ptr<font::GlyphSource> opened;
+  char signature[6] = {};
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.read(signature, sizeof signature);
+  }
+  struct stat st;
+  bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && std::memcmp(signature, "FONTX2", 6) == 0) {
+    std::string bytes;
+    if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, false, *decoder);
+  } else if (regular) {
+    if (library) opened = font::open_freetype(library, path, 0, *decoder);
+    // A listed file FreeType does not know may be a headerless single-byte font.
+    if (!opened && listed_file && st.st_size > 0 && st.st_size % 256 == 0) {
+      std::string bytes;
+      if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, true, *decoder);
+    }
+  }
+  return sources.emplace(path, std::move(opened)).first->second.get();
+}
+
+font::GlyphSource* FontDriver::Impl::find(GlyphKind kind, int width, int height) {
+  if (!font_list.empty()) {
+    for (const std::string& path : listed) {
+      font::GlyphSource* s = source(path, true);
+      if (s && s->offers(kind, width, height)) return s;
+    }
+    return nullptr;
+  }
+  std::vector<std::tuple<int, int, int, const BitmapFont*>> candidates;
+  for (const BitmapFont& font : bitmaps) {
+    auto suits = suitability(font.registry, kind);
+    if (!suits || std::abs(font.pixel_size - height) > 2) continue;
+    // A JIS font's cell is its average width; others are measured once opened.
+    if (is_jis(font.registry) && font.average_width != width * 10) continue;
+    candidates.emplace_back(*suits, font.plain ? 0 : 1, std::abs(font.pixel_size - height), &font);
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+    auto key = [](const auto& c) {
+      return std::tie(std::get<0>(c), std::get<1>(c), std::get<2>(c), std::get<3>(c)->path);
+    };
+    return key(a) < key(b);
+  });
+  for (const auto& candidate : candidates) {
+    font::GlyphSource* s = source(std::get<3>(candidate)->path, false);
+    if (s && s->offers(kind, width, height)) return s;
+  }
+  for (const std::string& path : scalables) {
+    font::GlyphSource* s = source(path, false);
+    if (s && s->offers(kind, width, height)) return s;
+  }
+  return nullptr;
+}
+
+FontDriver::FontDriver(std::string font_list)
+    : impl_(std::make_unique<Impl>(std::move(font_list))) {}
 FontDriver::~FontDriver() = default;
 
-FontReader* FontDriver::query(GlyphKind, uint8_t, uint8_t, uint16_t& status) {
-  status = 0x8600;
-  return nullptr;
+FontReader* FontDriver::query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status) {
+  uint32_t key = static_cast<uint32_t>(kind) << 16 | width << 8 | height;
+  auto it = impl_->readers.find(key);
+  if (it == impl_->readers.end()) {
+    if (!impl_->started) impl_->start();
+    std::unique_ptr<CachedReader> reader;
+    if (width > 0 && height > 0) {
+      if (font::GlyphSource* s = impl_->find(kind, width, height))
+        reader = std::make_unique<CachedReader>(*s, kind, width, height);
+    }
+    it = impl_->readers.emplace(key, std::move(reader)).first;
+  }
+  status = it->second ? 0 : kFontNoSize;
+  return it->second.get();
 }
 
 }  // namespace pc

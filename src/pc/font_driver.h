@@ -15,6 +15,10 @@ namespace pc {
 
 enum class GlyphKind : uint8_t { single_byte = 0, double_byte = 1 };
 
+// Status values (AX): a read that found no glyph, a query for a kind and size no font offers.
+constexpr uint16_t kFontNoGlyph = 0x0001;
+constexpr uint16_t kFontNoSize = 0x8600;
+
 class FontReader {
  public:
   virtual ~FontReader() = default;
