@@ -73,7 +73,7 @@ class Table {
   void load_page();
   void draw_page();
   After cursor_loop();
-  Bytes two_stroke(Bytes key, bool& shift, After& done);
+  Bytes two_stroke(bool& shift, After& done);
   void scroll_page(int16_t operation);
   After dispatch(const Bytes& key, bool shift);
   After move(TableKey key, bool shift);
@@ -179,7 +179,7 @@ After Table::cursor_loop() {
 
   if (key.size() == 1 && key[0] == kCtrlQ) {
     After done = After::Stay;
-    key = two_stroke(key, shift, done);
+    key = two_stroke(shift, done);
     if (done != After::Stay) return done;
   }
   return dispatch(key, shift);
@@ -187,9 +187,9 @@ After Table::cursor_loop() {
 
 // The second key of Ctrl-Q, turned into the key it stands for; the page scroll and the code
 // map are carried out here and report what follows in `done`.
-Bytes Table::two_stroke(Bytes key, bool& shift, After& done) {
+Bytes Table::two_stroke(bool& shift, After& done) {
   draw_text(p_, "[2stroke key]", 0, 0, 1);
-  key = poll_key(p_);
+  Bytes key = poll_key(p_);
   p_.last_key = key;
   for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
