@@ -1,6 +1,9 @@
 #include "desktop/audio.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "desktop/quiet_stderr.h"
 
 namespace desktop {
 
@@ -23,6 +26,7 @@ std::vector<int16_t> square_wave(const std::vector<Tone>& tones) {
 }
 
 Audio::~Audio() {
+  QuietStderr quiet;
   if (device_) SDL_CloseAudioDevice(device_);
   if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -30,6 +34,7 @@ Audio::~Audio() {
 bool Audio::open() {
   if (tried_) return device_ != 0;
   tried_ = true;
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;

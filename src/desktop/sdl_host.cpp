@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "desktop/quiet_stderr.h"
 #include "pc/sjis.h"
 #include "startup/entry.h"
 
@@ -60,6 +61,7 @@ int pending_signal() {
 
 bool open_display() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   bool headless =

@@ -1,0 +1,381 @@
+// The desktop program end to end: the real `kdj` in a real window under Xvfb, driven with
+// xdotool, its window's pixels compared with what kdj-replay shows for the same keys.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fonts.h"
+#include "support/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using kdjtest::read_file;
+using Pixels = std::vector<uint8_t>;
+
+const fs::path kKdj = fs::path(KDJ_BINARY_DIR) / "kdj";
+
+std::optional<fs::path> find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// A child process; killed when it goes out of scope still running.
+class Child {
+ public:
+  // env: NAME=VALUE sets, a bare NAME unsets.
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        const fs::path& cwd, const fs::path& out, const fs::path& err) {
+    std::vector<std::string> args = argv;
+    std::vector<char*> cargs;
+    for (auto& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const std::string& e : env) {
+        size_t eq = e.find('=');
+        if (eq == std::string::npos)
+          unsetenv(e.c_str());
+        else
+          setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      }
+      int in = open("/dev/null", O_RDONLY);
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || o < 0 || r < 0 || chdir(cwd.c_str()) != 0) _exit(125);
+      dup2(in, 0);
+      dup2(o, 1);
+      dup2(r, 2);
+      execvp(cargs[0], cargs.data());
+      _exit(127);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  bool running() {
+    if (pid_ <= 0 || status_) return false;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return !status_;
+  }
+  // The raw wait status, or nullopt when it is still running after the time.
+  std::optional<int> wait(std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// A private X server for the tests of this file.
+class XServer {
+ public:
+  static XServer& get() {
+    static XServer server;
+    return server;
+  }
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  XServer() {
+    std::optional<fs::path> xvfb = find_program("Xvfb");
+    if (!xvfb) {
+      why_ = "Xvfb is not installed";
+      return;
+    }
+    for (const char* tool : {"xdotool", "import"}) {
+      if (!find_program(tool)) {
+        why_ = std::string(tool) + " is not installed";
+        return;
+      }
+    }
+    dir_ = kdjtest::temp_dir();
+    for (int n = 60 + getpid() % 200; n < 400; ++n) {
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (fs::exists(socket) || fs::exists(lock)) continue;
+      server_.emplace(std::vector<std::string>{xvfb->string(), ":" + std::to_string(n), "-screen",
+                                               "0", "1280x1024x24", "-nolisten", "tcp"},
+                      std::vector<std::string>{}, dir_, dir_ / "out", dir_ / "err");
+      auto deadline = std::chrono::steady_clock::now() + 15s;
+      while (server_->running() && !fs::exists(socket) &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+      if (server_->running() && fs::exists(socket)) {
+        display_ = ":" + std::to_string(n);
+        return;
+      }
+      server_.reset();
+    }
+    why_ = "no X display number was free for Xvfb";
+  }
+
+  fs::path dir_;
+  std::optional<Child> server_;
+  std::string display_, why_;
+};
+
+// Runs a tool on the test display; its standard output.
+std::string tool(const std::vector<std::string>& argv) {
+  fs::path dir = kdjtest::temp_dir();
+  Child c(argv, {"DISPLAY=" + XServer::get().display()}, dir, dir / "out", dir / "err");
+  c.wait(30s);
+  std::string out = read_file(dir / "out");
+  fs::remove_all(dir);
+  return out;
+}
+
+// The window's pixels, lit where the colour is light; empty unless it is 640 x 400.
+Pixels window_pixels(const std::string& window, const fs::path& file) {
+  tool({"import", "-window", window, "ppm:" + file.string()});
+  std::string ppm = read_file(file);
+  size_t pos = 0;
+  auto word = [&]() {
+    while (pos < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
+    size_t start = pos;
+    while (pos < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
+    return ppm.substr(start, pos - start);
+  };
+  if (word() != "P6" || word() != "640" || word() != "400" || word() != "255") return {};
+  ++pos;
+  if (ppm.size() < pos + 640 * 400 * 3) return {};
+  Pixels pixels(640 * 400);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    int sum = static_cast<uint8_t>(ppm[pos + 3 * i]) + static_cast<uint8_t>(ppm[pos + 3 * i + 1]) +
+              static_cast<uint8_t>(ppm[pos + 3 * i + 2]);
+    pixels[i] = sum > 3 * 127;
+  }
+  return pixels;
+}
+
+size_t difference(const Pixels& a, const Pixels& b) {
+  if (a.size() != b.size()) return 640 * 400;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += (a[i] != 0) != (b[i] != 0);
+  return n;
+}
+
+// What kdj-replay shows after the script's keys, in both phases of the blinking cursors.
+std::vector<Pixels> replay_screens(const std::string& keys, const std::string& command_line) {
+  std::string script = keys + "shot a\nticks 8\nwait\nshot b\n";
+  kdjtest::ReplayResult r = kdjtest::run_replay(script, command_line);
+  std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
+  fs::remove_all(r.dir);
+  return screens;
+}
+
+// Sends the window manager's close request to the window, as a title bar's close button does.
+// Xlib is loaded at run time; its event is laid out here (XClientMessageEvent in an XEvent).
+bool request_close(const std::string& display, unsigned long window) {
+  struct ClientMessage {
+    int type;
+    unsigned long serial;
+    int send_event;
+    void* display;
+    unsigned long window, message_type;
+    int format;
+    long data[5];
+  };
+  union Event {
+    ClientMessage client;
+    long pad[24];
+  };
+  constexpr int kClientMessage = 33;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return false;
+  auto open_display = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto intern =
+      reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
+  auto send =
+      reinterpret_cast<int (*)(void*, unsigned long, int, long, Event*)>(dlsym(x11, "XSendEvent"));
+  auto flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
+  auto close_display = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+  bool sent = false;
+  if (open_display && intern && send && flush && close_display) {
+    if (void* d = open_display(display.c_str())) {
+      Event e{};
+      e.client.type = kClientMessage;
+      e.client.window = window;
+      e.client.message_type = intern(d, "WM_PROTOCOLS", 0);
+      e.client.format = 32;
+      e.client.data[0] = static_cast<long>(intern(d, "WM_DELETE_WINDOW", 0));
+      sent = send(d, window, 0, 0, &e) != 0;
+      flush(d);
+      close_display(d);
+    }
+  }
+  dlclose(x11);
+  return sent;
+}
+
+// A small double-byte font: two rows of the first code block.
+std::string test_font() {
+  return kdjtest::fontx2_double("WINDOWTS", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
+}
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kKdj)) << kKdj << " is not built";
+    dir_ = kdjtest::temp_dir();
+    kdjtest::write_file(dir_ / "TEST.FNT", test_font());
+  }
+  void TearDown() override {
+    kdj_.reset();
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Starts kdj on the font in a window and waits for the window to show.
+  void start(const std::vector<std::string>& env = {}) {
+    std::vector<std::string> e = {"DISPLAY=" + XServer::get().display(), "KDJ_SCALE=1",
+                                  "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
+    e.insert(e.end(), env.begin(), env.end());
+    kdj_.emplace(std::vector<std::string>{kKdj.string(), "TEST.FNT"}, e, dir_, dir_ / "stdout",
+                 dir_ / "stderr");
+    std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
+                              "--pid", std::to_string(kdj_->pid())});
+    window_ = found.substr(0, found.find('\n'));
+    ASSERT_FALSE(window_.empty()) << "no window; stderr: " << read_file(dir_ / "stderr");
+    tool({"xdotool", "windowfocus", "--sync", window_});
+  }
+
+  // Waits until the window shows one of the screens; false (with the closest difference
+  // reported) when it never does.
+  void expect_window_shows(const std::vector<Pixels>& screens, const std::string& what) {
+    for (const Pixels& s : screens) ASSERT_EQ(s.size(), 640u * 400) << "replay shot missing";
+    size_t best = 640 * 400;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    do {
+      Pixels shown = window_pixels(window_, dir_ / "window.ppm");
+      for (const Pixels& s : screens) best = std::min(best, difference(shown, s));
+      if (best == 0) return;
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline && kdj_->running());
+    ADD_FAILURE() << what << ": the window differs from kdj-replay's screen in " << best
+                  << " pixels (last screenshot " << (dir_ / "window.ppm") << ")";
+  }
+
+  void keys(const std::vector<std::string>& names) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    tool(argv);
+  }
+
+  fs::path dir_;
+  std::optional<Child> kdj_;
+  std::string window_;
+};
+
+TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
+  // No graphics mode: the same ending as the headless runner with no graphics modes.
+  kdjtest::ReplayResult expected = kdjtest::run_replay("", "TEST.FNT", {"--modes", "none"}, dir_);
+  Child c({kKdj.string(), "TEST.FNT"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir_,
+          dir_ / "stdout", dir_ / "stderr");
+  std::optional<int> status = c.wait(30s);
+  ASSERT_TRUE(status) << "kdj did not end";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+  EXPECT_FALSE(expected.out.empty());
+  EXPECT_EQ(read_file(dir_ / "stderr"), "");
+}
+
+TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string command_line;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"MISSING.FNT"}, "MISSING.FNT"},
+      {{"MISSING.FNT", "/VM=74"}, "MISSING.FNT /VM=74"},
+      {{"\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88.FNT"},  // フォント.FNT
+       "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88.FNT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    kdjtest::ReplayResult expected = kdjtest::run_replay("", c.command_line, {}, dir_);
+    std::vector<std::string> argv = {kKdj.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+                dir_, dir_ / "stdout", dir_ / "stderr");
+    ASSERT_TRUE(child.wait(30s));
+    EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+    EXPECT_FALSE(expected.out.empty());
+  }
+}
+
+class DesktopWindow : public Desktop {
+ protected:
+  void SetUp() override {
+    if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    Desktop::SetUp();
+  }
+};
+
+TEST_F(DesktopWindow, ShowsTheScreenAndFollowsTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens("", "TEST.FNT"), "at start");
+  keys({"Right", "Right", "Down", "Next"});
+  expect_window_shows(replay_screens("key Right Right Down PgDn\n", "TEST.FNT"), "after keys");
+  keys({"Prior", "Home", "Left"});
+  expect_window_shows(replay_screens("key Right Right Down PgDn PgUp Home Left\n", "TEST.FNT"),
+                      "after more keys");
+}
+
+TEST_F(DesktopWindow, ClosingTheWindowIsEscAndTheProgramAsksFirst) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens("", "TEST.FNT"), "at start");
+  ASSERT_TRUE(request_close(XServer::get().display(), std::stoul(window_)));
+  expect_window_shows(replay_screens("key Esc\n", "TEST.FNT"), "after the close request");
+  EXPECT_TRUE(kdj_->running());
+}
+
+TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens("", "TEST.FNT"), "at start");
+  kill(kdj_->pid(), SIGTERM);
+  std::optional<int> status = kdj_->wait(5s);
+  ASSERT_TRUE(status) << "kdj still runs after SIGTERM";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_EQ(read_file(dir_ / "TEST.FNT"), test_font());
+  EXPECT_EQ(read_file(dir_ / "stderr"), "");
+}
+
+}  // namespace
