@@ -35,12 +35,6 @@ pc::PcConfig with_fonts(const std::string& list, bool mouse = true) {
   return config;
 }
 
-// Whether the PC's font driver serves FONTX2 files yet.
-bool driver_reads_fontx2(pc::Pc& machine) {
-  uint16_t status = 0;
-  return machine.fonts.query(pc::GlyphKind::single_byte, 8, 16, status) != nullptr;
-}
-
 TEST(FontDriverInterface, MousePresentIsTheResetAnswersLowByte) {
   Fixtures f;
   for (bool mouse : {true, false}) {
@@ -55,7 +49,6 @@ TEST(FontDriverInterface, MousePresentIsTheResetAnswersLowByte) {
 TEST(FontDriverInterface, BothReadersObtained) {
   Fixtures f;
   pc::Pc machine(with_fonts(f.single.string() + ":" + f.dual.string()));
-  if (!driver_reads_fontx2(machine)) GTEST_SKIP() << "the font driver serves no FONTX2 files";
   Program p(machine);
   ASSERT_EQ(init_font_driver(p), 0);
   ASSERT_NE(p.screen.single_byte_reader, nullptr);
@@ -70,7 +63,6 @@ TEST(FontDriverInterface, BothReadersObtained) {
 TEST(FontDriverInterface, NoDoubleByteFontFails) {
   Fixtures f;
   pc::Pc machine(with_fonts(f.single.string()));
-  if (!driver_reads_fontx2(machine)) GTEST_SKIP() << "the font driver serves no FONTX2 files";
   Program p(machine);
   EXPECT_EQ(init_font_driver(p), -1);
   EXPECT_EQ(p.screen.double_byte_reader, nullptr);
@@ -79,7 +71,6 @@ TEST(FontDriverInterface, NoDoubleByteFontFails) {
 TEST(FontDriverInterface, ReadDriverGlyphAtTheFontsSize) {
   Fixtures f;
   pc::Pc machine(with_fonts(f.single.string() + ":" + f.dual.string()));
-  if (!driver_reads_fontx2(machine)) GTEST_SKIP() << "the font driver serves no FONTX2 files";
   Program p(machine);
   Bytes pattern(32, '\0');
   read_driver_glyph(p, pattern, 0x8150, 16, 16);
@@ -106,7 +97,6 @@ TEST(FontDriverInterface, ReadDriverGlyphOfASizeNotOfferedLeavesThePattern) {
 TEST(FontDriverInterface, DrawTextObtainsTheReadersWhenMissing) {
   Fixtures f;
   pc::Pc machine(with_fonts(f.single.string() + ":" + f.dual.string()));
-  if (!driver_reads_fontx2(machine)) GTEST_SKIP() << "the font driver serves no FONTX2 files";
   Program p(machine);
   draw_text(p, "A\x88\x9F", 0, 0, 0);
   ASSERT_NE(p.screen.single_byte_reader, nullptr);
