@@ -27,17 +27,17 @@ void check_write(Program& p) {
   if (p.last_error != 0) end_after_refused_write(p);
 }
 
-void draw_panel(Program& p) {
+// The panel's box and its first line, with the rule under it.
+void draw_panel(Program& p, const Bytes& title) {
   fill_box(p, 14, 40, 45, 76, 0);
   draw_frame(p, 15, 160, 45, 304);
+  draw_text(p, title, 18, 176, 0);
   draw_text(p, Bytes(30, '\x06'), 15, 200, 0);
 }
 
 void show_progress(Program& p, const Bytes& old_name, const Bytes& new_name) {
-  draw_panel(p);
   // フォントの再構築中です
-  draw_text(p, "\x83t\x83H\x83\x93\x83g\x82\xCC\x8D\xC4\x8D\x5C\x92z\x92\x86\x82\xC5\x82\xB7", 18,
-            176, 0);
+  draw_panel(p, "\x83t\x83H\x83\x93\x83g\x82\xCC\x8D\xC4\x8D\x5C\x92z\x92\x86\x82\xC5\x82\xB7");
   draw_text(p, "[" + old_name + "] \x82\xA9\x82\xE7", 17, 224, 0);  // ] から
   // ] を作成中です
   draw_text(p, "[" + new_name + "] \x82\xF0\x8D\xEC\x90\xAC\x92\x86\x82\xC5\x82\xB7", 17, 240, 0);
@@ -51,12 +51,10 @@ void show_progress(Program& p, const Bytes& old_name, const Bytes& new_name) {
 // The block count does not fit the file's count byte: nothing is written, and the notice
 // stays until a key is pressed.
 void show_too_many_blocks(Program& p) {
-  draw_panel(p);
   // フォントを再構築できません
-  draw_text(p,
-            "\x83t\x83H\x83\x93\x83g\x82\xF0\x8D\xC4\x8D\x5C\x92z\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
-            "\x82\xF1",
-            18, 176, 0);
+  draw_panel(p,
+             "\x83t\x83H\x83\x93\x83g\x82\xF0\x8D\xC4\x8D\x5C\x92z\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
+             "\x82\xF1");
   // コード区間が255を超えます.
   draw_text(p,
             "\x83R\x81[\x83h\x8B\xE6\x8A\xD4\x82\xAA"

@@ -248,3 +248,37 @@ TEST(JumpScreen, ZeroIsACodeOfAFontThatHoldsIt) {
 
 }  // namespace
 }  // namespace kdj
+
+namespace kdj {
+namespace {
+
+const std::string kPleaseWait =  // しばらくお待ちください
+    "\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+
+TEST(CodeMap, PleaseWaitOnlyWhileTheBitmapIsBuilt) {
+  MapFixture f;
+  f.h.record_text();
+  f.h.keys({" ", "\r"});
+  run_code_map(f.h.p);
+  const size_t notice = f.h.drawn.find(kPleaseWait);
+  ASSERT_NE(notice, std::string::npos);
+  EXPECT_LT(notice, f.h.drawn.find("0 1 2 3 4 5 6 7 8 9 A B C D E F"));
+  EXPECT_NE(f.h.drawn.find("8100"), std::string::npos);
+  EXPECT_NE(f.h.drawn.find("81F0"), std::string::npos);
+
+  f.h.drawn.clear();
+  f.h.keys({"\r"});
+  run_code_map(f.h.p);  // kept with Enter: shown as left
+  EXPECT_EQ(f.h.drawn.find(kPleaseWait), std::string::npos);
+  EXPECT_NE(f.h.drawn.find("0 1 2 3 4 5 6 7 8 9 A B C D E F"), std::string::npos);
+
+  f.h.drawn.clear();
+  f.h.keys({"\x1b"});
+  run_code_map(f.h.p);
+  f.h.keys({"\r"});
+  run_code_map(f.h.p);  // dropped with Esc: built again
+  EXPECT_NE(f.h.drawn.find(kPleaseWait), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kdj

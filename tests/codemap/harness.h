@@ -28,6 +28,25 @@ inline const pc::Bytes kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4B), kR
                        kPgUp = ext(0x49), kPgDn = ext(0x51), kHome = ext(0x47), kEnd = ext(0x4F),
                        kIns = ext(0x52), kDel = ext(0x53), kF1 = ext(0x3B);
 
+// A font driver reader that draws nothing and logs the codes it is asked for, so that a test
+// sees which texts were drawn and in what order (a double-byte code as its two bytes).
+class RecordingReader : public pc::FontReader {
+ public:
+  RecordingReader(std::string& log, uint8_t width) : log_(log), width_(width) {}
+  uint16_t read(uint16_t code, uint8_t* destination) override {
+    if (width_ > 8) log_ += static_cast<char>(code >> 8);
+    log_ += static_cast<char>(code & 0xFF);
+    std::fill(destination, destination + (width_ + 7) / 8 * 16, 0);
+    return 0;
+  }
+  uint8_t width() const override { return width_; }
+  uint8_t height() const override { return 16; }
+
+ private:
+  std::string& log_;
+  uint8_t width_;
+};
+
 struct Harness {
   // Keys are handed to the program one at a time, when it finds the buffer empty, so that
   // the flushes around its key waits do not drop them.
@@ -86,6 +105,17 @@ struct Harness {
     f.page_total = static_cast<int32_t>(f.page_start.size());
   }
 
+  // Text output through recording readers: every drawn text is appended to `drawn`, and
+  // the trace's file events as "<LINE>" between them.
+  void record_text() {
+    p.screen.single_byte_reader = &single_recorder;
+    p.screen.double_byte_reader = &double_recorder;
+    machine.trace.sink = [this](const std::string& line) {
+      trace.push_back(line);
+      drawn += "<" + line + ">";
+    };
+  }
+
   bool traced(const std::string& prefix) const {
     for (const auto& l : trace)
       if (l.rfind(prefix, 0) == 0) return true;
@@ -96,6 +126,9 @@ struct Harness {
   std::deque<pc::KeyEntry> pending;
   pc::Pc machine;
   kdj::Program p;
+  std::string drawn;
+  RecordingReader single_recorder{drawn, 8};
+  RecordingReader double_recorder{drawn, 16};
 };
 
 }  // namespace kdjtest

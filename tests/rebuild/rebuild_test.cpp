@@ -200,6 +200,32 @@ TEST(Rebuild, NewNameOfANewFileIsNW1) {
   EXPECT_TRUE(std::filesystem::exists(fx.dir / "fonts" / "k16.NW1"));
 }
 
+TEST(Rebuild, ProgressPanelBeforeAnyFileIsTouched) {
+  Fixture fx;
+  Harness h;
+  h.open_font(fx.old_path, fontx2_double("X", 16, 16, {{0x8140, 0x8141}}));
+  h.record_text();
+  build_code_bitmap(h.p);
+  leave_map(h, "\r", true);
+  const std::string& d = h.drawn;
+  const std::vector<std::string> texts = {
+      // フォントの再構築中です
+      "\x83t\x83H\x83\x93\x83g\x82\xCC\x8D\xC4\x8D\x5C\x92z\x92\x86\x82\xC5\x82\xB7",
+      std::string(30, '\x06'),
+      "[OLD.FNT] \x82\xA9\x82\xE7",                                  // [OLD.FNT] から
+      "[OLD.NEW] \x82\xF0\x8D\xEC\x90\xAC\x92\x86\x82\xC5\x82\xB7",  // [OLD.NEW] を作成中です
+      // しばらくお待ちください.
+      "\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82\xA2.",
+  };
+  size_t at = 0;
+  for (const auto& t : texts) {
+    const size_t found = d.find(t, at);
+    ASSERT_NE(found, std::string::npos) << t;
+    at = found + t.size();
+  }
+  EXPECT_LE(at, d.find("<create "));  // nothing of the files before the panel
+}
+
 struct Decision {
   const char* name;
   bool changed;
