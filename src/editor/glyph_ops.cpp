@@ -172,7 +172,8 @@ void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t ro
   for (int y = 0; y < height; ++y) {
     const int32_t line = top_line + 2 * y;
     if (line * 80 + column >= kBankBytes) break;
-    for (int x = 0; x < width; ++x) {
+    if ((line + 1) * 80 + column + width <= 0) continue;
+    for (int x = 0; x < width && line * 80 + column + x < kBankBytes; ++x) {
       const size_t at = static_cast<size_t>(y) * n + x / 8;
       const bool set =
           at < pattern.size() && ((static_cast<uint8_t>(pattern[at]) << (x % 8)) & 0x80);

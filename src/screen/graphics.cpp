@@ -50,6 +50,7 @@ void draw_glyph(Program& p, const Bytes& pattern, int16_t column, int16_t row, i
     for (int32_t r = 0; r < height; ++r) {
       const int32_t start = (first_line + r / 4) * 80 + column;
       if (start >= kBankBytes) break;
+      if (start + n <= 0) continue;
       if (start < 0 || start + n > kBankBytes) {
         for (int32_t j = 0; j < n; ++j) {
           const auto b = static_cast<uint8_t>(bytes[r * n + j] ^ flip);
