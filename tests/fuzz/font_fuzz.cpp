@@ -21,15 +21,18 @@ struct Key {
   uint8_t shift = 0;
 };
 
-std::string ext(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+std::string ext(uint8_t scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
 
 void write(const fs::path& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
 // A tiny driver font: 8 x 16 single-byte and 16 x 16 double-byte glyphs for every code.
 std::string driver_font_single() {
-  std::string f = "FONTX2DRIVER8 " ;
+  std::string f = "FONTX2DRIVER8 ";
   f.resize(14);
   f += static_cast<char>(8);
   f += static_cast<char>(16);
@@ -45,8 +48,8 @@ std::string driver_font_double() {
   f += static_cast<char>(16);
   f += static_cast<char>(1);
   f += static_cast<char>(1);
-  f += std::string("\x40\x81\xFC\xFC", 4);  // one block 8140h..FCFCh
-  uint32_t codes = 0xFCFC - 0x8140 + 1;
+  f += std::string("\x40\x81\xBE\x84", 4);  // one block 8140h..84BEh
+  uint32_t codes = 0x84BE - 0x8140 + 1;
   for (uint32_t i = 0; i < codes; ++i)
     for (int b = 0; b < 32; ++b) f += static_cast<char>((i + b * 3) & 0xFF);
   return f;
@@ -79,12 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine.dos.on_console = [](const std::string&) {};
 
   std::deque<Key> keys = {
-      {"\t"},        {" "},        // information screen, closed by any key
-      {"\x11"},      {"C"},        // Ctrl-Q C: the last character of the font
-      {"\x11"},      {"\x10"},     // Ctrl-Q Ctrl-P: the code map
-      {" "},         {ext(0x4B)},  // toggle a code and toggle it back: changed
-      {" "},         {"\r", pc::kLeftShift},  // Shift+Enter: rebuild
-      {"\x1B"},      {"y"},        // leave the program
+      {"\t"},   {" "},                   // information screen, closed by any key
+      {"\x11"}, {"C"},                   // Ctrl-Q C: the last character of the font
+      {"\x11"}, {"\x10"},                // Ctrl-Q Ctrl-P: the code map
+      {" "},    {ext(0x4B)},             // toggle a code and toggle it back: changed
+      {" "},    {"\r", pc::kLeftShift},  // Shift+Enter: rebuild
+      {"\x1B"}, {"y"},                   // leave the program
   };
   machine.keyboard.on_empty = [&](bool) {
     if (keys.empty()) throw pc::PowerOff{};
