@@ -220,6 +220,27 @@ TEST(TableScreen, ControlLettersActAsCursorKeys) {
                                             "read FONT.FNT 30 3200", "read FONT.FNT 30 3200"}));
 }
 
+// A block of 5982 codes in 24 x 24 dots: 32 pages, the last ones far beyond 64 KiB.
+TEST(TableScreen, PagePositionsBeyondSixteenBits) {
+  const std::string font = fontx2_double("BIG24   ", 24, 24, {{0x889F, 0x9FFC}});
+  TableRun t = run(font, "key S-End\ndump end\nkey PgUp\nkey S-Home\nkey Esc\nkey y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  const auto reads = t.lines("read");
+  const std::vector<std::string> last(reads.end() - 3, reads.end());
+  EXPECT_EQ(
+      last,
+      (std::vector<std::string>{
+          "read FONT.FNT " + std::to_string(22 + 31 * 192 * 72) + " " + std::to_string(30 * 72),
+          "read FONT.FNT " + std::to_string(22 + 30 * 192 * 72) + " " + std::to_string(192 * 72),
+          "read FONT.FNT 22 " + std::to_string(192 * 72)}));
+  FontxView f(font);
+  const std::vector<uint8_t> end = t.r.dump("end");
+  expect_codes(end, "9FFC", hex_of(kdj::sjis_to_jis(0x9FFC)));
+  for (int k = 0; k < 30; ++k) {
+    ASSERT_EQ(cell(end, k, 24, 24), drawn(f.glyph(static_cast<uint16_t>(0x9FDF + k)), 24)) << k;
+  }
+}
+
 // A code whose low byte is 7Fh has no JIS code.
 TEST(TableScreen, JisFieldShowsDashesForLowByte7F) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, {{0x8170, 0x8180}});
