@@ -433,6 +433,19 @@ TEST(TableHeaderless, NoRenameAndPagesAtOffsetZero) {
   EXPECT_EQ(reads.back(), "read FONT.FNT 2048 2048");
 }
 
+// A font without blocks has no page to show: the table still runs, Enter picks nothing
+// (an empty pick would end the program unasked), and a scroll writes nothing at all, as a
+// write of no bytes would cut the file at that point.
+TEST(TableBadInput, FontWithoutCodes) {
+  const std::string font = fontx2_double("EMPTY   ", 16, 16, {}) + std::string(64, '\x5A');
+  TableRun t = run(font, "key Enter\nkey ^Q Left\nkey ^Q Up\ndump d\nkey Esc\nkey y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_TRUE(t.lines("write").empty());
+  EXPECT_EQ(t.after(), font);
+  EXPECT_TRUE(shows_text(t.r.dump("d"), " Select Mode ", 60, 248, 1));
+  EXPECT_TRUE(rect_is(t.r.dump("d"), 0, 48, 54, 336, 0));
+}
+
 // Fonts of unusual shapes browse through every key without a crash and without a write.
 TEST(TableBadInput, BrowsesOddFontsWithoutWriting) {
   CodeBlocks many;
