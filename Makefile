@@ -9,6 +9,8 @@ PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 FONT ?= build/SAMPLE16.FNT
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
 .PHONY: all deps build build-asan build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean
 
@@ -28,7 +30,7 @@ build: deps
 
 build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKDJ_SANITIZE=ON -DKDJ_BENCHMARKS=OFF >/dev/null
-	cmake --build build-asan -j $(JOBS)
+	$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 
 build-fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKDJ_FUZZ=ON \
@@ -39,7 +41,7 @@ FUZZ_SEEDS := $(wildcard ../shared/fonts)
 FUZZ_TIME ?= 90
 fuzz: build-fuzz
 	mkdir -p build-fuzz/corpus
-	ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/font_fuzz -max_total_time=$(FUZZ_TIME) \
+	$(SANITIZER_ENV) ./build-fuzz/font_fuzz -max_total_time=$(FUZZ_TIME) \
 	  -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
 	  build-fuzz/corpus tests/fuzz/corpus $(FUZZ_SEEDS)
 
@@ -53,8 +55,7 @@ test-unit: build
 	cd build && ctest -j $(JOBS) --output-on-failure
 
 test-asan: build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure
+	cd build-asan && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure
 
 test: test-unit test-asan fuzz
 
