@@ -163,7 +163,7 @@ std::string tool(const std::vector<std::string>& argv) {
 
 // The window's pixels, lit where the colour is light; empty unless it is 640 x 400.
 Pixels window_pixels(const std::string& window, const fs::path& file) {
-  tool({"import", "-window", window, "ppm:" + file.string()});
+  tool({"import", "-window", window, "-depth", "8", "ppm:" + file.string()});
   std::string ppm = read_file(file);
   size_t pos = 0;
   auto word = [&]() {
@@ -189,15 +189,6 @@ size_t difference(const Pixels& a, const Pixels& b) {
   size_t n = 0;
   for (size_t i = 0; i < a.size(); ++i) n += (a[i] != 0) != (b[i] != 0);
   return n;
-}
-
-// What kdj-replay shows after the script's keys, in both phases of the blinking cursors.
-std::vector<Pixels> replay_screens(const std::string& keys, const std::string& command_line) {
-  std::string script = keys + "shot a\nticks 8\nwait\nshot b\n";
-  kdjtest::ReplayResult r = kdjtest::run_replay(script, command_line);
-  std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
-  fs::remove_all(r.dir);
-  return screens;
 }
 
 // Sends the window manager's close request to the window, as a title bar's close button does.
@@ -247,6 +238,20 @@ bool request_close(const std::string& display, unsigned long window) {
 // A small double-byte font: two rows of the first code block.
 std::string test_font() {
   return kdjtest::fontx2_double("WINDOWTS", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
+}
+
+// What kdj-replay shows on the test font after the keys, in both phases of the blinking
+// cursors. Each key waits until the program finds the buffer empty, as typed by hand.
+std::vector<Pixels> replay_screens(const std::vector<std::string>& keys) {
+  fs::path dir = kdjtest::temp_dir();
+  kdjtest::write_file(dir / "TEST.FNT", test_font());
+  std::string script;
+  for (const std::string& k : keys) script += "key " + k + "\n";
+  script += "shot a\nticks 8\nwait\nshot b\n";
+  kdjtest::ReplayResult r = kdjtest::run_replay(script, "TEST.FNT", {}, dir);
+  std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
+  fs::remove_all(dir);
+  return screens;
 }
 
 class Desktop : public ::testing::Test {
@@ -351,25 +356,25 @@ class DesktopWindow : public Desktop {
 
 TEST_F(DesktopWindow, ShowsTheScreenAndFollowsTheKeys) {
   ASSERT_NO_FATAL_FAILURE(start());
-  expect_window_shows(replay_screens("", "TEST.FNT"), "at start");
+  expect_window_shows(replay_screens({}), "at start");
   keys({"Right", "Right", "Down", "Next"});
-  expect_window_shows(replay_screens("key Right Right Down PgDn\n", "TEST.FNT"), "after keys");
+  expect_window_shows(replay_screens({"Right", "Right", "Down", "PgDn"}), "after keys");
   keys({"Prior", "Home", "Left"});
-  expect_window_shows(replay_screens("key Right Right Down PgDn PgUp Home Left\n", "TEST.FNT"),
+  expect_window_shows(replay_screens({"Right", "Right", "Down", "PgDn", "PgUp", "Home", "Left"}),
                       "after more keys");
 }
 
 TEST_F(DesktopWindow, ClosingTheWindowIsEscAndTheProgramAsksFirst) {
   ASSERT_NO_FATAL_FAILURE(start());
-  expect_window_shows(replay_screens("", "TEST.FNT"), "at start");
+  expect_window_shows(replay_screens({}), "at start");
   ASSERT_TRUE(request_close(XServer::get().display(), std::stoul(window_)));
-  expect_window_shows(replay_screens("key Esc\n", "TEST.FNT"), "after the close request");
+  expect_window_shows(replay_screens({"Esc"}), "after the close request");
   EXPECT_TRUE(kdj_->running());
 }
 
 TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {
   ASSERT_NO_FATAL_FAILURE(start());
-  expect_window_shows(replay_screens("", "TEST.FNT"), "at start");
+  expect_window_shows(replay_screens({}), "at start");
   kill(kdj_->pid(), SIGTERM);
   std::optional<int> status = kdj_->wait(5s);
   ASSERT_TRUE(status) << "kdj still runs after SIGTERM";
