@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -310,6 +311,36 @@ TEST(Rebuild, RefusedCreateEndsTheProgramAndLeavesTheOldFile) {
   EXPECT_EQ(h.p.last_error, pc::kPermissionDenied);
   EXPECT_FALSE(std::filesystem::exists(fx.new_path));
   EXPECT_EQ(read_file(fx.old_path), old_font);
+}
+
+}  // namespace
+}  // namespace kdj
+
+namespace kdj {
+namespace {
+
+// Real fonts: a well-formed Shift-JIS font, and Unicode-coded ones whose blocks span high
+// bytes and repeat (font7x14.fnt has 102 blocks FFFF-FFFF, each with its own glyph).
+TEST(Rebuild, RealFontsKeepEveryGlyphOfTheirCodeSpace) {
+  for (const char* name : {"ILGZ16XB.FNT", "font7x14.fnt", "MDA_9x14.fnt", "ib8x8u.fnt"}) {
+    const std::filesystem::path source = std::filesystem::path("/work/shared/fonts") / name;
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
+    const std::string old_font = read_file(source);
+    Fixture fx;
+    Harness h;
+    h.open_font(fx.old_path, old_font);
+    build_code_bitmap(h.p);
+    leave_map(h, "\r", true);
+    const FontxView got(read_file(fx.new_path));
+    ASSERT_TRUE(got.valid) << name;
+    const FontxView old(old_font);
+    std::vector<uint16_t> codes = old.codes();
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    EXPECT_EQ(got.codes(), codes) << name;
+    for (uint16_t c : codes) ASSERT_EQ(got.glyph(c), old.glyph(c)) << name << " " << std::hex << c;
+    EXPECT_EQ(read_file(fx.old_path), old_font);
+  }
 }
 
 }  // namespace
