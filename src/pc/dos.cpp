@@ -150,6 +150,12 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   std::string host = host_path(path);
   struct stat st;
   if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kPathFileAccessError;
+  // A file with the read-only attribute is never opened for writing, even where the host
+  // (running as root) would allow it.
+  uint8_t attribute = 0;
+  if (access == Access::read_write && find_first(path, kAttrDirectory, attribute) == 0 &&
+      (attribute & kAttrReadOnly))
+    return kPathFileAccessError;
   int fd = ::open(host.c_str(), (access == Access::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) return open_error(errno, host);
   trace_.line("open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro"));

@@ -45,8 +45,9 @@ void make_fixtures(const std::filesystem::path& dir) {
 }
 
 // The trace of a run that opens `file`, sets mode 74h and ends from the table.
-Lines normal_run(const std::string& file, Lines modes = {"mode-set 74"}) {
-  Lines t = {"open " + file + " rw"};
+Lines normal_run(const std::string& file, Lines modes = {"mode-set 74"},
+                 const std::string& access = "rw") {
+  Lines t = {"open " + file + " " + access};
   t.insert(t.end(), modes.begin(), modes.end());
   t.insert(t.end(), {"cursor 20 00", "mode-set 03", "ime-set 00", "cursor 06 07", "close " + file,
                      "exit 0"});
@@ -107,7 +108,7 @@ TEST(CommandLine, Runs) {
       {"Japanese name", kJapaneseName, {}, "", normal_run(kJapaneseName, auto74)},
       {"both kinds of slash", "sub\\dir/F.FNT", {}, "", normal_run("sub\\dir/F.FNT", auto74)},
       {"trailing blanks", "F.FNT   ", {}, "", normal_run("F.FNT", auto74)},
-      {"read-only attribute", "RO.FNT", {}, "", normal_run("RO.FNT", auto74)},
+      {"read-only attribute", "RO.FNT", {}, "", normal_run("RO.FNT", auto74, "ro")},
       {"two blanks before the option",
        "F.FNT  /VM=40",
        {},
