@@ -72,16 +72,18 @@ TEST(Pen, LeftButtonDrawsWhileTheMouseMoves) {
 
 TEST(Mouse, EightMickeysMakeOneDotAndTheAccumulatorsStayInThePattern) {
   const auto font = double_font();
-  auto s = run_session(font, keys({"Enter"}) +
-                                 "mouse 7 -50\nwait\ndump a\n"      // 7, 0: still on 1, 1
-                                 "mouse 1 0\nwait\ndump b\n"        // 8, 0: column 2
-                                 "mouse 1000 1000\nwait\ndump c\n"  // clamped to 127, 127
-                                 "mouse -8 0\nwait\ndump d\n" +     // 119: column 15 at once
-                                 keys({"Up", "Up"}) +
-                                 "dump e\n" +                      // keys leave the mouse
-                                 "mouse 0 1\nwait\ndump f\n" +     // 127 + 1 stays 127
-                                 "mouse 8 0\n" + keys({"Down"}) +  // the key is dropped
-                                 "dump g\n" + keys({"Esc", "Q"}) + kEndFromTable);
+  auto s =
+      run_session(font, keys({"Enter"}) +
+                            "mouse 7 -50\nwait\ndump a\n"      // 7, 0: still on 1, 1
+                            "mouse 1 0\nwait\ndump b\n"        // 8, 0: column 2
+                            "mouse 1000 1000\nwait\ndump c\n"  // clamped to 127, 127
+                            "mouse -8 0\nwait\ndump d\n" +     // 119: column 15 at once
+                            keys({"Up", "Up"}) +
+                            "dump e\n" +                      // keys leave the mouse
+                            "mouse 0 1\nwait\ndump f\n" +     // 127 + 1 stays 127
+                            "mouse 8 0\n" + keys({"Down"}) +  // the key is dropped
+                            "dump g\n" + "mouse 32767 32767\nwait\ndump h\n" +  // no wrap-around
+                            keys({"Esc", "Q"}) + kEndFromTable);
   ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
   EXPECT_EQ(cursor_cell(s.dump("a"), 16, 16), std::pair(0, 0));
   EXPECT_EQ(cursor_cell(s.dump("b"), 16, 16), std::pair(1, 0));
@@ -91,6 +93,7 @@ TEST(Mouse, EightMickeysMakeOneDotAndTheAccumulatorsStayInThePattern) {
   EXPECT_EQ(cursor_cell(s.dump("f"), 16, 16), std::pair(14, 15));
   EXPECT_EQ(cursor_cell(s.dump("g"), 16, 16), std::pair(15, 15));
   EXPECT_EQ(text_diff(s.dump("g"), "[ 16, 16]", 18, 0, 1), "");
+  EXPECT_EQ(cursor_cell(s.dump("h"), 16, 16), std::pair(15, 15));
   EXPECT_EQ(s.after(), font);
 }
 
