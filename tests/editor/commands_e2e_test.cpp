@@ -133,9 +133,14 @@ TEST(ClearAndUndo, UndoOfAnUnchangedPatternAsksNothingAndClearAlwaysAsks) {
 
 TEST(Save, ToAnotherSlotGoesOnEditingThereAndQuitsWithoutQuestion) {
   const auto font = double_font();
-  auto s = run_session(font, keys({"Enter", "Space", "Esc", "S", "Right", "Enter", "y"}) +
-                                 "dump saved\n" + keys({"Esc", "Q"}) + kEndFromTable);
+  auto s = run_session(font, keys({"Enter", "Space", "Esc", "S"}) + "dump table\n" +
+                                 keys({"Right", "Enter", "y"}) + "dump saved\n" +
+                                 keys({"Esc", "Q"}) + kEndFromTable);
   ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+  // The table was lent in save mode: it previews the edited pattern.
+  EXPECT_EQ(text_diff(s.dump("table"), " Save Font Pattarn", 57, 24), "");
+  EXPECT_EQ(magnified_pattern(s.dump("table"), 55, 48, kW, kH).bytes,
+            toggled(glyph(font, 0x8140), 0, 0).bytes);
   const auto saved = s.dump("saved");
   EXPECT_EQ(text_diff(saved, "Sjis:8141", 10, 40), "");
   EXPECT_EQ(text_diff(saved, "JIS:2122", 21, 40), "");
@@ -208,11 +213,14 @@ TEST(Impose, LeftWithEscChangesNothing) {
 
 TEST(View, LoadsTheReferencePaneAndKeepsItAcrossCharacters) {
   const auto font = double_font();
-  auto s = run_session(font, keys({"Enter", "Right", "Esc", "V", "Right", "Enter"}) +
-                                 "dump viewed\n" + keys({"Esc", "Q", "Right", "Right", "Enter"}) +
-                                 "dump next\n" + keys({"Esc", "Q"}) + kEndFromTable);
+  auto s = run_session(font, keys({"Enter", "Right", "Esc", "V", "Right"}) + "dump table\n" +
+                                 keys({"Enter"}) + "dump viewed\n" +
+                                 keys({"Esc", "Q", "Right", "Right", "Enter"}) + "dump next\n" +
+                                 keys({"Esc", "Q"}) + kEndFromTable);
   ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
   const Glyph reference = glyph(font, 0x8141);
+  // While the table is lent its enlarged view shows each glyph alone, not ORed with the edit.
+  EXPECT_EQ(magnified_pattern(s.dump("table"), 55, 48, kW, kH).bytes, reference.bytes);
   const auto viewed = s.dump("viewed");
   EXPECT_EQ(magnified_pattern(viewed, 47, 64, kW, kH).bytes, reference.bytes);
   EXPECT_EQ(preview_bytes(viewed, 42, 64, kW, kH), reference.bytes);
