@@ -2,9 +2,14 @@
 // character code into a buffer in the glyph pattern layout (rows top to bottom, each row
 // (width + 7) / 8 bytes, bit 7 the leftmost dot).
 //
-// Backed by FreeType and fontconfig: bitmap fonts (PCF, BDF), scalable fonts rendered
-// monochrome, and FONTX2 files. KDJ_FONTS lists the font files to use, colon-separated;
-// without it the fonts installed on the system are used. Glyphs are cached.
+// Backed by FreeType and fontconfig: bitmap fonts (PCF, BDF) encoded in JIS X 0208, JIS X
+// 0201 or Unicode, scalable fonts rendered monochrome, and FONTX2 files. Double-byte codes
+// are Shift-JIS; single-byte codes 20h-7Eh and A1h-DFh are ASCII and half-width katakana,
+// 01h-1Fh the line graphics of Japanese DOS screens (drawn, except from a FONTX2 file).
+// KDJ_FONTS lists the font files to use, colon-separated: for each kind and size the first
+// listed file that offers it, and only those files. Without it the installed fonts are
+// used: an X11 bitmap font of the exact size, else a scalable Japanese font (IPA Gothic).
+// Readers and glyphs are cached.
 #pragma once
 
 #include <cstdint>
