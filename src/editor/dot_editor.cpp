@@ -2,6 +2,8 @@
 #include "editor/dot_editor.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 #include "editor/commands.h"
 #include "editor/glyph_ops.h"
@@ -149,6 +151,7 @@ Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
   return key;
 }
 
+// Summed wider than 16 bits: a large motion stops at the edge instead of wrapping round.
 int16_t clamp_add(int16_t value, int16_t delta, int16_t top) {
   return static_cast<int16_t>(std::clamp<int32_t>(int32_t{value} + delta, 0, top));
 }
