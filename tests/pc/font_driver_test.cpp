@@ -495,3 +495,70 @@ TEST(FontDriverScalable, RendersAnySizeInTheCell) {
   EXPECT_LE(lowest_a, 14);
   EXPECT_GT(lowest_g, lowest_a);
 }
+
+// Shift-JIS to JIS X 0208 at the edges of the trail byte ranges and the lead byte blocks.
+TEST(FontDriverBdf, ShiftJisToJisConversion) {
+  TempDir dir;
+  const std::vector<std::pair<uint16_t, uint16_t>> pairs{
+      {0x8140, 0x2121}, {0x817E, 0x215F}, {0x8180, 0x2160}, {0x819E, 0x217E}, {0x819F, 0x2221},
+      {0x81FC, 0x227E}, {0x9FFC, 0x5E7E}, {0xE040, 0x5F21}, {0xEAA4, 0x7426}, {0xEFFC, 0x7E7E}};
+  std::string chars;
+  for (auto [sjis, jis] : pairs) chars += bdf_char(jis, 16);
+  pc::FontDriver driver(
+      dir.write("k.bdf", bdf("JISX0208.1990", 16, 14, 2, chars, static_cast<int>(pairs.size()))));
+  pc::FontReader* k = query(driver, kDouble, 16, 16);
+  ASSERT_NE(k, nullptr);
+  for (auto [sjis, jis] : pairs) {
+    uint16_t status = 0xFFFF;
+    EXPECT_EQ(read(*k, sjis, &status), box_glyph(16, 14)) << std::hex << sjis;
+    EXPECT_EQ(status, 0) << std::hex << sjis;
+  }
+  // Neighbours that are other JIS codes or none at all.
+  for (uint16_t sjis : {0x8141, 0x817F, 0x81A0, 0x9F40, 0xE03F, 0xF040, 0x2121}) {
+    uint16_t status = 0;
+    EXPECT_TRUE(untouched(read(*k, sjis, &status))) << std::hex << sjis;
+    EXPECT_NE(status, 0) << std::hex << sjis;
+  }
+}
+
+// The sample font the build makes from the font driver.
+TEST(SampleFont, HoldsTheNonKanjiRowsAndLevelOneKanji) {
+  std::ifstream in(std::string(KDJ_BINARY_DIR) + "/SAMPLE16.FNT", std::ios::binary);
+  ASSERT_TRUE(in) << "the build makes SAMPLE16.FNT";
+  std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(f.size(), 18u);
+  EXPECT_EQ(f.substr(0, 14), "FONTX2SAMPLE16");
+  EXPECT_EQ(f[14], 16);
+  EXPECT_EQ(f[15], 16);
+  EXPECT_EQ(f[16], 1);
+  size_t blocks = static_cast<uint8_t>(f[17]);
+  ASSERT_GE(f.size(), 18 + 4 * blocks);
+  auto word = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(f[at]) | static_cast<uint8_t>(f[at + 1])
+                                                                   << 8);
+  };
+  size_t glyphs = 0, a_offset = 0;
+  for (size_t i = 0; i < blocks; ++i) {
+    uint16_t first = word(18 + 4 * i), last = word(20 + 4 * i);
+    // One block per half of a lead byte's trail range.
+    EXPECT_EQ(first >> 8, last >> 8);
+    EXPECT_TRUE(((first & 0xFF) == 0x40 && (last & 0xFF) == 0x7E) ||
+                ((first & 0xFF) == 0x80 && (last & 0xFF) == 0xFC))
+        << std::hex << first << "-" << last;
+    if (first <= 0x82A0 && 0x82A0 <= last)
+      a_offset = 18 + 4 * blocks + 32 * (glyphs + 0x82A0 - first);
+    glyphs += last - first + 1u;
+  }
+  EXPECT_EQ(word(18), 0x8140);
+  EXPECT_EQ(word(20 + 4 * (blocks - 1)), 0x98FC);  // level 1 ends in row 47 (lead 98h)
+  EXPECT_EQ(f.size(), 18 + 4 * blocks + 32 * glyphs);
+  ASSERT_NE(a_offset, 0u);
+  const char* list = getenv("KDJ_FONTS");
+  pc::FontDriver driver(list ? list : "");
+  if (pc::FontReader* k = query(driver, kDouble, 16, 16)) {
+    Glyph expected(32, 0);
+    k->read(0x82A0, expected.data());
+    EXPECT_EQ(bytes_of(f.substr(a_offset, 32)), expected);
+    EXPECT_GT(dots(expected), 0);
+  }
+}
