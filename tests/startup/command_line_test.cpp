@@ -302,3 +302,21 @@ TEST(RunProgram, EveryEndingReturnsZeroAndTracesExitOnce) {
 
 }  // namespace
 }  // namespace kdjtest
+
+namespace kdjtest {
+namespace {
+
+TEST(RunProgram, NoFontDriverClosesTheFileThenPrintsMessage5) {
+  auto dir = temp_dir();
+  write_file(dir / "F.FNT", fontx2_single("SAMPLE", 8, 16));
+  pc::PcConfig config;
+  config.fonts = (dir / "no-such-font.fnt").string();
+  StartupRig rig(config);
+  EXPECT_EQ(kdj::run_program(rig.machine, (dir / "F.FNT").string()), 0);
+  EXPECT_EQ(rig.out, "Font driver not installed (USE Ank & KANJI 16dot font).\r\n");
+  EXPECT_EQ(rig.events(), (Lines{"open " + (dir / "F.FNT").string() + " rw",
+                                 "close " + (dir / "F.FNT").string(), "exit 0"}));
+}
+
+}  // namespace
+}  // namespace kdjtest
