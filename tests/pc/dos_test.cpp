@@ -112,9 +112,8 @@ TEST_F(DosTest, ReadOnlyFileSystemRefusesWrites) {
   if (mount("tmpfs", host("ro").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
     GTEST_SKIP() << "cannot remount read-only";
   uint16_t h;
-  // Opening a read-only file for writing is refused either way DOS reports it.
-  int open_rw = dos_.open(path("ro/FONT.FNT"), pc::Access::read_write, h);
-  EXPECT_TRUE(open_rw == pc::kPermissionDenied || open_rw == pc::kPathFileAccessError) << open_rw;
+  // A read-only file is no file to open for writing; writing to the disk is what 70 means.
+  EXPECT_EQ(dos_.open(path("ro/FONT.FNT"), pc::Access::read_write, h), pc::kPathFileAccessError);
   EXPECT_EQ(dos_.create(path("ro/NEW.FNT"), h), pc::kPermissionDenied);
   EXPECT_EQ(dos_.create(path("ro/FONT.FNT"), h), pc::kPermissionDenied);
   uint8_t attribute = 0;
@@ -135,6 +134,9 @@ TEST_F(DosTest, OwnerReadOnlyFileHasTheAttribute) {
   uint8_t attribute = 0xFF;
   ASSERT_EQ(dos_.find_first(path("RO.FNT"), 0x16, attribute), 0);
   EXPECT_EQ(attribute, pc::kAttrReadOnly);
+  uint16_t h;
+  EXPECT_EQ(dos_.open(path("RO.FNT"), pc::Access::read_write, h), pc::kPathFileAccessError);
+  EXPECT_EQ(dos_.open(path("RO.FNT"), pc::Access::read, h), 0);
   write_host(host("RW.FNT"), "FONTX2");
   ASSERT_EQ(dos_.find_first(path("RW.FNT"), 0x16, attribute), 0);
   EXPECT_EQ(attribute, 0);
