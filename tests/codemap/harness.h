@@ -122,11 +122,12 @@ struct Harness {
     return false;
   }
 
-  std::vector<std::string> trace;  // first: the devices still trace while they close
+  // Declared before the machine: its devices still trace while they close.
+  std::vector<std::string> trace;
+  std::string drawn;
   std::deque<pc::KeyEntry> pending;
   pc::Pc machine;
   kdj::Program p;
-  std::string drawn;
   RecordingReader single_recorder{drawn, 8};
   RecordingReader double_recorder{drawn, 16};
 };
