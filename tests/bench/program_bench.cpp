@@ -1,0 +1,175 @@
+// The whole program on the emulated PC, on a 24 x 24 font of every JIS X 0208 code: start-up
+// to the first table screen, a page change, an editor key, and a rebuild through the code map.
+//
+// The program is its own loop: keys are handed over one per keyboard read, and each read
+// counts one iteration (State::KeepRunning), so a figure is the cost of one key from the
+// read that got it to the next read.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "browser/code_convert.h"
+#include "pc/pc.h"
+#include "rebuild/rebuild.h"
+#include "startup/entry.h"
+#include "support/fonts.h"
+#include "support/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kdjtest;
+
+pc::Bytes ext(uint8_t scan) {
+  return pc::Bytes(1, '\0') + static_cast<char>(scan);
+}
+const pc::Bytes kPgUp = ext(0x49), kPgDn = ext(0x51), kLeft = ext(0x4B), kRight = ext(0x4D);
+
+CodeBlocks jis_blocks(bool (*row_wanted)(int)) {
+  std::vector<uint16_t> bitmap(4096, 0);
+  for (int row = 0x21; row <= 0x7E; ++row) {
+    if (!row_wanted(row)) continue;
+    for (int cell = 0x21; cell <= 0x7E; ++cell) {
+      const uint16_t c = kdj::jis_to_sjis(static_cast<uint16_t>(row << 8 | cell));
+      bitmap[c >> 4] |= static_cast<uint16_t>(1u << (c & 15));
+    }
+  }
+  return kdj::derive_blocks(bitmap);
+}
+
+// The edited font and the driver's fonts, written once for the whole run.
+struct Fixture {
+  Fixture() : dir(temp_dir()) {
+    font = dir / "JIS24.FNT";
+    blocks = jis_blocks([](int) { return true; });
+    write_file(font, fontx2_double("JIS24", 24, 24, blocks));
+    write_file(dir / "ANK16.FNT", fontx2_single("ANK16", 8, 16));
+    write_file(dir / "KNJ16.FNT", fontx2_double("KNJ16", 16, 16, blocks));
+    write_file(dir / "DRV24.FNT",
+               fontx2_double("DRV24", 24, 24, jis_blocks([](int row) { return row % 3 == 0; })));
+    config.fonts = (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string() + ":" +
+                   (dir / "DRV24.FNT").string();
+  }
+  ~Fixture() { fs::remove_all(dir); }
+
+  fs::path dir, font;
+  CodeBlocks blocks;
+  pc::PcConfig config;
+};
+
+const Fixture& fixture() {
+  static const Fixture f;
+  return f;
+}
+
+struct Key {
+  pc::Bytes bytes;
+  uint8_t shift = 0;
+};
+
+// Runs the program until `next` throws pc::PowerOff; `next` is called at every keyboard read
+// that finds the buffer empty and returns the key to hand over.
+template <typename Next>
+void run(pc::Pc& machine, Next next) {
+  machine.keyboard.on_empty = [&](bool) {
+    const Key k = next();
+    machine.keyboard.push(k.bytes, k.shift);
+  };
+  try {
+    kdj::run_program(machine, fixture().font.string());
+  } catch (const pc::PowerOff&) {
+  }
+  machine.dos.close_all();
+  machine.keyboard.on_empty = nullptr;
+}
+
+// Keys for reaching a screen, then the measured keys, one iteration each.
+template <typename Measured>
+void run_measured(benchmark::State& state, std::deque<Key> setup, Measured measured) {
+  pc::Pc machine(fixture().config);
+  run(machine, [&]() -> Key {
+    if (!setup.empty()) {
+      Key k = setup.front();
+      setup.pop_front();
+      return k;
+    }
+    if (!state.KeepRunning()) throw pc::PowerOff{};
+    return measured();
+  });
+}
+
+// Start-up: a fresh machine (its font driver's cache empty), the loader, the driver's
+// readers, the mode set and the first table page, up to the first keyboard read.
+void BM_StartupToFirstTable(benchmark::State& state) {
+  for (auto _ : state) {
+    pc::Pc machine(fixture().config);
+    run(machine, []() -> Key { throw pc::PowerOff{}; });
+    benchmark::DoNotOptimize(machine.video.memory.data());
+  }
+  // The first keyboard read comes after page 0 (63 glyphs after a header of 394 bytes).
+  pc::Pc machine(fixture().config);
+  bool page_read = false;
+  const std::string page_zero = "read " + fixture().font.string() + " 394 4536";
+  machine.trace.sink = [&](const std::string& line) { page_read |= line == page_zero; };
+  run(machine, []() -> Key { throw pc::PowerOff{}; });
+  machine.trace.sink = nullptr;
+  if (!page_read) state.SkipWithError("start-up did not reach the first table page");
+}
+BENCHMARK(BM_StartupToFirstTable)->Unit(benchmark::kMillisecond);
+
+// One page change in the table: the page read from the file and drawn. PgDn to the last
+// page, then PgUp back to the first, and so on: every key changes the page.
+void BM_TablePageChange(benchmark::State& state) {
+  const int moves = static_cast<int>(fixture().blocks.size()) - 1;  // a page per block
+  int step = 0;
+  run_measured(state, {}, [&]() -> Key { return {step++ / moves % 2 == 0 ? kPgDn : kPgUp}; });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TablePageChange)->Unit(benchmark::kMicrosecond);
+
+// One cursor key in the dot editor (Enter on the first character opens it): Right across the
+// glyph, then Left back, so that every key moves the cursor.
+void BM_EditorCursorKey(benchmark::State& state) {
+  int step = 0;
+  run_measured(state, {{"\r"}}, [&]() -> Key { return {step++ / 23 % 2 == 0 ? kRight : kLeft}; });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditorCursorKey)->Unit(benchmark::kMicrosecond);
+
+// One whole-pattern key in the dot editor: Ctrl-E moves the glyph up by one dot.
+void BM_EditorPatternKey(benchmark::State& state) {
+  run_measured(state, {{"\r"}}, []() -> Key { return {"\x05"}; });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditorPatternKey)->Unit(benchmark::kMicrosecond);
+
+// The rebuild as the user runs it, once an iteration: Ctrl-Q Ctrl-P opens the code map (its
+// bitmap built again, as every rebuild drops it), Space Left Space toggles a code and back,
+// Shift+Enter writes JIS24.NEW with every glyph copied from the old file.
+void BM_RebuildThroughCodeMap(benchmark::State& state) {
+  const std::vector<Key> round = {{"\x11"}, {"\x10"}, {" "},
+                                  {kLeft},  {" "},    {"\r", pc::kLeftShift}};
+  std::deque<Key> pending;
+  pc::Pc machine(fixture().config);
+  run(machine, [&]() -> Key {
+    if (pending.empty()) {
+      if (!state.KeepRunning()) throw pc::PowerOff{};
+      pending.assign(round.begin(), round.end());
+    }
+    Key k = pending.front();
+    pending.pop_front();
+    return k;
+  });
+  const fs::path rebuilt = fixture().dir / "JIS24.NEW";
+  if (read_file(rebuilt) != read_file(fixture().font)) {
+    state.SkipWithError("the rebuilt file differs from the old one");
+  }
+  fs::remove(rebuilt);
+  state.SetItemsProcessed(state.iterations() * 94 * 94);
+}
+BENCHMARK(BM_RebuildThroughCodeMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace

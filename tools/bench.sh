@@ -1,0 +1,144 @@
+#!/bin/sh
+# Timings of whole kdj-replay runs on a 24 x 24 font of every JIS X 0208 code, and the peak
+# memory of a run that browses every page and rebuilds the font.
+#
+# Usage: tools/bench.sh [BUILD-DIR] (default build-release; it must hold kdj-replay)
+#        RUNS=N sets the timed runs per script (default 20).
+# Uses hyperfine when installed, a plain loop otherwise; /usr/bin/time -v for the memory.
+set -eu
+
+BUILD=${1:-build-release}
+RUNS=${RUNS:-20}
+REPLAY=$(cd "$BUILD" && pwd)/kdj-replay
+[ -x "$REPLAY" ] || { echo "bench.sh: no $REPLAY (build the kdj-replay target first)" >&2; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kdj-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+# The fonts: JIS24.FNT (8836 codes, 24 x 24) to edit; for the font driver ANK16.FNT (8 x 16),
+# KNJ16.FNT (16 x 16, every code) and DRV24.FNT (24 x 24, every third JIS row). Glyphs are
+# the test support library's default_glyph, so they equal the in-process benchmark's.
+python3 - <<'EOF'
+import struct
+
+def jis_to_sjis(j1, j2):
+    s1 = (j1 + 1) // 2 + 0x70
+    if s1 >= 0xA0:
+        s1 += 0x40
+    if j1 & 1:
+        s2 = j2 + 0x1F + (1 if j2 >= 0x60 else 0)
+    else:
+        s2 = j2 + 0x7E
+    return s1 << 8 | s2
+
+def blocks_of(codes):
+    runs = []
+    for c in sorted(codes):
+        if runs and runs[-1][1] == c - 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    return runs
+
+def glyph(code, width, height):
+    stride = (width + 7) // 8
+    state = (code * 2654435761 + 0x9E3779B9) & 0xFFFFFFFF
+    out = bytearray()
+    for _ in range(height):
+        for b in range(stride):
+            state = (state * 1664525 + 1013904223) & 0xFFFFFFFF
+            v = state >> 24
+            dots = width - 8 * b
+            if dots < 8:
+                v &= (0xFF00 >> dots) & 0xFF
+            out.append(v)
+    return bytes(out)
+
+def header(name, width, height, code_type):
+    return b"FONTX2" + name.ljust(8).encode() + bytes([width, height, code_type])
+
+def double(name, width, height, codes):
+    runs = blocks_of(codes)
+    f = bytearray(header(name, width, height, 1))
+    f.append(len(runs))
+    for first, last in runs:
+        f += struct.pack("<HH", first, last)
+    for first, last in runs:
+        for c in range(first, last + 1):
+            f += glyph(c, width, height)
+    return bytes(f)
+
+rows = range(0x21, 0x7F)
+every = [jis_to_sjis(r, c) for r in rows for c in range(0x21, 0x7F)]
+third = [jis_to_sjis(r, c) for r in rows if r % 3 == 0 for c in range(0x21, 0x7F)]
+open("JIS24.FNT", "wb").write(double("JIS24", 24, 24, every))
+open("KNJ16.FNT", "wb").write(double("KNJ16", 16, 16, every))
+open("DRV24.FNT", "wb").write(double("DRV24", 24, 24, third))
+open("ANK16.FNT", "wb").write(header("ANK16", 8, 16, 0) + b"".join(glyph(c, 8, 16) for c in range(256)))
+EOF
+KDJ_FONTS=$WORK/ANK16.FNT:$WORK/KNJ16.FNT:$WORK/DRV24.FNT
+export KDJ_FONTS
+
+# Scripts. One key a line: the table empties the buffer whenever it reads a page.
+PAGES=93   # PgDn from the first of the 94 pages to the last
+KEYS=230   # editor keys: Right 23 times, Left 23 times, five times over
+: >empty.txt
+i=0; while [ $i -lt $PAGES ]; do echo "key PgDn"; i=$((i + 1)); done >pages.txt
+echo "key Enter" >editor0.txt
+{ cat editor0.txt
+  i=0; while [ $i -lt $KEYS ]; do
+    if [ $((i / 23 % 2)) -eq 0 ]; then echo "key Right"; else echo "key Left"; fi; i=$((i + 1))
+  done; } >editor.txt
+printf 'key ^Q\nkey ^P\nkey Space\nkey Left\nkey Space\nkey S-Enter\n' >rebuild.txt
+cat pages.txt rebuild.txt >session.txt
+
+# Every script ends with the program reading the keyboard: exit status 3.
+for s in empty pages editor0 editor rebuild session; do
+  status=0; "$REPLAY" --script $s.txt JIS24.FNT >/dev/null 2>&1 || status=$?
+  [ $status -eq 3 ] || { echo "bench.sh: $s.txt ended with status $status, not 3" >&2; exit 1; }
+done
+cmp -s JIS24.FNT JIS24.NEW || { echo "bench.sh: the rebuilt font differs from the old" >&2; exit 1; }
+rm -f JIS24.NEW
+
+# Mean wall time of a script in milliseconds, into $MEAN; prints mean, deviation and minimum.
+timed() {
+  name=$1
+  if command -v hyperfine >/dev/null 2>&1; then
+    hyperfine -N -i --style none --warmup 3 --runs "$RUNS" --export-json "$name.json" \
+      "$REPLAY --script $name.txt JIS24.FNT" >/dev/null 2>&1
+    MEAN=$(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][0]; \
+print('%.2f %.2f %.2f' % (r['mean']*1e3, r['stddev']*1e3, r['min']*1e3))" "$name.json")
+  else
+    MEAN=$(i=0; while [ $i -lt "$RUNS" ]; do
+      t0=$(date +%s%N); "$REPLAY" --script "$name.txt" JIS24.FNT >/dev/null 2>&1 || true
+      t1=$(date +%s%N); echo $(((t1 - t0) / 1000)); i=$((i + 1))
+    done | python3 -c "import sys,statistics as s; v=[int(x)/1e3 for x in sys.stdin]; \
+print('%.2f %.2f %.2f' % (s.mean(v), s.stdev(v), min(v)))")
+  fi
+  set -- $MEAN
+  printf '  %-12s %9s ms  +- %6s  (min %s)\n' "$name.txt" "$1" "$2" "$3"
+  MEAN=$1
+}
+
+tool=loop; command -v hyperfine >/dev/null 2>&1 && tool="hyperfine $(hyperfine --version | cut -d' ' -f2)"
+echo "kdj-replay on JIS24.FNT (8836 codes, 24 x 24), $RUNS runs each ($tool), mean wall time:"
+timed empty;   t_empty=$MEAN
+timed pages;   t_pages=$MEAN
+timed editor0; t_editor0=$MEAN
+timed editor;  t_editor=$MEAN
+timed rebuild; t_rebuild=$MEAN
+python3 - "$t_empty" "$t_pages" "$t_editor0" "$t_editor" "$t_rebuild" "$PAGES" "$KEYS" <<'EOF'
+import sys
+e, p, e0, ed, r = map(float, sys.argv[1:6])
+pages, keys = int(sys.argv[6]), int(sys.argv[7])
+print("derived (differences of means):")
+print("  start-up to the first table screen  %8.2f ms (the whole process)" % e)
+print("  one page change (PgDn)              %8.3f ms" % ((p - e) / pages))
+print("  one editor key (Right/Left)         %8.3f ms" % ((ed - e0) / keys))
+print("  code map and rebuild                %8.2f ms" % (r - e))
+EOF
+
+/usr/bin/time -v "$REPLAY" --script session.txt JIS24.FNT >/dev/null 2>time.txt || true
+rss=$(sed -n 's/.*Maximum resident set size (kbytes): *//p' time.txt)
+echo "peak memory, session.txt (every page, then the rebuild): $rss KiB maximum resident set size"
