@@ -10,7 +10,7 @@ bool Keyboard::fetch(bool waiting, Bytes& key) {
   }
   if (buffer_.empty()) return false;
   key = std::move(buffer_.front().key);
-  transient_ = buffer_.front().shift;
+  transient_ |= buffer_.front().shift;
   buffer_.pop_front();
   return true;
 }

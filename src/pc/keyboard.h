@@ -19,7 +19,7 @@ constexpr uint8_t kAlt = 0x08;
 // double-byte character is two keys, the lead byte and then the trail byte.
 struct KeyEntry {
   Bytes key;
-  uint8_t shift = 0;  // flags held from the moment the key is read until the buffer is found empty
+  uint8_t shift = 0;  // held from the moment the key is read until the buffer is found empty
 };
 
 class Keyboard {

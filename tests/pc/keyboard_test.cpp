@@ -63,8 +63,8 @@ TEST(Keyboard, HeldKeysShowInTheShiftFlags) {
   EXPECT_EQ(kb.shift_flags(), 0);
 }
 
-// A key typed with Shift (S-K) has Shift down once it is read, until the program reads the
-// next key or finds the buffer empty.
+// A key typed with Shift (S-K) has Shift down once it is read, until the program finds the
+// buffer empty.
 TEST(Keyboard, MomentaryShiftOfATypedKey) {
   pc::Keyboard kb;
   kb.push(" ", pc::kLeftShift);
@@ -79,6 +79,8 @@ TEST(Keyboard, MomentaryShiftOfATypedKey) {
   kb.push("b");
   kb.read();
   EXPECT_EQ(kb.shift_flags(), pc::kLeftShift);
+  kb.read();
+  EXPECT_EQ(kb.shift_flags(), pc::kLeftShift);  // still held: the buffer was not found empty
   kb.read();
   EXPECT_EQ(kb.shift_flags(), 0);
 

@@ -88,12 +88,12 @@ TEST(Runner, DumpHoldsTheVideoMemoryAtTheTimeOfTheRead) {
   EXPECT_EQ(e, expected);
 }
 
-TEST(Runner, ShiftOfAKeyLastsUntilTheNextKeyOrAnEmptyBuffer) {
+TEST(Runner, ShiftOfAKeyLastsUntilTheBufferIsFoundEmpty) {
   Stub stub;
   run_stub(stub, "key S-A B\nwait\nkey S-C\nwait\nkey q\n");
   ASSERT_EQ(stub.reads.size(), 6u);
   const std::pair<pc::Bytes, std::pair<int, int>> expected[] = {
-      {"A", {0, 2}}, {"B", {2, 0}}, {"", {0, 0}}, {"C", {0, 2}}, {"", {2, 0}}, {"q", {0, 0}},
+      {"A", {0, 2}}, {"B", {2, 2}}, {"", {2, 0}}, {"C", {0, 2}}, {"", {2, 0}}, {"q", {0, 0}},
   };
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(stub.reads[i].key, expected[i].first) << i;
