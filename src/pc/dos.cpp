@@ -166,6 +166,10 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
 int Dos::create(const Bytes& path, uint16_t& handle) {
   handle = 0;
   if (config_.fail_writes) return config_.fail_writes;
+  // An existing read-only file is not overwritten, even where the host would allow it.
+  uint8_t attribute = 0;
+  if (find_first(path, kAttrDirectory, attribute) == 0 && (attribute & kAttrReadOnly))
+    return kPermissionDenied;
   std::string host = host_path(path);
   int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {

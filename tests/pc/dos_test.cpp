@@ -137,6 +137,8 @@ TEST_F(DosTest, OwnerReadOnlyFileHasTheAttribute) {
   uint16_t h;
   EXPECT_EQ(dos_.open(path("RO.FNT"), pc::Access::read_write, h), pc::kPathFileAccessError);
   EXPECT_EQ(dos_.open(path("RO.FNT"), pc::Access::read, h), 0);
+  EXPECT_EQ(dos_.create(path("RO.FNT"), h), pc::kPermissionDenied);
+  EXPECT_EQ(fs::file_size(host("RO.FNT")), 6u);  // not emptied
   write_host(host("RW.FNT"), "FONTX2");
   ASSERT_EQ(dos_.find_first(path("RW.FNT"), 0x16, attribute), 0);
   EXPECT_EQ(attribute, 0);
