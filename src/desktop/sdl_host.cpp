@@ -30,7 +30,14 @@ extern "C" void on_signal(int signal_number) {
   g_signal = signal_number;
 }
 
-constexpr int kIdleWaitMs = 4;  // longest wait of a keyboard poll that finds nothing
+// Longest waits for input when the buffer is empty. Input from the display ends a wait at
+// once; an input method's text comes by another way and is taken when the wait ends, so
+// polls wait briefly while the user types and longer once input has stopped. The polling
+// program redraws (a blinking cursor, 0.44 s a phase) once per wait.
+constexpr int kPollWaitMs = 8;
+constexpr int kIdlePollWaitMs = 25;
+constexpr uint32_t kTypingMs = 2000;  // how long after input polls stay brief
+constexpr int kWaitingReadMs = 50;
 
 pc::PcConfig machine_config(const Settings& settings, bool display) {
   pc::PcConfig config;
@@ -114,37 +121,33 @@ void Host::on_mode_set() {
   window_.redraw();
 }
 
-void Host::pump() {
-  if (!display_) return;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-      window_.redraw();
-    input_.handle(event);
-  }
+void Host::handle(const SDL_Event& event) {
+  last_input_ = SDL_GetTicks();
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+    window_.redraw();
+  input_.handle(event);
 }
 
-void Host::wait_for_event(int ms) {
+void Host::wait_for_events(int ms) {
   if (!display_) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
+  // The wait reads the display connection once; what it queued is taken without reading
+  // it again, which keeps an idle poll cheap.
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, ms)) {
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-      window_.redraw();
-    input_.handle(event);
-    pump();
-  }
+  if (!SDL_WaitEventTimeout(&event, ms)) return;
+  handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
 }
 
 void Host::on_empty(bool waiting) {
   for (;;) {
     check_signal();
-    pump();
-    window_.present_if_due(machine_.video, SDL_GetTicks());
-    if (!machine_.keyboard.empty()) return;
-    wait_for_event(kIdleWaitMs);
+    int frame_due = window_.present_if_due(machine_.video, SDL_GetTicks());
+    bool typing = SDL_GetTicks() - last_input_ < kTypingMs;
+    int wait = waiting ? kWaitingReadMs : typing ? kPollWaitMs : kIdlePollWaitMs;
+    wait_for_events(frame_due >= 0 && frame_due < wait ? frame_due : wait);
     check_signal();
     if (!machine_.keyboard.empty() || !waiting) return;
   }

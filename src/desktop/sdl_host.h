@@ -2,6 +2,8 @@
 // terminal as its text screen.
 #pragma once
 
+#include <SDL.h>
+
 #include <chrono>
 #include <optional>
 
@@ -31,8 +33,8 @@ class Host {
  private:
   void on_empty(bool waiting);
   void on_mode_set();
-  void pump();
-  void wait_for_event(int ms);
+  void handle(const SDL_Event& event);
+  void wait_for_events(int ms);
   void check_signal();
 
   bool display_;
@@ -42,6 +44,7 @@ class Host {
   Audio audio_;
   std::chrono::steady_clock::time_point start_;
   bool window_failed_ = false;
+  uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
 };
 
 // Installs the SIGINT, SIGTERM and SIGHUP handlers that end the program at its next

@@ -64,10 +64,13 @@ bool Window::changed(const pc::Video& video) const {
          std::memcmp(video.memory.data(), shown_.data(), shown_.size()) != 0;
 }
 
-void Window::present_if_due(const pc::Video& video, uint32_t now_ms) {
-  if (!window_ || now_ms - last_present_ < frame_ms_ || !changed(video)) return;
+int Window::present_if_due(const pc::Video& video, uint32_t now_ms) {
+  if (!window_ || !changed(video)) return -1;
+  uint32_t since = now_ms - last_present_;
+  if (since < frame_ms_) return static_cast<int>(frame_ms_ - since);
   last_present_ = now_ms;
   present(video);
+  return -1;
 }
 
 void Window::present(const pc::Video& video) {

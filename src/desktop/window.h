@@ -29,8 +29,9 @@ class Window {
   int scale() const { return scale_; }
 
   // Shows the screen when it changed since it was last shown (or after redraw()), at most
-  // once per display frame. `now_ms`: SDL_GetTicks().
-  void present_if_due(const pc::Video& video, uint32_t now_ms);
+  // once per display frame. `now_ms`: SDL_GetTicks(). Returns how many milliseconds a
+  // change not shown yet waits for its frame, or -1 when the window shows the screen.
+  int present_if_due(const pc::Video& video, uint32_t now_ms);
   void redraw() { stale_ = true; }
 
  private:
