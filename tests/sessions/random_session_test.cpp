@@ -233,8 +233,18 @@ class RandomSession {
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
   bool chance(uint32_t percent) { return below(100) < percent; }
 
+  // Each start of the program on a machine of its own: graphics modes, mouse, input method.
+  pc::PcConfig random_machine() {
+    static const std::vector<uint8_t> modes[] = {{0x74, 0x40, 0x06}, {0x40}, {0x06}};
+    pc::PcConfig c;
+    c.video.graphics_modes = modes[below(10) < 6 ? 0 : 1 + below(2)];
+    c.mouse = chance(85);
+    c.ime = chance(85);
+    return c;
+  }
+
   void run_once() {
-    pc::Pc machine;
+    pc::Pc machine(random_machine());
     machine_ = &machine;
     ++runs_;
     machine.dos.on_stdout = [this](const std::string& s) { fail("standard output: " + s); };
@@ -342,7 +352,7 @@ class RandomSession {
       if (k < 77) return push(k < 70 ? kPgDn : kPgUp);
       return push(arrows[below(4)]);
     }
-    if (screen == "table" && chance(4)) {
+    if (screen == "table" && chance(6)) {
       push(kCtrlQ);
       return later("\x10");
     }
