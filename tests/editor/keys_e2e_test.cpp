@@ -70,6 +70,29 @@ TEST(Pen, LeftButtonDrawsWhileTheMouseMoves) {
   EXPECT_EQ(s.after(), with_glyphs(font, {{0x8140, drawn.bytes}}));
 }
 
+TEST(Pen, ShiftAndTheButtonTogetherAreOnePen) {
+  const auto font = double_font(16, 16, blank_glyph);
+  // Pressed with a motion in the same poll: the dot left behind is toggled, the one reached set.
+  auto s = run_session(font, keys({"Enter"}) +
+                                 "mouse down\nmouse 8 0\nwait\n"
+                                 "hold shift\nwait\nmouse up\nwait\nmouse 0 8\nwait\n"
+                                 "dump held\nhold shift\nmouse down\nrelease shift\nwait\n"
+                                 "mouse 8 0\nwait\nmouse up\nwait\ndump up\n"
+                                 "mouse 8 0\nwait\ndump moved\n" +
+                                 keys({"Esc", "C", "y"}) + kEndFromTable);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+  const auto held = s.dump("held");
+  EXPECT_EQ(text_diff(held, "[Dot ON] ", 0, 0, 1), "");
+  EXPECT_EQ(edit_shown(held, 16, 16).bytes,
+            with_dots(Glyph(16, 16), {{0, 0}, {1, 0}, {1, 1}}, true).bytes);
+  const Glyph drawn = with_dots(Glyph(16, 16), {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, true);
+  EXPECT_EQ(edit_shown(s.dump("up"), 16, 16).bytes, drawn.bytes);
+  EXPECT_EQ(text_diff(s.dump("up"), "         ", 0, 0, 1), "");
+  EXPECT_EQ(edit_shown(s.dump("moved"), 16, 16).bytes, drawn.bytes);
+  EXPECT_EQ(cursor_cell(s.dump("moved"), 16, 16), std::pair(3, 1));
+  EXPECT_EQ(s.after(), with_glyphs(font, {{0x8140, drawn.bytes}}));
+}
+
 TEST(Mouse, EightMickeysMakeOneDotAndTheAccumulatorsStayInThePattern) {
   const auto font = double_font();
   auto s =
@@ -220,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpCase{"EscThenAControlKeyRunsNothing", 16, 16, "key Esc\nkey ^E\n", same},
         OpCase{"EscThenANonCommandKeyDoesNothing", 16, 16, "key Esc\nkey X\nkey Esc\nkey 7\n",
                same},
+        // Ins is 00h 52h: its scan code read alone would be an R, a cursor move.
+        OpCase{"EscThenAnExtendedKeyIsOneKey", 16, 16, "key Esc\nkey Ins\nkey Esc\nkey F2\n", same},
         OpCase{"F2AndRTurnsLikeCtrlR", 16, 16, "key F2\nkey r\n", turned},
         OpCase{"F2AndIInvertsWithoutCtrl", 12, 16, "key F2\nkey i\n", inverted},
         OpCase{"F2EnterMovesUp", 16, 16, "key F2\nkey Enter\n",
