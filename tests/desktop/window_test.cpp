@@ -240,18 +240,23 @@ std::string test_font() {
   return kdjtest::fontx2_double("WINDOWTS", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
 }
 
-// What kdj-replay shows on the test font after the keys, in both phases of the blinking
-// cursors. Each key waits until the program finds the buffer empty, as typed by hand.
-std::vector<Pixels> replay_screens(const std::vector<std::string>& keys) {
+// What kdj-replay shows on the test font after the script, in both phases of the blinking
+// cursors.
+std::vector<Pixels> replay_shots(const std::string& script) {
   fs::path dir = kdjtest::temp_dir();
   kdjtest::write_file(dir / "TEST.FNT", test_font());
-  std::string script;
-  for (const std::string& k : keys) script += "key " + k + "\n";
-  script += "shot a\nticks 8\nwait\nshot b\n";
-  kdjtest::ReplayResult r = kdjtest::run_replay(script, "TEST.FNT", {}, dir);
+  kdjtest::ReplayResult r =
+      kdjtest::run_replay(script + "shot a\nticks 8\nwait\nshot b\n", "TEST.FNT", {}, dir);
   std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
   fs::remove_all(dir);
   return screens;
+}
+
+// The same after keys typed by hand: each waits until the program finds the buffer empty.
+std::vector<Pixels> replay_screens(const std::vector<std::string>& keys) {
+  std::string script;
+  for (const std::string& k : keys) script += "key " + k + "\n";
+  return replay_shots(script);
 }
 
 class Desktop : public ::testing::Test {
@@ -370,6 +375,56 @@ TEST_F(DesktopWindow, ClosingTheWindowIsEscAndTheProgramAsksFirst) {
   ASSERT_TRUE(request_close(XServer::get().display(), std::stoul(window_)));
   expect_window_shows(replay_screens({"Esc"}), "after the close request");
   EXPECT_TRUE(kdj_->running());
+}
+
+TEST_F(DesktopWindow, AnsweringYesToTheCloseRequestEndsTheProgramAsTheRunnerDoes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  ASSERT_TRUE(request_close(XServer::get().display(), std::stoul(window_)));
+  expect_window_shows(replay_screens({"Esc"}), "after the close request");
+  tool({"xdotool", "type", "y"});
+  std::optional<int> status = kdj_->wait(20s);
+  ASSERT_TRUE(status) << "kdj still runs after the answer";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  fs::path replay_dir = kdjtest::temp_dir();
+  kdjtest::write_file(replay_dir / "TEST.FNT", test_font());
+  kdjtest::ReplayResult expected =
+      kdjtest::run_replay("key Esc\nkey y\n", "TEST.FNT", {}, replay_dir);
+  EXPECT_EQ(expected.exit_code, 0);
+  EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+  EXPECT_EQ(read_file(dir_ / "TEST.FNT"), test_font());
+  fs::remove_all(replay_dir);
+  // The window went with the graphics mode.
+  EXPECT_EQ(tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(kdj_->pid())}), "");
+}
+
+TEST_F(DesktopWindow, TypedDoubleByteCharacterJumpsToItsCode) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  keys({"F3"});
+  expect_window_shows(replay_screens({"F3"}), "the jump field");
+  tool({"xdotool", "type", "\xE3\x81\x82"});  // あ, Shift-JIS 82A0h
+  keys({"Return"});
+  std::vector<Pixels> jumped = replay_shots("key F3\ntext \xE3\x81\x82\nkey Enter\n");
+  EXPECT_NE(jumped, replay_screens({}));
+  expect_window_shows(jumped, "after the jump");
+}
+
+TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  keys({"Right", "Return"});
+  expect_window_shows(replay_screens({"Right", "Enter"}), "in the dot editor");
+  tool({"xdotool", "keydown", "Shift_L"});
+  keys({"Down", "Down", "Right"});
+  tool({"xdotool", "keyup", "Shift_L"});
+  keys({"Right"});
+  std::vector<Pixels> drawn = replay_shots(
+      "key Right\nkey Enter\nhold shift\nkey Down\nkey Down\nkey Right\nrelease shift\n"
+      "key Right\n");
+  EXPECT_NE(drawn, replay_screens({"Right", "Enter", "Down", "Down", "Right", "Right"}));
+  expect_window_shows(drawn, "after drawing with Shift held");
 }
 
 TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {
