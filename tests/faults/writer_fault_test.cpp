@@ -94,9 +94,9 @@ class FullDisk {
   bool mounted_ = false;
 };
 
-enum class Writer { glyph, scroll, name, rebuild };
+enum class Writer { glyph, save, scroll, name, rebuild };
 enum class Fault { refused, full, vanished };
-enum class How { host, emulated };
+enum class How { host, dev_full, emulated };
 
 struct Case {
   Writer writer;
@@ -105,11 +105,14 @@ struct Case {
 };
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
-  static const char* const writers[] = {"GlyphWriteBack", "PageScroll", "NameChange", "Rebuild"};
+  static const char* const writers[] = {"GlyphWriteBack", "GlyphSave", "PageScroll", "NameChange",
+                                        "Rebuild"};
   static const char* const faults[] = {"Refused", "DiskFull", "VanishedDirectory"};
   const Case& c = info.param;
   return std::string(writers[static_cast<int>(c.writer)]) + faults[static_cast<int>(c.fault)] +
-         (c.how == How::host ? "OnTheHost" : "Emulated");
+         (c.how == How::host       ? "OnTheHost"
+          : c.how == How::dev_full ? "ThroughDevFull"
+                                   : "Emulated");
 }
 
 // One step of a session: an optional host action, then a key (none: only the action).
@@ -135,6 +138,8 @@ std::vector<Step> writer_steps(Writer w) {
   switch (w) {
     case Writer::glyph:  // open the editor, flip the dot under the cursor, Close, yes
       return {{"\r"}, {" "}, {"\x1b"}, {"C"}, {"y"}};
+    case Writer::save:  // the editor's Save into the next slot of the page, yes
+      return {{"\r"}, {" "}, {"\x1b"}, {"S"}, {ext(0x4D)}, {"\r"}, {"y"}};
     case Writer::scroll:  // Ctrl-Q Left
       return {{"\x11"}, {ext(0x4B)}};
     case Writer::name:  // F2, a new first letter, Enter
@@ -218,6 +223,10 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
     read_only.emplace(dir);
     if (!read_only->ok()) GTEST_SKIP() << "no read-only bind mount on this host";
     dir = read_only->path();
+  } else if (c.how == How::dev_full) {
+    // The new file's name already links to a device that is always full.
+    write_sparse(dir / "FONT.FNT", font);
+    fs::create_symlink("/dev/full", dir / "FONT.NEW");
   } else if (c.fault == Fault::full) {
     full.emplace(root / "full");
     if (!full->ok()) GTEST_SKIP() << "no tmpfs mount on this host";
@@ -300,8 +309,10 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
       break;
     }
     case 76:
+      // The mode set gave the cursor back; the trap itself leaves it.
       EXPECT_EQ(o.out, "Path not found.\r\n");
       EXPECT_EQ(o.console, "");
+      EXPECT_EQ(count(t, "cursor 06 07"), 0u);
       break;
   }
 
@@ -333,6 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFault,
                                          Case{Writer::glyph, Fault::full, How::host},
                                          Case{Writer::glyph, Fault::full, How::emulated},
                                          Case{Writer::glyph, Fault::vanished, How::host},
+                                         Case{Writer::save, Fault::refused, How::emulated},
+                                         Case{Writer::save, Fault::full, How::host},
                                          Case{Writer::scroll, Fault::refused, How::host},
                                          Case{Writer::scroll, Fault::refused, How::emulated},
                                          Case{Writer::scroll, Fault::full, How::host},
@@ -344,6 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFault,
                                          Case{Writer::rebuild, Fault::refused, How::host},
                                          Case{Writer::rebuild, Fault::refused, How::emulated},
                                          Case{Writer::rebuild, Fault::full, How::host},
+                                         Case{Writer::rebuild, Fault::full, How::dev_full},
                                          Case{Writer::rebuild, Fault::full, How::emulated},
                                          Case{Writer::rebuild, Fault::vanished, How::host}),
                          case_name);
