@@ -490,6 +490,13 @@ class RandomSession {
       case Kind::header:
         if (after.compare(0, 6, before, 0, 6) != 0 || after.compare(14, 3, before, 14, 3) != 0)
           fail("the name write changed more than the name");
+        if (after[6] == ' ') fail("a name beginning with a blank was stored");
+        for (size_t i = 6; i < 14; ++i) {
+          const auto c = static_cast<uint8_t>(after[i]);
+          if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) continue;
+          if (i == 13) fail("the name ends in half a double-byte character");
+          ++i;
+        }
         break;
       case Kind::scroll:
         if (after != scrolled_page(before, view_->width, view_->height, p.operation))
