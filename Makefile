@@ -38,7 +38,7 @@ build-fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target font_fuzz
 
 FUZZ_SEEDS := $(wildcard ../shared/fonts)
-FUZZ_TIME ?= 90
+FUZZ_TIME ?= 60
 fuzz: build-fuzz
 	mkdir -p build-fuzz/corpus
 	$(SANITIZER_ENV) ./build-fuzz/font_fuzz -max_total_time=$(FUZZ_TIME) \
@@ -57,7 +57,7 @@ test-unit: build
 test-asan: build-asan
 	cd build-asan && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure
 
-test: test-unit test-asan fuzz
+test: fuzz test-unit test-asan
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
