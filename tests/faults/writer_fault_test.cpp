@@ -213,6 +213,7 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
   std::optional<ReadOnlyMount> read_only;
   std::optional<FullDisk> full;
   pc::PcConfig config;
+  config.video.entry_mode = 0x07;  // a text mode other than the usual one, to be given back
   std::vector<Step> steps = writer_steps(c.writer);
   const int code = c.fault == Fault::refused ? 70 : c.fault == Fault::full ? 61 : 0;
   if (c.how == How::emulated) {
@@ -255,7 +256,7 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
   ASSERT_TRUE(o.ended_by_itself) << "the program asked for a key after the last one";
   ASSERT_FALSE(t.empty());
   EXPECT_EQ(t.back(), "exit 0");
-  EXPECT_EQ(o.final_mode, 0x03);
+  EXPECT_EQ(o.final_mode, 0x07);
 
   // The page or header the writer writes, computed from the fixture.
   const ByteRange target = c.writer == Writer::name      ? ByteRange{0, 17}
@@ -286,7 +287,7 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
   ASSERT_EQ(count(t, kBeep), 1u);
   const size_t beep = static_cast<size_t>(std::find(t.begin(), t.end(), kBeep) - t.begin());
   ASSERT_LT(beep + 1, t.size());
-  EXPECT_EQ(t[beep + 1], "mode-set 03");
+  EXPECT_EQ(t[beep + 1], "mode-set 07");
   EXPECT_FALSE(any_with_prefix(t, beep, "write ")) << "written after the failure";
   EXPECT_FALSE(any_with_prefix(t, beep, "create "));
   EXPECT_TRUE(std::find(t.begin() + beep, t.end(), "close " + path) != t.end());
