@@ -194,11 +194,21 @@ bool any_with_prefix(const Lines& lines, size_t from, const std::string& prefix)
   return false;
 }
 
+// Removes a directory tree when it goes out of scope (after the mounts inside it).
+struct RemovedAtExit {
+  fs::path path;
+  ~RemovedAtExit() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 class WriterFault : public testing::TestWithParam<Case> {};
 
 TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
   const Case c = GetParam();
   const fs::path root = temp_dir();
+  const RemovedAtExit cleanup{root};
   const std::string font = fault_font();
   const FontxView view(font);
   const auto pages = page_ranges(view);
