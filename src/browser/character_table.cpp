@@ -11,6 +11,7 @@
 #include "dialogs/info.h"
 #include "editor/glyph_ops.h"
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
 
@@ -25,9 +26,6 @@ int16_t blink_phase(Program& p) {
 
 namespace {
 
-const Bytes kUp("\0H", 2), kDown("\0P", 2), kLeft("\0K", 2), kRight("\0M", 2);
-const Bytes kPgUp("\0I", 2), kPgDn("\0Q", 2), kHome("\0G", 2), kEnd("\0O", 2);
-const Bytes kF2("\0<", 2), kF3("\0=", 2);
 constexpr char kCtrlQ = 0x11;
 
 constexpr int16_t kTableTop = 48;
@@ -198,27 +196,27 @@ Bytes Table::two_stroke(bool& shift, After& done) {
 
   if (key == "E" || key == "\x05") {
     shift = false;
-    return kHome;
+    return key::home;
   }
   if (key == "X" || key == "\x18") {
     shift = false;
-    return kEnd;
+    return key::end;
   }
   if (key == "R" || key == "\x12") {
     shift = true;
-    return kHome;
+    return key::home;
   }
   if (key == "C" || key == "\x03") {
     shift = true;
-    return kEnd;
+    return key::end;
   }
-  if (key == "N" || key == "\x0e") return kF2;
-  if (key == "G" || key == "\x07") return kF3;
-  const int16_t operation = key == kLeft    ? 1
-                            : key == kRight ? 2
-                            : key == kUp    ? 4
-                            : key == kDown  ? 5
-                                            : 0;
+  if (key == "N" || key == "\x0e") return key::f2;
+  if (key == "G" || key == "\x07") return key::f3;
+  const int16_t operation = key == key::left    ? 1
+                            : key == key::right ? 2
+                            : key == key::up    ? 4
+                            : key == key::down  ? 5
+                                                : 0;
   if (operation != 0) {
     scroll_page(operation);
     done = After::Draw;
@@ -252,26 +250,26 @@ After Table::dispatch(const Bytes& key, bool shift) {
     return After::Draw;
   }
   if (key == "\r") return pick();
-  if (key == kF2) {
+  if (key == key::f2) {
     if (p_.font.font_name == "[ MyFont ]" || p_.font.read_only != 0) return After::Stay;
     rename_font(p_);
     return After::Draw;
   }
-  if (key == kF3) {
+  if (key == key::f3) {
     if (!double_byte_) return After::Stay;
     bool cancelled = false;
     run_jump_screen(p_, cancelled);
     return cancelled ? After::Draw : After::Load;
   }
   if (key == "\x1b" || key == "q" || key == "Q") return leave();
-  if (key == kUp || key == "\x05") return move(TableKey::Up, shift);
-  if (key == kHome) return move(TableKey::Home, shift);
-  if (key == kEnd) return move(TableKey::End, shift);
-  if (key == kDown || key == "\x18") return move(TableKey::Down, shift);
-  if (key == kPgUp || key == "\x12") return move(TableKey::PageUp, shift);
-  if (key == kPgDn || key == "\x03") return move(TableKey::PageDown, shift);
-  if (key == kLeft || key == "\x13") return move(TableKey::Left, shift);
-  if (key == kRight || key == "\x04") return move(TableKey::Right, shift);
+  if (key == key::up || key == "\x05") return move(TableKey::Up, shift);
+  if (key == key::home) return move(TableKey::Home, shift);
+  if (key == key::end) return move(TableKey::End, shift);
+  if (key == key::down || key == "\x18") return move(TableKey::Down, shift);
+  if (key == key::pg_up || key == "\x12") return move(TableKey::PageUp, shift);
+  if (key == key::pg_dn || key == "\x03") return move(TableKey::PageDown, shift);
+  if (key == key::left || key == "\x13") return move(TableKey::Left, shift);
+  if (key == key::right || key == "\x04") return move(TableKey::Right, shift);
   return After::Stay;
 }
 

@@ -5,6 +5,7 @@
 #include "browser/line_input.h"
 #include "rebuild/rebuild.h"
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/text_output.h"
 
 namespace kdj {
@@ -134,29 +135,29 @@ void run_code_map(Program& p) {
     draw_text(p, t, x, y, 0);
 
     if (key == "\x1b" || key == "\r") break;
-    if (key == Bytes("\0H", 2) || key == "\x05") {
+    if (key == key::up || key == "\x05") {
       if (row > 0) --row;
-    } else if (key == Bytes("\0P", 2) || key == "\x18") {
+    } else if (key == key::down || key == "\x18") {
       if (row < 15) ++row;
-    } else if (key == Bytes("\0K", 2) || key == "\x13") {
+    } else if (key == key::left || key == "\x13") {
       if (column > 0) {
         --column;
       } else if (row > 0) {
         --row;
         column = 15;
       }
-    } else if (key == Bytes("\0M", 2) || key == "\x04" || key == " ") {
+    } else if (key == key::right || key == "\x04" || key == " ") {
       if (column < 15) {
         ++column;
       } else if (row < 15) {
         ++row;
         column = 0;
       }
-    } else if (key == Bytes("\0I", 2) || key == "\x12") {
+    } else if (key == key::pg_up || key == "\x12") {
       if (base >= 0x100) base = static_cast<uint16_t>(base - 0x100);
       draw_map(p, base);
       row = column = 0;
-    } else if (key == Bytes("\0Q", 2) || key == "\x03") {
+    } else if (key == key::pg_dn || key == "\x03") {
       if (base < 0xFF00) base = static_cast<uint16_t>(base + 0x100);
       draw_map(p, base);
       row = column = 0;

@@ -2,6 +2,7 @@
 
 #include "browser/character_table.h"
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/text_output.h"
 
 namespace kdj {
@@ -80,14 +81,13 @@ void edit_line(Program& p, Bytes& text, const Bytes& key) {
     }
   } else if (key.size() == 2) {
     if (key[0] == '\0') {
-      const uint8_t scan = static_cast<uint8_t>(key[1]);
-      if (scan == 0x4D) {
+      if (key == key::right) {
         cursor_right(p, text);
-      } else if (scan == 0x4B) {
+      } else if (key == key::left) {
         cursor_left(p);
-      } else if (scan == 0x52) {
+      } else if (key == key::ins) {
         p.screen.insert_mode ^= 1;
-      } else if (scan == 0x53) {
+      } else if (key == key::del) {
         replace_at_cursor(p, text, {});
       }
     } else {

@@ -1,6 +1,7 @@
 #include "dialogs/confirm.h"
 
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/text_output.h"
 
 namespace kdj {
@@ -39,9 +40,9 @@ void ask_yes_no(Program& p) {
       p.confirm_answer = 1;
       break;
     }
-    if (k == Bytes("\0K", 2)) {
+    if (k == key::left) {
       p.confirm_answer = 0;
-    } else if (k == Bytes("\0M", 2)) {
+    } else if (k == key::right) {
       p.confirm_answer = 1;
     } else if (k == "\r") {
       break;

@@ -9,22 +9,13 @@
 #include "editor/glyph_ops.h"
 #include "editor/menus.h"
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/text_output.h"
 
 namespace kdj {
 
 namespace {
 
-const Bytes kF1("\0\x3B", 2);
-const Bytes kF2("\0\x3C", 2);
-const Bytes kUp("\0\x48", 2);
-const Bytes kDown("\0\x50", 2);
-const Bytes kLeft("\0\x4B", 2);
-const Bytes kRight("\0\x4D", 2);
-const Bytes kHome("\0\x47", 2);
-const Bytes kEnd("\0\x4F", 2);
-const Bytes kPgUp("\0\x49", 2);
-const Bytes kPgDn("\0\x51", 2);
 const Bytes kMouseMotion("\0\0", 2);
 
 const char kBlankStatus[] = "         ";
@@ -174,7 +165,7 @@ bool is_one_of(const Bytes& key, const char* singles, std::initializer_list<cons
 CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
   const auto [w, h] = geometry(p);
   auto& e = p.editor;
-  if (key == kF2) {
+  if (key == key::f2) {
     e.menu_state = 1;
     const Bytes result = editor_menu(p);
     e.menu_pick = result.empty() ? 0 : static_cast<uint8_t>(result[0]);
@@ -184,7 +175,7 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     const Bytes letter = read_key_waiting(p);
     set_status(p, kBlankStatus);
     return run_command(p, letter);
-  } else if (key == kF1) {
+  } else if (key == key::f1) {
     e.menu_state = 0;
     const Bytes letter = editor_menu(p);
     fill_box(p, 0, 68, 79, 75, 0);
@@ -196,21 +187,21 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     e.cursor_row = static_cast<int16_t>(e.mouse_y / 8 + 1);
     e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(8 * w - 1));
     e.cursor_column = static_cast<int16_t>(e.mouse_x / 8 + 1);
-  } else if (is_one_of(key, "8Ee", {&kUp})) {
+  } else if (is_one_of(key, "8Ee", {&key::up})) {
     move_cursor(p, 0, -1);
-  } else if (is_one_of(key, "2Xx", {&kDown})) {
+  } else if (is_one_of(key, "2Xx", {&key::down})) {
     move_cursor(p, 0, 1);
-  } else if (is_one_of(key, "4Ss", {&kLeft})) {
+  } else if (is_one_of(key, "4Ss", {&key::left})) {
     move_cursor(p, -1, 0);
-  } else if (is_one_of(key, "6Dd", {&kRight})) {
+  } else if (is_one_of(key, "6Dd", {&key::right})) {
     move_cursor(p, 1, 0);
-  } else if (is_one_of(key, "Zz1", {&kEnd})) {
+  } else if (is_one_of(key, "Zz1", {&key::end})) {
     move_cursor(p, -1, 1);
-  } else if (is_one_of(key, "Cc3", {&kPgDn})) {
+  } else if (is_one_of(key, "Cc3", {&key::pg_dn})) {
     move_cursor(p, 1, 1);
-  } else if (is_one_of(key, "Ww7", {&kHome})) {
+  } else if (is_one_of(key, "Ww7", {&key::home})) {
     move_cursor(p, -1, -1);
-  } else if (is_one_of(key, "Rr9", {&kPgUp})) {
+  } else if (is_one_of(key, "Rr9", {&key::pg_up})) {
     move_cursor(p, 1, -1);
   } else if (key == "\x12") {
     if (w == h)

@@ -2,6 +2,7 @@
 #include "editor/menus.h"
 
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/text_output.h"
 
 namespace kdj {
@@ -81,9 +82,6 @@ constexpr MenuEntry kMenuTable[15] = {
     // [Invert] 文字のビットを反転します.
 };
 
-const Bytes kLeft("\0\x4B", 2);
-const Bytes kRight("\0\x4D", 2);
-
 }  // namespace
 
 void read_menu_table(Program& p) {
@@ -117,10 +115,10 @@ Bytes editor_menu(Program& p) {
     key = poll_key(p);
     p.last_key = key;
     flush_keyboard(p);
-    if (key == kLeft) {
+    if (key == key::left) {
       highlight =
           highlight == 0 ? static_cast<int16_t>(last - first) : static_cast<int16_t>(highlight - 1);
-    } else if (key == kRight) {
+    } else if (key == key::right) {
       highlight = highlight == last - first ? 0 : static_cast<int16_t>(highlight + 1);
     } else {
       break;
