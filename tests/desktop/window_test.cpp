@@ -161,8 +161,9 @@ std::string tool(const std::vector<std::string>& argv) {
   return out;
 }
 
-// The window's pixels, lit where the colour is light; empty unless it is 640 x 400.
-Pixels window_pixels(const std::string& window, const fs::path& file) {
+// The window's pixels at one per screen pixel, lit where the colour is light; empty unless
+// the window is 640 x 400 times the scale and every screen pixel is a solid square.
+Pixels window_pixels(const std::string& window, const fs::path& file, int scale) {
   tool({"import", "-window", window, "-depth", "8", "ppm:" + file.string()});
   std::string ppm = read_file(file);
   size_t pos = 0;
@@ -172,14 +173,26 @@ Pixels window_pixels(const std::string& window, const fs::path& file) {
     while (pos < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
     return ppm.substr(start, pos - start);
   };
-  if (word() != "P6" || word() != "640" || word() != "400" || word() != "255") return {};
+  const size_t w = 640 * scale, h = 400 * scale;
+  if (word() != "P6" || word() != std::to_string(w) || word() != std::to_string(h) ||
+      word() != "255")
+    return {};
   ++pos;
-  if (ppm.size() < pos + 640 * 400 * 3) return {};
+  if (ppm.size() < pos + w * h * 3) return {};
+  auto lit = [&](size_t x, size_t y) {
+    const char* p = &ppm[pos + 3 * (y * w + x)];
+    return static_cast<uint8_t>(p[0]) + static_cast<uint8_t>(p[1]) + static_cast<uint8_t>(p[2]) >
+           3 * 127;
+  };
   Pixels pixels(640 * 400);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    int sum = static_cast<uint8_t>(ppm[pos + 3 * i]) + static_cast<uint8_t>(ppm[pos + 3 * i + 1]) +
-              static_cast<uint8_t>(ppm[pos + 3 * i + 2]);
-    pixels[i] = sum > 3 * 127;
+  for (size_t y = 0; y < 400; ++y) {
+    for (size_t x = 0; x < 640; ++x) {
+      bool v = lit(x * scale, y * scale);
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx)
+          if (lit(x * scale + dx, y * scale + dy) != v) return {};
+      pixels[y * 640 + x] = v;
+    }
   }
   return pixels;
 }
@@ -272,10 +285,13 @@ class Desktop : public ::testing::Test {
   }
 
   // Starts kdj on the font in a window and waits for the window to show.
-  void start(const std::vector<std::string>& env = {}) {
-    std::vector<std::string> e = {"DISPLAY=" + XServer::get().display(), "KDJ_SCALE=1",
-                                  "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
-    e.insert(e.end(), env.begin(), env.end());
+  void start(int scale = 1) {
+    scale_ = scale;
+    // The pointer waits where the window will open, so that it enters it without moving.
+    tool({"xdotool", "mousemove", "640", "512"});
+    std::vector<std::string> e = {"DISPLAY=" + XServer::get().display(),
+                                  "KDJ_SCALE=" + std::to_string(scale), "WAYLAND_DISPLAY",
+                                  "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
     kdj_.emplace(std::vector<std::string>{kKdj.string(), "TEST.FNT"}, e, dir_, dir_ / "stdout",
                  dir_ / "stderr");
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
@@ -292,7 +308,7 @@ class Desktop : public ::testing::Test {
     size_t best = 640 * 400;
     auto deadline = std::chrono::steady_clock::now() + 20s;
     do {
-      Pixels shown = window_pixels(window_, dir_ / "window.ppm");
+      Pixels shown = window_pixels(window_, dir_ / "window.ppm", scale_);
       for (const Pixels& s : screens) best = std::min(best, difference(shown, s));
       if (best == 0) return;
       std::this_thread::sleep_for(100ms);
@@ -310,6 +326,7 @@ class Desktop : public ::testing::Test {
   fs::path dir_;
   std::optional<Child> kdj_;
   std::string window_;
+  int scale_ = 1;
 };
 
 TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
@@ -404,7 +421,9 @@ TEST_F(DesktopWindow, TypedDoubleByteCharacterJumpsToItsCode) {
   expect_window_shows(replay_screens({}), "at start");
   keys({"F3"});
   expect_window_shows(replay_screens({"F3"}), "the jump field");
-  tool({"xdotool", "type", "\xE3\x81\x82"});  // あ, Shift-JIS 82A0h
+  // xdotool binds a spare key to the character for the moment of the press; a long press
+  // lets the program read it before the binding is undone.
+  tool({"xdotool", "type", "--delay", "400", "\xE3\x81\x82"});  // あ, Shift-JIS 82A0h
   keys({"Return"});
   std::vector<Pixels> jumped = replay_shots("key F3\ntext \xE3\x81\x82\nkey Enter\n");
   EXPECT_NE(jumped, replay_screens({}));
@@ -425,6 +444,27 @@ TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {
       "key Right\n");
   EXPECT_NE(drawn, replay_screens({"Right", "Enter", "Down", "Down", "Right", "Right"}));
   expect_window_shows(drawn, "after drawing with Shift held");
+}
+
+TEST_F(DesktopWindow, MouseDrawsInTheDotEditorOneMickeyPerScreenPixelAtScaleTwo) {
+  ASSERT_NO_FATAL_FAILURE(start(2));
+  expect_window_shows(replay_screens({}), "at start");
+  keys({"Return"});
+  expect_window_shows(replay_screens({"Enter"}), "in the dot editor");
+  // 48 by 16 window pixels are 24 by 8 screen pixels: three dots right, one down.
+  tool({"xdotool", "mousemove_relative", "--", "48", "16"});
+  std::vector<Pixels> moved = replay_shots("key Enter\nmouse 24 8\nwait\n");
+  EXPECT_NE(moved, replay_screens({"Enter"}));
+  expect_window_shows(moved, "after the motion");
+  tool({"xdotool", "mousedown", "1"});
+  tool({"xdotool", "mousemove_relative", "--", "0", "33"});  // 16.5 screen pixels down
+  tool({"xdotool", "mouseup", "1"});
+  tool({"xdotool", "mousemove_relative", "--", "-31", "1"});  // with the half: 15 left, 1 down
+  std::vector<Pixels> drawn = replay_shots(
+      "key Enter\nmouse 24 8\nwait\nmouse down\nwait\nmouse 0 16\nwait\nmouse up\nwait\nmouse -15 "
+      "1\nwait\n");
+  EXPECT_NE(drawn, replay_shots("key Enter\nmouse 24 8\nwait\n"));
+  expect_window_shows(drawn, "after drawing with the button held");
 }
 
 TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {
