@@ -5,7 +5,7 @@
 PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev libpng-dev \
   libsdl2-dev libgtest-dev googletest libbenchmark-dev fontconfig \
   xfonts-intl-japanese xfonts-intl-japanese-big xfonts-shinonome xfonts-base \
-  fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev
+  fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev hyperfine time
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 FONT ?= build/SAMPLE16.FNT
@@ -62,8 +62,11 @@ test: fuzz test-unit test-asan
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-bench: build
-	./build/kdj-bench
+bench: deps
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKDJ_DESKTOP=OFF >/dev/null
+	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-replay
+	./build-release/kdj-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	tools/bench.sh build-release
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz build-release

@@ -36,7 +36,8 @@ bool write_png(const std::filesystem::path& path, const std::vector<uint8_t>& pi
     auto row = packed_row(pixels, y);
     image.insert(image.end(), row.begin(), row.end());
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  // volatile: the pointer must survive libpng's longjmp back to the setjmp below.
+  FILE* volatile f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
