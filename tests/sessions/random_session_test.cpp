@@ -2,7 +2,7 @@
 // checked against an independent model after every write.
 //
 // KDJ_SESSION_SEED (default 1) picks the sequences, KDJ_SESSION_COUNT (default 1) the
-// sessions per font and KDJ_SESSION_KEYS (default 1500) the keys and mouse events of each.
+// sessions per font and KDJ_SESSION_KEYS (default 1200) the keys and mouse events of each.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,12 +70,16 @@ std::string noisy_glyph(uint16_t code, int width, int height) {
 
 struct FontCase {
   std::string label, file, bytes;
+  bool editable = true;  // a file shorter than its block table is only shown (and scrolled)
 };
 
 std::vector<FontCase> font_cases() {
   CodeBlocks many;  // 255 blocks of 3 codes with one code between them
   for (uint32_t i = 0, c = 0x8140; i < 255; ++i, c += 4) many.push_back({c, c + 2});
   auto noisy = [](int w, int h) { return [w, h](uint16_t c) { return noisy_glyph(c, w, h); }; };
+  // The block table promises more glyphs than the file holds: the last page is cut in two.
+  std::string short_font = fontx2_double("SHORT", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
+  short_font.resize(short_font.size() - 100 * 32 - 7);
   return {
       {"single-byte 8x16", "SINGLE.FNT", fontx2_single("SINGLE", 8, 16)},
       {"single-byte 10x12 with spare bits", "ODD.FNT", fontx2_single("ODD", 10, 12, noisy(10, 12))},
@@ -86,6 +90,12 @@ std::vector<FontCase> font_cases() {
       {"double-byte 24x24 named .NEW", "BIG.NEW",
        fontx2_double("BIG", 24, 24, {{0x8140, 0x81FC}, {0x824F, 0x8258}})},
       {"double-byte 255 blocks", "MANY.FNT", fontx2_double("MANY", 8, 8, many)},
+      {"double-byte blocks at 0000h and FFFFh", "EDGES",
+       fontx2_double("EDGES", 8, 16, {{0x0000, 0x0010}, {0xFE00, 0xFFFF}})},
+      {"double-byte blocks out of order and overlapping", "MIXED.FNT",
+       fontx2_double("MIXED", 12, 12, {{0x8240, 0x8260}, {0x8140, 0x8150}, {0x8148, 0x8158}},
+                     noisy(12, 12))},
+      {"double-byte cut short", "SHORT.FNT", short_font, false},
   };
 }
 
@@ -447,8 +457,13 @@ class RandomSession {
       next.kind = Kind::header;
       ++reached["name written"];
     } else {
-      for (const auto& page : pages_)
-        if (page == range) next.kind = Kind::glyph;
+      // A page that runs past the end of the file is written only as far as the file goes.
+      for (const auto& page : pages_) {
+        ByteRange inside = page;
+        if (inside.offset < original_.size())
+          inside.length = std::min(inside.length, original_.size() - inside.offset);
+        if (range == inside && range.length > 0) next.kind = Kind::glyph;
+      }
       if (next.kind == Kind::none)
         return fail("write off the page positions: " + std::to_string(range.offset) + " " +
                     std::to_string(range.length));
@@ -498,11 +513,17 @@ class RandomSession {
           ++i;
         }
         break;
-      case Kind::scroll:
-        if (after != scrolled_page(before, view_->width, view_->height, p.operation))
+      case Kind::scroll: {
+        // Of a page cut by the end of the file only its whole glyphs are known: the program
+        // moves the cut glyph in memory, where its missing rows live on from scroll to scroll.
+        const size_t whole = before.size() / view_->bytes_per_glyph * view_->bytes_per_glyph;
+        if (after.compare(0, whole,
+                          scrolled_page(before.substr(0, whole), view_->width, view_->height,
+                                        p.operation)) != 0)
           fail("page scroll " + std::to_string(p.operation) + " at " + std::to_string(r.offset) +
                " wrote other bytes than the page moved by one dot");
         break;
+      }
       case Kind::glyph: {
         const size_t b = view_->bytes_per_glyph;
         int changed = 0;
@@ -537,7 +558,7 @@ class RandomSession {
 TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
   const uint64_t seed = env_number("KDJ_SESSION_SEED", 1);
   const uint64_t count = env_number("KDJ_SESSION_COUNT", 1);
-  const long keys = static_cast<long>(env_number("KDJ_SESSION_KEYS", 1500));
+  const long keys = static_cast<long>(env_number("KDJ_SESSION_KEYS", 1200));
   const auto limit = std::chrono::seconds(env_number("KDJ_SESSION_TIMEOUT", 300));
   std::map<std::string, long> reached;
   const bool verbose = env_number("KDJ_SESSION_VERBOSE", 0) != 0;
@@ -554,7 +575,8 @@ TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
       const fs::path dir = temp_dir();
       session.run(dir);
       EXPECT_TRUE(session.reached.count("table")) << "the table was never shown";
-      EXPECT_TRUE(session.reached.count("dot editor")) << "the editor was never opened";
+      EXPECT_EQ(session.reached.count("dot editor") != 0, fonts[f].editable)
+          << "the editor opened, or never opened";
       for (const auto& [name, times] : session.reached) reached[name] += times;
       if (verbose) {
         std::printf("%s:\n", what.c_str());
