@@ -566,9 +566,9 @@ TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
   for (uint64_t n = 0; n < count; ++n) {
     for (size_t f = 0; f < fonts.size(); ++f) {
       const uint64_t session_seed = seed * 1000003u + n * 7919u + f;
-      const std::string what = fonts[f].label + ", KDJ_SESSION_SEED=" + std::to_string(seed) +
-                               " session " + std::to_string(n) + " (seed " +
-                               std::to_string(session_seed) + ")";
+      const std::string what = fonts[f].label + "; session " + std::to_string(n) +
+                               " of KDJ_SESSION_SEED=" + std::to_string(seed) +
+                               " KDJ_SESSION_KEYS=" + std::to_string(keys);
       SCOPED_TRACE(what);
       Watchdog watchdog(what, limit);
       RandomSession session(fonts[f], session_seed, keys);
