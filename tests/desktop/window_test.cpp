@@ -289,9 +289,17 @@ class Desktop : public ::testing::Test {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
-    std::vector<std::string> e = {"DISPLAY=" + XServer::get().display(),
-                                  "KDJ_SCALE=" + std::to_string(scale), "WAYLAND_DISPLAY",
-                                  "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
+    // The display's libraries (D-Bus for the input method, the GL driver that SDL unloads)
+    // keep allocations that the leak checker of a sanitizer build cannot attribute; the
+    // program's own code is leak-checked through kdj-replay.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> e = {
+        "DISPLAY=" + XServer::get().display(),
+        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
+        "KDJ_SCALE=" + std::to_string(scale),
+        "WAYLAND_DISPLAY",
+        "SDL_VIDEODRIVER",
+        "SDL_AUDIODRIVER=dummy"};
     kdj_.emplace(std::vector<std::string>{kKdj.string(), "TEST.FNT"}, e, dir_, dir_ / "stdout",
                  dir_ / "stderr");
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
