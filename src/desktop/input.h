@@ -17,6 +17,7 @@ class Input {
   // Feeds one event to the devices. Closing the window types Esc, so that the program's own
   // questions guard unsaved work.
   void handle(const SDL_Event& event);
+  void set_scale(int scale) { scale_ = scale < 1 ? 1 : scale; }
 
  private:
   void held(uint16_t mod);

@@ -118,13 +118,19 @@ void Host::on_mode_set() {
     window_failed_ = true;
     throw pc::PowerOff{};
   }
+  input_.set_scale(window_.shown_scale());
   window_.redraw();
 }
 
 void Host::handle(const SDL_Event& event) {
   last_input_ = SDL_GetTicks();
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-    window_.redraw();
+  if (event.type == SDL_WINDOWEVENT) {
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.redraw();
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      input_.set_scale(window_.shown_scale());
+      window_.redraw();
+    }
+  }
   input_.handle(event);
 }
 

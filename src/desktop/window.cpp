@@ -13,6 +13,13 @@ constexpr int kTitleBar = 32;
 
 }  // namespace
 
+int Window::shown_scale() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return scale_;
+  return std::max(1, std::min(w / pc::kScreenWidth, h / pc::kScreenHeight));
+}
+
 int fitting_scale() {
   SDL_Rect area;
   if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) return 1;
@@ -88,8 +95,15 @@ void Window::present(const pc::Video& video) {
     for (int x = 0; x < pc::kScreenWidth; ++x) row[x] = src[x] ? kLit : kDark;
   }
   SDL_UnlockTexture(texture_);
+  // A window manager may resize the window: the screen stays a whole-number scale, centred.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  int scale = std::max(1, std::min(w / pc::kScreenWidth, h / pc::kScreenHeight));
+  SDL_Rect target{(w - pc::kScreenWidth * scale) / 2, (h - pc::kScreenHeight * scale) / 2,
+                  pc::kScreenWidth * scale, pc::kScreenHeight * scale};
+  SDL_SetRenderDrawColor(renderer_, 0x10, 0x10, 0x10, 0xFF);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 

@@ -27,6 +27,8 @@ class Window {
   void close();
   bool is_open() const { return window_ != nullptr; }
   int scale() const { return scale_; }
+  // The scale the window shows the screen at now (a window manager may have resized it).
+  int shown_scale() const;
 
   // Shows the screen when it changed since it was last shown (or after redraw()), at most
   // once per display frame. `now_ms`: SDL_GetTicks(). Returns how many milliseconds a
