@@ -45,7 +45,7 @@ bool Window::open(std::string& error) {
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
-    frame_ms_ = static_cast<uint32_t>(1000 / mode.refresh_rate);
+    frame_ms_ = static_cast<uint32_t>((1000 + mode.refresh_rate - 1) / mode.refresh_rate);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   stale_ = true;

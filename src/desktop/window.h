@@ -44,7 +44,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  uint32_t frame_ms_ = 16;
+  uint32_t frame_ms_ = 17;  // one display frame
   uint32_t last_present_ = 0;
   bool stale_ = true;
   // What the window shows now.

@@ -363,17 +363,25 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
       {{"\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88.FNT"},  // フォント.FNT
        "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88.FNT"},
   };
+  bool beeped = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command_line);
     kdjtest::ReplayResult expected = kdjtest::run_replay("", c.command_line, {}, dir_);
     std::vector<std::string> argv = {kKdj.string()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
-                dir_, dir_ / "stdout", dir_ / "stderr");
-    ASSERT_TRUE(child.wait(30s));
+    // The missing file's beep finds whatever sound device there is, or none: either way
+    // the console stays as the runner's.
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir_, dir_ / "stdout",
+                dir_ / "stderr");
+    std::optional<int> status = child.wait(30s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+    EXPECT_EQ(read_file(dir_ / "stderr"), expected.err);
     EXPECT_FALSE(expected.out.empty());
+    beeped |= expected.trace.find("beep ") != std::string::npos;
   }
+  EXPECT_TRUE(beeped);
 }
 
 class DesktopWindow : public Desktop {
