@@ -119,11 +119,9 @@ class XServer {
       why_ = "Xvfb is not installed";
       return;
     }
-    for (const char* tool : {"xdotool", "import"}) {
-      if (!find_program(tool)) {
-        why_ = std::string(tool) + " is not installed";
-        return;
-      }
+    if (!find_program("xdotool")) {
+      why_ = "xdotool is not installed";
+      return;
     }
     dir_ = kdjtest::temp_dir();
     for (int n = 60 + getpid() % 200; n < 400; ++n) {
@@ -161,42 +159,6 @@ std::string tool(const std::vector<std::string>& argv) {
   return out;
 }
 
-// The window's pixels at one per screen pixel, lit where the colour is light; empty unless
-// the window is 640 x 400 times the scale and every screen pixel is a solid square.
-Pixels window_pixels(const std::string& window, const fs::path& file, int scale) {
-  tool({"import", "-window", window, "-depth", "8", "ppm:" + file.string()});
-  std::string ppm = read_file(file);
-  size_t pos = 0;
-  auto word = [&]() {
-    while (pos < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
-    size_t start = pos;
-    while (pos < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
-    return ppm.substr(start, pos - start);
-  };
-  const size_t w = 640 * scale, h = 400 * scale;
-  if (word() != "P6" || word() != std::to_string(w) || word() != std::to_string(h) ||
-      word() != "255")
-    return {};
-  ++pos;
-  if (ppm.size() < pos + w * h * 3) return {};
-  auto lit = [&](size_t x, size_t y) {
-    const char* p = &ppm[pos + 3 * (y * w + x)];
-    return static_cast<uint8_t>(p[0]) + static_cast<uint8_t>(p[1]) + static_cast<uint8_t>(p[2]) >
-           3 * 127;
-  };
-  Pixels pixels(640 * 400);
-  for (size_t y = 0; y < 400; ++y) {
-    for (size_t x = 0; x < 640; ++x) {
-      bool v = lit(x * scale, y * scale);
-      for (int dy = 0; dy < scale; ++dy)
-        for (int dx = 0; dx < scale; ++dx)
-          if (lit(x * scale + dx, y * scale + dy) != v) return {};
-      pixels[y * 640 + x] = v;
-    }
-  }
-  return pixels;
-}
-
 size_t difference(const Pixels& a, const Pixels& b) {
   if (a.size() != b.size()) return 640 * 400;
   size_t n = 0;
@@ -204,49 +166,110 @@ size_t difference(const Pixels& a, const Pixels& b) {
   return n;
 }
 
-// Sends the window manager's close request to the window, as a title bar's close button does.
-// Xlib is loaded at run time; its event is laid out here (XClientMessageEvent in an XEvent).
-bool request_close(const std::string& display, unsigned long window) {
-  struct ClientMessage {
-    int type;
-    unsigned long serial;
-    int send_event;
-    void* display;
-    unsigned long window, message_type;
-    int format;
-    long data[5];
-  };
-  union Event {
-    ClientMessage client;
-    long pad[24];
-  };
-  constexpr int kClientMessage = 33;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-  if (!x11) return false;
-  auto open_display = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-  auto intern =
-      reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
-  auto send =
-      reinterpret_cast<int (*)(void*, unsigned long, int, long, Event*)>(dlsym(x11, "XSendEvent"));
-  auto flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
-  auto close_display = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
-  bool sent = false;
-  if (open_display && intern && send && flush && close_display) {
-    if (void* d = open_display(display.c_str())) {
-      Event e{};
-      e.client.type = kClientMessage;
-      e.client.window = window;
-      e.client.message_type = intern(d, "WM_PROTOCOLS", 0);
-      e.client.format = 32;
-      e.client.data[0] = static_cast<long>(intern(d, "WM_DELETE_WINDOW", 0));
-      sent = send(d, window, 0, 0, &e) != 0;
-      flush(d);
-      close_display(d);
-    }
+// A client of the test display through Xlib, loaded at run time (its declarations are not
+// needed: the few calls are typed here, and the close request's event laid out).
+class Xlib {
+ public:
+  explicit Xlib(const std::string& display) {
+    lib_ = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib_) return;
+    load(open_, "XOpenDisplay");
+    load(close_, "XCloseDisplay");
+    load(intern_, "XInternAtom");
+    load(send_, "XSendEvent");
+    load(sync_, "XSync");
+    load(geometry_, "XGetGeometry");
+    load(get_image_, "XGetImage");
+    load(get_pixel_, "XGetPixel");
+    load(destroy_image_, "XDestroyImage");
+    if (open_ && close_ && intern_ && send_ && sync_ && geometry_ && get_image_ && get_pixel_ &&
+        destroy_image_)
+      display_ = open_(display.c_str());
   }
-  dlclose(x11);
-  return sent;
-}
+  ~Xlib() {
+    if (display_) close_(display_);
+    if (lib_) dlclose(lib_);
+  }
+  Xlib(const Xlib&) = delete;
+  Xlib& operator=(const Xlib&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  // The window's pixels at one per screen pixel, lit where the colour is light; empty
+  // unless the window is 640 x 400 times the scale and every screen pixel a solid square.
+  Pixels screen(unsigned long window, int scale) {
+    unsigned long root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    if (!geometry_(display_, window, &root, &x, &y, &w, &h, &border, &depth)) return {};
+    if (w != 640u * scale || h != 400u * scale) return {};
+    void* image = get_image_(display_, window, 0, 0, w, h, ~0UL, kZPixmap);
+    if (!image) return {};
+    auto lit = [&](int px, int py) {
+      unsigned long v = get_pixel_(image, px, py);
+      return ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) > 3 * 127;
+    };
+    Pixels pixels(640 * 400);
+    bool solid = true;
+    for (int sy = 0; sy < 400 && solid; ++sy) {
+      for (int sx = 0; sx < 640 && solid; ++sx) {
+        bool v = lit(sx * scale, sy * scale);
+        for (int d = 1; d < scale * scale; ++d)
+          solid = solid && lit(sx * scale + d % scale, sy * scale + d / scale) == v;
+        pixels[sy * 640 + sx] = v;
+      }
+    }
+    destroy_image_(image);
+    return solid ? pixels : Pixels{};
+  }
+
+  // The window manager's close request, as a title bar's close button sends it.
+  bool request_close(unsigned long window) {
+    struct ClientMessage {
+      int type;
+      unsigned long serial;
+      int send_event;
+      void* display;
+      unsigned long window, message_type;
+      int format;
+      long data[5];
+    };
+    union Event {
+      ClientMessage client;
+      long pad[24];
+    };
+    Event e{};
+    e.client.type = kClientMessage;
+    e.client.window = window;
+    e.client.message_type = intern_(display_, "WM_PROTOCOLS", 0);
+    e.client.format = 32;
+    e.client.data[0] = static_cast<long>(intern_(display_, "WM_DELETE_WINDOW", 0));
+    bool sent = send_(display_, window, 0, 0, &e) != 0;
+    sync_(display_, 0);
+    return sent;
+  }
+
+ private:
+  static constexpr int kZPixmap = 2;
+  static constexpr int kClientMessage = 33;
+  template <typename F>
+  void load(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(lib_, name));
+  }
+
+  void* lib_ = nullptr;
+  void* display_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  unsigned long (*intern_)(void*, const char*, int) = nullptr;
+  int (*send_)(void*, unsigned long, int, long, void*) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
+  int (*geometry_)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*,
+                   unsigned*, unsigned*) = nullptr;
+  void* (*get_image_)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long,
+                      int) = nullptr;
+  unsigned long (*get_pixel_)(void*, int, int) = nullptr;
+  int (*destroy_image_)(void*) = nullptr;
+};
 
 // A small double-byte font: two rows of the first code block.
 std::string test_font() {
@@ -280,6 +303,7 @@ class Desktop : public ::testing::Test {
     kdjtest::write_file(dir_ / "TEST.FNT", test_font());
   }
   void TearDown() override {
+    x_.reset();
     kdj_.reset();
     if (!HasFailure()) fs::remove_all(dir_);
   }
@@ -307,6 +331,8 @@ class Desktop : public ::testing::Test {
     window_ = found.substr(0, found.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window; stderr: " << read_file(dir_ / "stderr");
     tool({"xdotool", "windowfocus", "--sync", window_});
+    x_.emplace(XServer::get().display());
+    ASSERT_TRUE(x_->ok()) << "cannot reach the display through libX11";
   }
 
   // Waits until the window shows one of the screens; false (with the closest difference
@@ -315,14 +341,22 @@ class Desktop : public ::testing::Test {
     for (const Pixels& s : screens) ASSERT_EQ(s.size(), 640u * 400) << "replay shot missing";
     size_t best = 640 * 400;
     auto deadline = std::chrono::steady_clock::now() + 20s;
+    Pixels shown;
     do {
-      Pixels shown = window_pixels(window_, dir_ / "window.ppm", scale_);
+      shown = x_->screen(std::stoul(window_), scale_);
       for (const Pixels& s : screens) best = std::min(best, difference(shown, s));
       if (best == 0) return;
       std::this_thread::sleep_for(100ms);
     } while (std::chrono::steady_clock::now() < deadline && kdj_->running());
+    fs::path file = dir_ / "window.pbm";
+    if (shown.size() == 640u * 400) {
+      std::string pbm = "P1\n640 400\n";
+      for (size_t i = 0; i < shown.size(); ++i)
+        pbm += (shown[i] ? "1" : "0") + std::string(i % 640 == 639 ? "\n" : "");
+      kdjtest::write_file(file, pbm);
+    }
     ADD_FAILURE() << what << ": the window differs from kdj-replay's screen in " << best
-                  << " pixels (last screenshot " << (dir_ / "window.ppm") << ")";
+                  << " pixels (last screenshot " << file << ")";
   }
 
   void keys(const std::vector<std::string>& names) {
@@ -335,6 +369,7 @@ class Desktop : public ::testing::Test {
   std::optional<Child> kdj_;
   std::string window_;
   int scale_ = 1;
+  std::optional<Xlib> x_;
 };
 
 TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
@@ -405,7 +440,7 @@ TEST_F(DesktopWindow, ShowsTheScreenAndFollowsTheKeys) {
 TEST_F(DesktopWindow, ClosingTheWindowIsEscAndTheProgramAsksFirst) {
   ASSERT_NO_FATAL_FAILURE(start());
   expect_window_shows(replay_screens({}), "at start");
-  ASSERT_TRUE(request_close(XServer::get().display(), std::stoul(window_)));
+  ASSERT_TRUE(x_->request_close(std::stoul(window_)));
   expect_window_shows(replay_screens({"Esc"}), "after the close request");
   EXPECT_TRUE(kdj_->running());
 }
@@ -413,7 +448,7 @@ TEST_F(DesktopWindow, ClosingTheWindowIsEscAndTheProgramAsksFirst) {
 TEST_F(DesktopWindow, AnsweringYesToTheCloseRequestEndsTheProgramAsTheRunnerDoes) {
   ASSERT_NO_FATAL_FAILURE(start());
   expect_window_shows(replay_screens({}), "at start");
-  ASSERT_TRUE(request_close(XServer::get().display(), std::stoul(window_)));
+  ASSERT_TRUE(x_->request_close(std::stoul(window_)));
   expect_window_shows(replay_screens({"Esc"}), "after the close request");
   tool({"xdotool", "type", "y"});
   std::optional<int> status = kdj_->wait(20s);
