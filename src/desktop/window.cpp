@@ -49,6 +49,7 @@ bool Window::open(std::string& error) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   stale_ = true;
+  presents_ = 0;
   last_present_ = SDL_GetTicks() - frame_ms_;
   return true;
 }
@@ -85,6 +86,7 @@ void Window::present(const pc::Video& video) {
   shown_generation_ = video.mode_generation();
   shown_four_bank_ = video.four_bank_400();
   stale_ = false;
+  ++presents_;
   video.render(pixels_);
   void* data;
   int pitch;

@@ -35,6 +35,8 @@ class Window {
   // change not shown yet waits for its frame, or -1 when the window shows the screen.
   int present_if_due(const pc::Video& video, uint32_t now_ms);
   void redraw() { stale_ = true; }
+  uint32_t presents() const { return presents_; }  // frames shown since the window opened
+  uint32_t frame_ms() const { return frame_ms_; }
 
  private:
   bool changed(const pc::Video& video) const;
@@ -47,6 +49,7 @@ class Window {
   uint32_t frame_ms_ = 17;  // one display frame
   uint32_t last_present_ = 0;
   bool stale_ = true;
+  uint32_t presents_ = 0;
   // What the window shows now.
   std::array<uint8_t, pc::kVideoMemorySize> shown_{};
   uint32_t shown_generation_ = 0;

@@ -1,5 +1,7 @@
 // The desktop program end to end: the real `kdj` in a real window under Xvfb, driven with
 // xdotool, its window's pixels compared with what kdj-replay shows for the same keys.
+#include "desktop/window.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "pc/trace.h"
+#include "pc/video.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 
@@ -527,6 +531,77 @@ TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
   EXPECT_EQ(read_file(dir_ / "TEST.FNT"), test_font());
   EXPECT_EQ(read_file(dir_ / "stderr"), "");
+}
+
+}  // namespace
+
+namespace {
+
+class WindowOnTheDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    setenv("DISPLAY", XServer::get().display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    initialised_ = true;
+  }
+  void TearDown() override {
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  bool initialised_ = false;
+};
+
+TEST_F(WindowOnTheDisplay, ShowsChangesOnlyAndAtMostOncePerFrame) {
+  pc::Trace trace;
+  pc::Video video({}, trace);
+  video.set_mode(0x74);
+  desktop::Window window(1);
+  std::string error;
+  ASSERT_TRUE(window.open(error)) << error;
+  const uint32_t f = window.frame_ms();
+  ASSERT_GT(f, 1u);
+  uint32_t t = SDL_GetTicks() + 1000;
+
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 1u);  // the first frame
+  t += 5 * f;
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 1u);  // nothing changed
+
+  video.memory[100] = 0xFF;
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 2u);
+  video.memory[101] = 0xFF;  // within the same display frame: waits for the next
+  EXPECT_EQ(window.present_if_due(video, t + 1), static_cast<int>(f - 1));
+  EXPECT_EQ(window.presents(), 2u);
+  EXPECT_EQ(window.present_if_due(video, t + f), -1);
+  EXPECT_EQ(window.presents(), 3u);
+  t += 2 * f;
+
+  video.memory[101] = 0x00;  // a change undone before its frame shows nothing new...
+  video.memory[101] = 0xFF;
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 3u);
+
+  video.set_mode(0x06);  // ...but a mode set with the same memory does
+  t += 2 * f;
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 4u);
+  video.crtc_out(0x3D4, 0xC017);  // mode 6 shown in 400 lines: the same bytes look different
+  video.crtc_out(0x3D4, 0x0309);
+  t += 2 * f;
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 5u);
+
+  window.redraw();  // the window was uncovered
+  t += 2 * f;
+  EXPECT_EQ(window.present_if_due(video, t), -1);
+  EXPECT_EQ(window.presents(), 6u);
+  window.close();
+  EXPECT_FALSE(window.is_open());
 }
 
 }  // namespace
