@@ -24,6 +24,10 @@
 #include "support/fonts.h"
 #include "support/replay.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -537,10 +541,25 @@ TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {
 
 namespace {
 
+// The display's libraries keep allocations for the life of the process (D-Bus for the input
+// method, the GL driver that SDL loads and unloads); the leak checker is told to ignore what
+// is allocated while the window is in use.
+struct IgnoreLibraryLeaks {
+#if defined(__SANITIZE_ADDRESS__)
+  IgnoreLibraryLeaks() {
+    __lsan_disable();
+  }
+  ~IgnoreLibraryLeaks() {
+    __lsan_enable();
+  }
+#endif
+};
+
 class WindowOnTheDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    ignore_.emplace();
     setenv("DISPLAY", XServer::get().display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
@@ -550,7 +569,9 @@ class WindowOnTheDisplay : public ::testing::Test {
   }
   void TearDown() override {
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ignore_.reset();
   }
+  std::optional<IgnoreLibraryLeaks> ignore_;
   bool initialised_ = false;
 };
 
