@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -425,6 +426,36 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
     beeped |= expected.trace.find("beep ") != std::string::npos;
   }
   EXPECT_TRUE(beeped);
+}
+
+TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
+  // SDL's disk driver stands in for a sound device: it writes what would sound to a file.
+  fs::path sound = dir_ / "sound.raw";
+  Child c({kKdj.string(), "MISSING.FNT"},
+          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=disk",
+           "SDL_DISKAUDIOFILE=" + sound.string()},
+          dir_, dir_ / "stdout", dir_ / "stderr");
+  ASSERT_TRUE(c.wait(30s));
+  std::string raw = read_file(sound);
+  if (raw.empty()) GTEST_SKIP() << "SDL has no disk audio driver";
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  // "L64T142O4C<A": two notes of 60 / 142 * 4 / 64 s, each sounding 7/8 of it, C at
+  // 523.25 Hz, then A at 440 Hz, at 44100 samples a second.
+  const double sounding = 60.0 / 142 * 4 / 64 * 7 / 8 * 44100;
+  const double length = 60.0 / 142 * 4 / 64 * 44100;
+  auto flips = [&](size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from + 1; i < to && i < samples.size(); ++i)
+      n += (samples[i] > 0) != (samples[i - 1] > 0);
+    return n;
+  };
+  size_t lit = 0;
+  for (int16_t v : samples) lit += v != 0;
+  EXPECT_NEAR(static_cast<double>(lit), 2 * sounding, 3);
+  EXPECT_NEAR(flips(0, static_cast<size_t>(sounding)), 2 * 523.25 * sounding / 44100, 2);
+  EXPECT_NEAR(flips(static_cast<size_t>(length), static_cast<size_t>(length + sounding)),
+              2 * 440.0 * sounding / 44100, 2);
 }
 
 class DesktopWindow : public Desktop {
