@@ -34,7 +34,7 @@ extern "C" void on_signal(int signal_number) {
 // once; an input method's text comes by another way and is taken when the wait ends, so
 // polls wait briefly while the user types and longer once input has stopped. The polling
 // program redraws (a blinking cursor, 0.44 s a phase) once per wait.
-constexpr int kPollWaitMs = 8;
+constexpr int kPollWaitMs = 5;
 constexpr int kIdlePollWaitMs = 25;
 constexpr uint32_t kTypingMs = 2000;  // how long after input polls stay brief
 constexpr int kWaitingReadMs = 50;
@@ -127,8 +127,8 @@ void Host::handle(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT) {
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.redraw();
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      window_.resized();
       input_.set_scale(window_.shown_scale());
-      window_.redraw();
     }
   }
   input_.handle(event);

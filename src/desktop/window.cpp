@@ -13,13 +13,6 @@ constexpr int kTitleBar = 32;
 
 }  // namespace
 
-int Window::shown_scale() const {
-  int w = 0, h = 0;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) return scale_;
-  return std::max(1, std::min(w / pc::kScreenWidth, h / pc::kScreenHeight));
-}
-
 int fitting_scale() {
   SDL_Rect area;
   if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) return 1;
@@ -29,41 +22,59 @@ int fitting_scale() {
 
 bool Window::open(std::string& error) {
   if (window_) return true;
+  // Only the rectangles that changed go to the display (shared-memory images on X11); a
+  // blinking cursor then costs next to nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow("kdj", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              pc::kScreenWidth * scale_, pc::kScreenHeight * scale_, 0);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 pc::kScreenWidth, pc::kScreenHeight);
-  if (!texture_) {
+  if (!window_ || !fit_to_window()) {
     error = SDL_GetError();
     close();
     return false;
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     frame_ms_ = static_cast<uint32_t>((1000 + mode.refresh_rate - 1) / mode.refresh_rate);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  stale_ = true;
   presents_ = 0;
   last_present_ = SDL_GetTicks() - frame_ms_;
   return true;
 }
 
 void Window::close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
   if (window_) {
     SDL_DestroyWindow(window_);
     SDL_ShowCursor(SDL_ENABLE);
   }
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  shown_pixels_.clear();
+}
+
+// The screen at the largest whole scale the window holds, centred.
+bool Window::fit_to_window() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  int scale = std::max(1, std::min(surface->w / pc::kScreenWidth, surface->h / pc::kScreenHeight));
+  if (!canvas_ || scale != shown_scale_) {
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, pc::kScreenWidth * scale, pc::kScreenHeight * scale,
+                                             32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas_) return false;
+  }
+  shown_scale_ = scale;
+  origin_x_ = (surface->w - canvas_->w) / 2;
+  origin_y_ = (surface->h - canvas_->h) / 2;
+  shown_pixels_.clear();
+  stale_ = true;
+  return true;
+}
+
+void Window::resized() {
+  if (window_) fit_to_window();
 }
 
 bool Window::changed(const pc::Video& video) const {
@@ -85,28 +96,60 @@ void Window::present(const pc::Video& video) {
   shown_ = video.memory;
   shown_generation_ = video.mode_generation();
   shown_four_bank_ = video.four_bank_400();
+  bool whole = stale_;
+  if (whole && !fit_to_window()) return;
   stale_ = false;
-  ++presents_;
   video.render(pixels_);
-  void* data;
-  int pitch;
-  if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return;
-  for (int y = 0; y < pc::kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data) + y * pitch);
-    const uint8_t* src = pixels_.data() + y * pc::kScreenWidth;
-    for (int x = 0; x < pc::kScreenWidth; ++x) row[x] = src[x] ? kLit : kDark;
+  if (shown_pixels_.size() != pixels_.size()) whole = true;
+
+  // The rectangle of screen pixels that differ from what the window shows.
+  int x0 = 0, y0 = 0, x1 = pc::kScreenWidth, y1 = pc::kScreenHeight;
+  if (!whole) {
+    x0 = pc::kScreenWidth, y0 = pc::kScreenHeight, x1 = 0, y1 = 0;
+    for (int y = 0; y < pc::kScreenHeight; ++y) {
+      const uint8_t* now = pixels_.data() + y * pc::kScreenWidth;
+      const uint8_t* was = shown_pixels_.data() + y * pc::kScreenWidth;
+      if (std::memcmp(now, was, pc::kScreenWidth) == 0) continue;
+      int first = 0, last = pc::kScreenWidth - 1;
+      while (now[first] == was[first]) ++first;
+      while (now[last] == was[last]) --last;
+      x0 = std::min(x0, first);
+      x1 = std::max(x1, last + 1);
+      y0 = std::min(y0, y);
+      y1 = y + 1;
+    }
+    if (x0 >= x1) return;  // the bytes changed, the picture did not
   }
-  SDL_UnlockTexture(texture_);
-  // A window manager may resize the window: the screen stays a whole-number scale, centred.
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  int scale = std::max(1, std::min(w / pc::kScreenWidth, h / pc::kScreenHeight));
-  SDL_Rect target{(w - pc::kScreenWidth * scale) / 2, (h - pc::kScreenHeight * scale) / 2,
-                  pc::kScreenWidth * scale, pc::kScreenHeight * scale};
-  SDL_SetRenderDrawColor(renderer_, 0x10, 0x10, 0x10, 0xFF);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  shown_pixels_ = pixels_;
+
+  const int s = shown_scale_;
+  SDL_LockSurface(canvas_);
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* src = pixels_.data() + y * pc::kScreenWidth;
+    for (int dy = 0; dy < s; ++dy) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) +
+                                              (y * s + dy) * canvas_->pitch);
+      for (int x = x0; x < x1; ++x) std::fill_n(row + x * s, s, src[x] ? kLit : kDark);
+    }
+  }
+  SDL_UnlockSurface(canvas_);
+
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  SDL_Rect from{x0 * s, y0 * s, (x1 - x0) * s, (y1 - y0) * s};
+  SDL_Rect to{origin_x_ + from.x, origin_y_ + from.y, from.w, from.h};
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x10, 0x10, 0x10));
+    to = {origin_x_, origin_y_, canvas_->w, canvas_->h};
+  }
+  SDL_BlitSurface(canvas_, &from, surface, &to);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect update{origin_x_ + from.x, origin_y_ + from.y, from.w, from.h};
+    SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+  }
+  ++presents_;
 }
 
 }  // namespace desktop

@@ -28,25 +28,30 @@ class Window {
   bool is_open() const { return window_ != nullptr; }
   int scale() const { return scale_; }
   // The scale the window shows the screen at now (a window manager may have resized it).
-  int shown_scale() const;
+  int shown_scale() const { return shown_scale_; }
 
   // Shows the screen when it changed since it was last shown (or after redraw()), at most
   // once per display frame. `now_ms`: SDL_GetTicks(). Returns how many milliseconds a
   // change not shown yet waits for its frame, or -1 when the window shows the screen.
   int present_if_due(const pc::Video& video, uint32_t now_ms);
+  // The window was uncovered: everything is drawn again at the next frame.
   void redraw() { stale_ = true; }
+  // A window manager resized the window: the screen is fitted to it anew.
+  void resized();
   uint32_t presents() const { return presents_; }  // frames shown since the window opened
   uint32_t frame_ms() const { return frame_ms_; }
 
  private:
   bool changed(const pc::Video& video) const;
   void present(const pc::Video& video);
+  bool fit_to_window();
 
   int scale_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  uint32_t frame_ms_ = 17;  // one display frame
+  SDL_Surface* canvas_ = nullptr;  // the screen at the shown scale
+  int shown_scale_ = 1;
+  int origin_x_ = 0, origin_y_ = 0;  // of the canvas in the window
+  uint32_t frame_ms_ = 17;           // one display frame
   uint32_t last_present_ = 0;
   bool stale_ = true;
   uint32_t presents_ = 0;
@@ -54,6 +59,7 @@ class Window {
   std::array<uint8_t, pc::kVideoMemorySize> shown_{};
   uint32_t shown_generation_ = 0;
   bool shown_four_bank_ = false;
+  std::vector<uint8_t> shown_pixels_;
   std::vector<uint8_t> pixels_;
 };
 

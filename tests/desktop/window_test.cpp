@@ -633,12 +633,13 @@ TEST_F(WindowOnTheDisplay, ShowsChangesOnlyAndAtMostOncePerFrame) {
   EXPECT_EQ(window.presents(), 3u);
   t += 2 * f;
 
-  video.memory[101] = 0x00;  // a change undone before its frame shows nothing new...
+  video.memory[101] = 0x00;  // a change undone before its frame shows nothing new
   video.memory[101] = 0xFF;
   EXPECT_EQ(window.present_if_due(video, t), -1);
   EXPECT_EQ(window.presents(), 3u);
 
-  video.set_mode(0x06);  // ...but a mode set with the same memory does
+  video.set_mode(0x06);
+  video.memory[0x2000] = 0xFF;  // bank 1, line 0: pixel rows 2 and 3 in 200 lines, row 1 in 400
   t += 2 * f;
   EXPECT_EQ(window.present_if_due(video, t), -1);
   EXPECT_EQ(window.presents(), 4u);
