@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 #include "desktop/quiet_stderr.h"
@@ -169,6 +170,12 @@ int Host::run(const pc::Bytes& command_line) {
     std::fflush(stdout);
     if (window_failed_) return 1;
     return 128 + g_signal;
+  } catch (const std::exception& e) {
+    machine_.dos.close_all();
+    window_.close();
+    std::fflush(stdout);
+    write_out(stderr, std::string("kdj: the program failed: ") + e.what() + "\n");
+    return 4;
   }
   window_.close();
   audio_.drain(3000);

@@ -26,6 +26,7 @@ class Host {
 
   // Runs the program on the machine; returns its exit code. A signal ends it at once, with
   // the files closed and the window gone; the signal's number is then returned as 128 + n.
+  // 1: the window could not be opened; 4: the program failed with an exception.
   int run(const pc::Bytes& command_line);
 
   pc::Pc& machine() { return machine_; }
