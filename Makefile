@@ -70,3 +70,18 @@ bench: deps
 
 clean:
 	rm -rf build build-asan build-fuzz build-release
+
+# Long random sessions: SESSION_SEED (default: the time), SESSION_COUNT sessions per font,
+# SESSION_KEYS keys each.
+ifndef SESSION_SEED
+SESSION_SEED := $(shell date +%s)
+endif
+SESSION_COUNT ?= 10
+SESSION_KEYS ?= 20000
+SESSION_ENV = KDJ_SESSION_SEED=$(SESSION_SEED) KDJ_SESSION_COUNT=$(SESSION_COUNT) \
+  KDJ_SESSION_KEYS=$(SESSION_KEYS)
+.PHONY: sessions-long
+sessions-long: build build-asan
+	@echo "random sessions: $(SESSION_ENV)"
+	$(SESSION_ENV) ./build/test_sessions
+	$(SANITIZER_ENV) $(SESSION_ENV) ./build-asan/test_sessions
