@@ -453,9 +453,14 @@ TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
   size_t lit = 0;
   for (int16_t v : samples) lit += v != 0;
   EXPECT_NEAR(static_cast<double>(lit), 2 * sounding, 3);
-  EXPECT_NEAR(flips(0, static_cast<size_t>(sounding)), 2 * 523.25 * sounding / 44100, 2);
-  EXPECT_NEAR(flips(static_cast<size_t>(length), static_cast<size_t>(length + sounding)),
-              2 * 440.0 * sounding / 44100, 2);
+  // The device may play silence before the notes are queued.
+  size_t start = 0;
+  while (start < samples.size() && samples[start] == 0) ++start;
+  EXPECT_NEAR(flips(start, start + static_cast<size_t>(sounding)), 2 * 523.25 * sounding / 44100,
+              2);
+  EXPECT_NEAR(
+      flips(start + static_cast<size_t>(length), start + static_cast<size_t>(length + sounding)),
+      2 * 440.0 * sounding / 44100, 2);
 }
 
 class DesktopWindow : public Desktop {
