@@ -107,13 +107,13 @@ struct Probe {
 };
 
 std::vector<Probe> make_probes() {
-  struct Spec {
+  struct Landmark {
     const char* name;
     const char* utf8;
     int column, row;
     std::vector<int> attributes;
   };
-  const Spec specs[] = {
+  const Landmark landmarks[] = {
       {"table", "+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F", 6, 24, {0}},
       {"table in save mode", " Save Font Pattarn", 57, 24, {0}},
       {"two-stroke prompt", "[2stroke key]", 0, 0, {1}},
@@ -129,7 +129,7 @@ std::vector<Probe> make_probes() {
       {"too many blocks", "何かキーを押してください.", 18, 272, {0}},
   };
   std::vector<Probe> probes;
-  for (const auto& s : specs) {
+  for (const auto& s : landmarks) {
     Probe p{s.name, s.column, s.row & ~3, 0, {}};
     const Bytes text = pc::utf8_to_sjis(s.utf8);
     p.width = static_cast<int>(text.size());
