@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,6 +111,14 @@ class Child {
   std::optional<int> status_;
 };
 
+// The process id an X server's lock file names, or -1.
+pid_t lock_owner(const std::string& lock) {
+  std::ifstream in(lock);
+  long pid = -1;
+  in >> pid;
+  return in ? static_cast<pid_t>(pid) : -1;
+}
+
 // A private X server for the tests of this file.
 class XServer {
  public:
@@ -141,10 +150,11 @@ class XServer {
                                                "0", "1280x1024x24", "-nolisten", "tcp"},
                       std::vector<std::string>{}, dir_, dir_ / "out", dir_ / "err");
       auto deadline = std::chrono::steady_clock::now() + 15s;
-      while (server_->running() && !fs::exists(socket) &&
+      // Tests run side by side: the display is ours only when its lock names our server.
+      while (server_->running() && !(fs::exists(socket) && lock_owner(lock) == server_->pid()) &&
              std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
-      if (server_->running() && fs::exists(socket)) {
+      if (server_->running() && fs::exists(socket) && lock_owner(lock) == server_->pid()) {
         display_ = ":" + std::to_string(n);
         return;
       }
