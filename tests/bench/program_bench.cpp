@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/code_convert.h"
+#include "jis_rows.h"
 #include "pc/pc.h"
 #include "rebuild/rebuild.h"
+#include "screen/keys.h"
 #include "startup/entry.h"
 #include "support/fonts.h"
 #include "support/replay.h"
@@ -23,21 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kdjtest;
 
-pc::Bytes ext(uint8_t scan) {
-  return pc::Bytes(1, '\0') + static_cast<char>(scan);
-}
-const pc::Bytes kPgUp = ext(0x49), kPgDn = ext(0x51), kLeft = ext(0x4B), kRight = ext(0x4D);
-
 CodeBlocks jis_blocks(bool (*row_wanted)(int)) {
-  std::vector<uint16_t> bitmap(4096, 0);
-  for (int row = 0x21; row <= 0x7E; ++row) {
-    if (!row_wanted(row)) continue;
-    for (int cell = 0x21; cell <= 0x7E; ++cell) {
-      const uint16_t c = kdj::jis_to_sjis(static_cast<uint16_t>(row << 8 | cell));
-      bitmap[c >> 4] |= static_cast<uint16_t>(1u << (c & 15));
-    }
-  }
-  return kdj::derive_blocks(bitmap);
+  return kdj::derive_blocks(kdjbench::bitmap_of_rows(row_wanted));
 }
 
 // The edited font and the driver's fonts, written once for the whole run.
@@ -125,7 +113,9 @@ BENCHMARK(BM_StartupToFirstTable)->Unit(benchmark::kMillisecond);
 void BM_TablePageChange(benchmark::State& state) {
   const int moves = static_cast<int>(fixture().blocks.size()) - 1;  // a page per block
   int step = 0;
-  run_measured(state, {}, [&]() -> Key { return {step++ / moves % 2 == 0 ? kPgDn : kPgUp}; });
+  run_measured(state, {}, [&]() -> Key {
+    return {step++ / moves % 2 == 0 ? kdj::key::pg_dn : kdj::key::pg_up};
+  });
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TablePageChange)->Unit(benchmark::kMicrosecond);
@@ -134,7 +124,8 @@ BENCHMARK(BM_TablePageChange)->Unit(benchmark::kMicrosecond);
 // glyph, then Left back, so that every key moves the cursor.
 void BM_EditorCursorKey(benchmark::State& state) {
   int step = 0;
-  run_measured(state, {{"\r"}}, [&]() -> Key { return {step++ / 23 % 2 == 0 ? kRight : kLeft}; });
+  run_measured(state, {{"\r"}},
+               [&]() -> Key { return {step++ / 23 % 2 == 0 ? kdj::key::right : kdj::key::left}; });
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EditorCursorKey)->Unit(benchmark::kMicrosecond);
@@ -150,8 +141,8 @@ BENCHMARK(BM_EditorPatternKey)->Unit(benchmark::kMicrosecond);
 // bitmap built again, as every rebuild drops it), Space Left Space toggles a code and back,
 // Shift+Enter writes JIS24.NEW with every glyph copied from the old file.
 void BM_RebuildThroughCodeMap(benchmark::State& state) {
-  const std::vector<Key> round = {{"\x11"}, {"\x10"}, {" "},
-                                  {kLeft},  {" "},    {"\r", pc::kLeftShift}};
+  const std::vector<Key> round = {{"\x11"},         {"\x10"}, {" "},
+                                  {kdj::key::left}, {" "},    {"\r", pc::kLeftShift}};
   std::deque<Key> pending;
   pc::Pc machine(fixture().config);
   run(machine, [&]() -> Key {

@@ -6,25 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "browser/code_convert.h"
 #include "codemap/harness.h"
+#include "jis_rows.h"
 #include "rebuild/rebuild.h"
 
 namespace {
 
 using namespace kdjtest;
-
-std::vector<uint16_t> bitmap_of_rows(bool (*row_wanted)(int)) {
-  std::vector<uint16_t> bitmap(4096, 0);
-  for (int row = 0x21; row <= 0x7E; ++row) {
-    if (!row_wanted(row)) continue;
-    for (int cell = 0x21; cell <= 0x7E; ++cell) {
-      const uint16_t c = kdj::jis_to_sjis(static_cast<uint16_t>(row << 8 | cell));
-      bitmap[c >> 4] |= static_cast<uint16_t>(1u << (c & 15));
-    }
-  }
-  return bitmap;
-}
+using kdjbench::bitmap_of_rows;
 
 void BM_RebuildJisX0208Font24(benchmark::State& state) {
   const std::filesystem::path dir = temp_dir();
