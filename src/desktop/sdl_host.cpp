@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "desktop/quiet_stderr.h"
-#include "pc/sjis.h"
 #include "startup/entry.h"
 
 namespace desktop {
@@ -197,7 +196,7 @@ int desktop_main(int argc, char** argv) {
   int code;
   {
     Host host(settings, display);
-    code = host.run(pc::utf8_to_sjis(join_arguments(argc, argv)));
+    code = host.run(join_arguments(host.machine().names, argc, argv));
   }
   SDL_Quit();
   if (int s = pending_signal()) {

@@ -61,11 +61,11 @@ bool read_settings(const Getenv& getenv, Settings& settings, std::string& error)
   return true;
 }
 
-std::string join_arguments(int argc, const char* const* argv) {
-  std::string line;
+pc::Bytes join_arguments(pc::HostNames& names, int argc, const char* const* argv) {
+  pc::Bytes line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line += ' ';
-    line += argv[i];
+    line += names.argument_to_dos(argv[i]);
   }
   return line;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/host_names.h"
+
 namespace desktop {
 
 struct Settings {
@@ -21,7 +23,9 @@ using Getenv = std::function<const char*(const char*)>;
 // False with a message naming the variable when one holds no valid value.
 bool read_settings(const Getenv& getenv, Settings& settings, std::string& error);
 
-// The arguments after the program's name joined by single blanks (UTF-8).
-std::string join_arguments(int argc, const char* const* argv);
+// The command line: the arguments after the program's name in Shift-JIS, joined by single
+// blanks. Each argument stays one word: its own blanks are codes that DOS turns back into
+// blanks (see pc::HostNames).
+pc::Bytes join_arguments(pc::HostNames& names, int argc, const char* const* argv);
 
 }  // namespace desktop

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pc/host_names.h"
 #include "pc/input_method.h"
 #include "pc/sjis.h"
 
@@ -104,19 +105,18 @@ bool is_kanji_device(const Bytes& path) {
 
 }  // namespace
 
-Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime)
-    : config_(config), trace_(trace), ime_(ime) {}
+Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime, HostNames& names)
+    : config_(config), trace_(trace), ime_(ime), names_(names) {}
 
 Dos::~Dos() {
   close_all();
 }
 
-std::string Dos::host_path(const Bytes& path) {
-  std::string utf8 = sjis_to_utf8(path);
-  // A name with no Shift-JIS form reaches us as its UTF-8 bytes: keep those when only they
-  // name an existing file.
-  std::replace(utf8.begin(), utf8.end(), '\\', '/');
-  if (utf8 != path && !exists(utf8)) {
+std::string Dos::host_path(const Bytes& path) const {
+  std::string utf8 = names_.to_host(path);
+  // A name with no Shift-JIS form may reach us as its UTF-8 bytes: keep those when only they
+  // name an existing file. A name holding codes for host names means exactly those.
+  if (utf8 != path && !names_.has_codes(path) && !exists(utf8)) {
     std::string raw = path;
     std::replace(raw.begin(), raw.end(), '\\', '/');
     if (exists(raw)) return raw;

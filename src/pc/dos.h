@@ -15,6 +15,7 @@
 
 namespace pc {
 
+class HostNames;
 class InputMethod;
 
 // Run-time error codes.
@@ -46,7 +47,7 @@ struct DosConfig {
 
 class Dos {
  public:
-  Dos(DosConfig config, Trace& trace, InputMethod& ime);
+  Dos(DosConfig config, Trace& trace, InputMethod& ime, HostNames& names);
   ~Dos();
 
   int open(const Bytes& path, Access access, uint16_t& handle);
@@ -73,8 +74,8 @@ class Dos {
   // converted to UTF-8 on the way out).
   std::function<void(const std::string&)> on_stdout;
   std::function<void(const std::string&)> on_console;
-  // The host path a DOS path names (Shift-JIS to UTF-8, both slashes separate).
-  static std::string host_path(const Bytes& path);
+  // The host path a DOS path names (see HostNames::to_host).
+  std::string host_path(const Bytes& path) const;
 
  private:
   struct File {
@@ -90,6 +91,7 @@ class Dos {
   DosConfig config_;
   Trace& trace_;
   InputMethod& ime_;
+  HostNames& names_;
   std::map<uint16_t, File> files_;
   uint16_t next_handle_ = 5;
   Bytes stdout_pending_;

@@ -6,7 +6,7 @@ Pc::Pc(PcConfig config)
     : video(config.video, trace),
       mouse(config.mouse),
       ime(config.ime, config.ime_mode, trace),
-      dos(config.dos, trace, ime),
+      dos(config.dos, trace, ime, names),
       runtime(dos),
       speaker(trace),
       fonts(config.fonts) {}

@@ -6,6 +6,7 @@
 
 #include "pc/dos.h"
 #include "pc/font_driver.h"
+#include "pc/host_names.h"
 #include "pc/input_method.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -34,6 +35,7 @@ class Pc {
   explicit Pc(PcConfig config = {});
 
   Trace trace;  // declared first: the devices keep a reference
+  HostNames names;  // the host's file names in Shift-JIS, for the command line and DOS
   Video video;
   Keyboard keyboard;
   Timer timer;

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "pc/sjis.h"
 #include "replay/script.h"
 
 namespace replay {
@@ -269,7 +268,7 @@ int run(const Options& options, const std::string& script_text, const Program& p
   Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
   int status;
   try {
-    status = program(machine, pc::utf8_to_sjis(options.command_line));
+    status = program(machine, machine.names.to_dos(options.command_line));
     if (host.powered_off()) {
       // The program caught the power-off and went on: it still ends here.
       machine.trace.line("power-off");

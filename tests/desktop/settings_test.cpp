@@ -55,13 +55,26 @@ TEST(Settings, BadValuesAreRefusedNamingTheVariable) {
   }
 }
 
-TEST(Settings, ArgumentsJoinWithSingleBlanks) {
+TEST(Settings, ArgumentsJoinWithSingleBlanksEachStayingOneWord) {
+  pc::HostNames names;
   const char* none[] = {"kdj"};
-  EXPECT_EQ(desktop::join_arguments(1, none), "");
-  const char* two[] = {"kdj", "my font.fnt", "/VM=74"};
-  EXPECT_EQ(desktop::join_arguments(3, two), "my font.fnt /VM=74");
+  EXPECT_EQ(desktop::join_arguments(names, 1, none), "");
   const char* empty[] = {"kdj", "", "x"};
-  EXPECT_EQ(desktop::join_arguments(3, empty), " x");
+  EXPECT_EQ(desktop::join_arguments(names, 3, empty), " x");
+  // A blank inside an argument is no blank of the command line, yet names it on the host.
+  const char* two[] = {"kdj", "my font.fnt", "/VM=74"};
+  const pc::Bytes line = desktop::join_arguments(names, 3, two);
+  const size_t blank = line.find(' ');
+  ASSERT_NE(blank, pc::Bytes::npos);
+  EXPECT_EQ(line.substr(blank), " /VM=74");
+  EXPECT_EQ(names.to_host(line.substr(0, blank)), "my font.fnt");
+  // Nor do a carriage return end the command line or a backslash separate folders there.
+  for (const char* argument : {"a\rb.fnt", "a\\b.fnt"}) {
+    const char* one[] = {"kdj", argument};
+    const pc::Bytes dos = desktop::join_arguments(names, 2, one);
+    EXPECT_EQ(dos.find_first_of("\r\\"), pc::Bytes::npos);
+    EXPECT_EQ(names.to_host(dos), argument);
+  }
 }
 
 }  // namespace

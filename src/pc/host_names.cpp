@@ -1,0 +1,161 @@
+#include "pc/host_names.h"
+
+#include <algorithm>
+
+#include "pc/sjis.h"
+
+namespace pc {
+
+namespace {
+
+// The user-defined area: lead bytes F0h..F9h, each with the 187 trail bytes 40h..FCh but
+// 5Ch (a backslash) and 7Fh. The last code stands for every piece no code was left for.
+constexpr int kTrails = 187;
+constexpr int kCodes = 10 * kTrails;
+constexpr uint16_t kNoCodeLeft = 0xF9FC;
+
+uint16_t code_at(int index) {
+  const int t = index % kTrails;
+  const int trail = t < 28 ? 0x40 + t : t < 62 ? 0x5D + (t - 28) : 0x80 + (t - 62);
+  return static_cast<uint16_t>((0xF0 + index / kTrails) << 8 | trail);
+}
+
+bool is_lead(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool is_user_defined_lead(uint8_t b) {
+  return b >= 0xF0 && b <= 0xF9;
+}
+
+// Whether the bytes are exactly one Shift-JIS character outside the user-defined area.
+bool is_one_character(const Bytes& s) {
+  if (s.size() == 1) {
+    const uint8_t b = static_cast<uint8_t>(s[0]);
+    return b < 0x80 || (b >= 0xA1 && b <= 0xDF);
+  }
+  if (s.size() != 2) return false;
+  const uint8_t lead = static_cast<uint8_t>(s[0]), trail = static_cast<uint8_t>(s[1]);
+  return is_lead(lead) && !is_user_defined_lead(lead) && trail >= 0x40 && trail <= 0xFC &&
+         trail != 0x7F;
+}
+
+// The length of the UTF-8 character at `at`, or 0 when the byte there begins none.
+size_t utf8_length(const std::string& s, size_t at) {
+  auto byte = [&](size_t i) { return i < s.size() ? static_cast<uint8_t>(s[i]) : 0; };
+  auto follows = [&](size_t i, uint8_t low, uint8_t high) {
+    return byte(i) >= low && byte(i) <= high;
+  };
+  const uint8_t b = byte(at);
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return follows(at + 1, 0x80, 0xBF) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    const uint8_t low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+    return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    const uint8_t low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+    return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) &&
+                   follows(at + 3, 0x80, 0xBF)
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+// Shift-JIS with no codes of ours on the host: UTF-8, both slashes separating.
+std::string plain_to_host(const Bytes& dos) {
+  std::string host = sjis_to_utf8(dos);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+Bytes code_bytes(uint16_t code) {
+  return Bytes{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+}  // namespace
+
+Bytes HostNames::code_for(const std::string& piece) {
+  auto it = codes_.find(piece);
+  if (it != codes_.end()) return code_bytes(it->second);
+  if (codes_.size() + 1 >= static_cast<size_t>(kCodes)) return code_bytes(kNoCodeLeft);
+  const uint16_t code = code_at(static_cast<int>(codes_.size()));
+  codes_.emplace(piece, code);
+  pieces_.emplace(code, piece);
+  return code_bytes(code);
+}
+
+Bytes HostNames::convert(const std::string& host, bool argument) {
+  Bytes dos;
+  for (size_t at = 0; at < host.size();) {
+    const size_t length = utf8_length(host, at);
+    const std::string piece = host.substr(at, length == 0 ? 1 : length);
+    at += piece.size();
+    const char c = piece[0];
+    if (argument && (c == ' ' || c == '\r' || c == '\\')) {
+      dos += code_for(piece);
+    } else if (length == 1) {
+      dos += piece;  // ASCII is itself; a backslash separates, as in DOS
+    } else if (length == 0) {
+      dos += code_for(piece);
+    } else {
+      const Bytes sjis = utf8_to_sjis(piece);
+      dos += is_one_character(sjis) && plain_to_host(sjis) == piece ? sjis : code_for(piece);
+    }
+  }
+  return dos;
+}
+
+Bytes HostNames::to_dos(const std::string& host) {
+  return convert(host, false);
+}
+
+Bytes HostNames::argument_to_dos(const std::string& host) {
+  return convert(host, true);
+}
+
+template <typename Visit>
+void HostNames::each_character(const Bytes& dos, Visit visit) const {
+  for (size_t at = 0; at < dos.size();) {
+    const uint8_t lead = static_cast<uint8_t>(dos[at]);
+    const size_t width = is_lead(lead) && at + 1 < dos.size() ? 2 : 1;
+    const std::string* piece = nullptr;
+    bool none_left = false;
+    if (width == 2 && is_user_defined_lead(lead)) {
+      const auto code = static_cast<uint16_t>(lead << 8 | static_cast<uint8_t>(dos[at + 1]));
+      none_left = code == kNoCodeLeft;
+      if (auto it = pieces_.find(code); it != pieces_.end()) piece = &it->second;
+    }
+    if (!visit(at, width, piece, none_left)) return;
+    at += width;
+  }
+}
+
+std::string HostNames::to_host(const Bytes& dos) const {
+  std::string host;
+  Bytes plain;  // the Shift-JIS since the last code, converted at once
+  bool named = true;
+  each_character(dos, [&](size_t at, size_t width, const std::string* piece, bool none_left) {
+    if (none_left) return named = false;
+    if (!piece) {
+      plain.append(dos, at, width);
+      return true;
+    }
+    host += plain_to_host(plain) + *piece;
+    plain.clear();
+    return true;
+  });
+  return named ? host + plain_to_host(plain) : std::string();
+}
+
+bool HostNames::has_codes(const Bytes& dos) const {
+  bool found = false;
+  each_character(dos, [&](size_t, size_t, const std::string* piece, bool none_left) {
+    found = piece || none_left;
+    return !found;
+  });
+  return found;
+}
+
+}  // namespace pc

@@ -1,0 +1,47 @@
+// The host's file names in the Shift-JIS the program works in, and back, without loss.
+//
+// A character whose Shift-JIS form comes back as itself is that form. Any other piece of a
+// host name (a character with no Shift-JIS form or with one shared by another character, a
+// byte that is no UTF-8) is given a code of Shift-JIS's user-defined area for the run, which
+// turns back into exactly the host's bytes. The codes' trail bytes are never
+// a slash or a backslash, so the program finds a name's separators and dots as in any
+// Shift-JIS name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc/bytes.h"
+
+namespace pc {
+
+class HostNames {
+ public:
+  // Host text (UTF-8, or any bytes) in Shift-JIS; a backslash stays a DOS separator.
+  Bytes to_dos(const std::string& host);
+  // One host path given as an argument: as to_dos, and a blank, a carriage return or a
+  // backslash is given a code too, so that the argument stays one word of the command line
+  // and names exactly the host's file.
+  Bytes argument_to_dos(const std::string& host);
+  // The host path a DOS path names: the codes given out here are their host bytes, the rest
+  // is converted to UTF-8, and both slashes separate. Empty (a name no file has) when the
+  // path holds the code that stands for what no code was left for.
+  std::string to_host(const Bytes& dos) const;
+  // Whether the path holds a code given out here.
+  bool has_codes(const Bytes& dos) const;
+
+ private:
+  Bytes code_for(const std::string& piece);
+  Bytes convert(const std::string& host, bool argument);
+  // Calls visit(at, width, piece, none_left) for each character of a DOS path until it
+  // returns false; piece: the host bytes of a code given out here, or null.
+  template <typename Visit>
+  void each_character(const Bytes& dos, Visit visit) const;
+
+  std::map<std::string, uint16_t> codes_;  // host bytes -> code
+  std::map<uint16_t, std::string> pieces_;  // code -> host bytes
+};
+
+}  // namespace pc
