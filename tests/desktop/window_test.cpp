@@ -438,6 +438,44 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
   EXPECT_TRUE(beeped);
 }
 
+TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
+  // Without a display the program opens the font, then ends for want of a graphics mode; a
+  // font not found ends it before.
+  const std::string opened = kdjtest::run_replay("", "TEST.FNT", {"--modes", "none"}, dir_).out;
+  const std::string not_found = kdjtest::run_replay("", "MISSING.FNT", {}, dir_).out;
+  ASSERT_NE(opened, not_found);
+  struct Case {
+    std::string file;  // the one file there is besides TEST.FNT
+    std::string argument;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"notes 2024.fnt", "notes 2024.fnt", true},
+      {"notes", "notes 2024.fnt", false},
+      {"x\xE2\x80\x94y.fnt", "x\xE2\x80\x94y.fnt", true},  // x—y
+      {"x\xE2\x80\x95y.fnt", "x\xE2\x80\x94y.fnt", false},  // x―y is another file
+      {"a\\b.fnt", "a\\b.fnt", true},
+      {"a/b.fnt", "a\\b.fnt", false},
+      {"a\rb.fnt", "a\rb.fnt", true},
+      {"a", "a\rb.fnt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const fs::path dir = kdjtest::temp_dir();
+    fs::create_directories((dir / c.file).parent_path());
+    kdjtest::write_file(dir / c.file, test_font());
+    Child child({kKdj.string(), c.argument},
+                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"}, dir,
+                dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = child.wait(30s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(read_file(dir_ / "stdout"), c.opens ? opened : not_found);
+    EXPECT_TRUE(read_file(dir / c.file) == test_font());
+    fs::remove_all(dir);
+  }
+}
+
 TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
   // SDL's disk driver stands in for a sound device: it writes what would sound to a file.
   fs::path sound = dir_ / "sound.raw";
