@@ -56,9 +56,10 @@ std::optional<fs::path> find_program(const std::string& name) {
 // A child process; killed when it goes out of scope still running.
 class Child {
  public:
-  // env: NAME=VALUE sets, a bare NAME unsets.
+  // env: NAME=VALUE sets, a bare NAME unsets. closed: standard descriptors it starts without.
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        const fs::path& cwd, const fs::path& out, const fs::path& err) {
+        const fs::path& cwd, const fs::path& out, const fs::path& err,
+        const std::vector<int>& closed = {}) {
     std::vector<std::string> args = argv;
     std::vector<char*> cargs;
     for (auto& a : args) cargs.push_back(a.data());
@@ -79,6 +80,7 @@ class Child {
       dup2(in, 0);
       dup2(o, 1);
       dup2(r, 2);
+      for (int fd : closed) close(fd);
       execvp(cargs[0], cargs.data());
       _exit(127);
     }
@@ -328,7 +330,7 @@ class Desktop : public ::testing::Test {
   }
 
   // Starts kdj on the font in a window and waits for the window to show.
-  void start(int scale = 1) {
+  void start(int scale = 1, const std::vector<int>& closed = {}) {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
@@ -344,7 +346,7 @@ class Desktop : public ::testing::Test {
         "SDL_VIDEODRIVER",
         "SDL_AUDIODRIVER=dummy"};
     kdj_.emplace(std::vector<std::string>{kKdj.string(), "TEST.FNT"}, e, dir_, dir_ / "stdout",
-                 dir_ / "stderr");
+                 dir_ / "stderr", closed);
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--pid", std::to_string(kdj_->pid())});
     window_ = found.substr(0, found.find('\n'));
@@ -452,7 +454,7 @@ TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
   const Case cases[] = {
       {"notes 2024.fnt", "notes 2024.fnt", true},
       {"notes", "notes 2024.fnt", false},
-      {"x\xE2\x80\x94y.fnt", "x\xE2\x80\x94y.fnt", true},  // x—y
+      {"x\xE2\x80\x94y.fnt", "x\xE2\x80\x94y.fnt", true},   // x—y
       {"x\xE2\x80\x95y.fnt", "x\xE2\x80\x94y.fnt", false},  // x―y is another file
       {"a\\b.fnt", "a\\b.fnt", true},
       {"a/b.fnt", "a\\b.fnt", false},
@@ -608,6 +610,38 @@ TEST_F(DesktopWindow, MouseDrawsInTheDotEditorOneMickeyPerScreenPixelAtScaleTwo)
       "1\nwait\n");
   EXPECT_NE(drawn, replay_shots("key Enter\nmouse 24 8\nwait\n"));
   expect_window_shows(drawn, "after drawing with the button held");
+}
+
+TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
+  struct Case {
+    std::vector<int> closed;
+    bool new_is_folder;  // else read-only
+  };
+  // A rebuild onto a folder ends with "Path or File access error." on standard output; onto a
+  // read-only file with 書き込みができません. on standard error, the console.
+  const Case cases[] = {{{2}, false}, {{1}, true}, {{1, 2}, false}, {{1, 2}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closed.size()) + (c.new_is_folder ? " folder" : " read-only"));
+    if (c.new_is_folder) {
+      fs::create_directory(dir_ / "TEST.NEW");
+    } else {
+      kdjtest::write_file(dir_ / "TEST.NEW", "keep");
+      fs::permissions(dir_ / "TEST.NEW", fs::perms::owner_read | fs::perms::group_read);
+    }
+    ASSERT_NO_FATAL_FAILURE(start(1, c.closed));
+    expect_window_shows(replay_screens({}), "at start");
+    keys({"ctrl+q", "ctrl+p"});
+    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
+    keys({"space", "shift+Return"});
+    std::optional<int> status = kdj_->wait(20s);
+    ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font()) << "the font was written";
+    if (!c.new_is_folder) {
+      EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "keep");
+    }
+    fs::remove_all(dir_ / "TEST.NEW");
+  }
 }
 
 TEST_F(DesktopWindow, TerminationSignalEndsAtOnceLeavingTheFontAsItWas) {

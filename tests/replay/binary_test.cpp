@@ -1,5 +1,8 @@
 // The kdj-replay executable itself, through the test support library.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +17,65 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Runs kdj-replay in `dir` with the descriptors `closed` of 0, 1 and 2 closed (the others on
+// /dev/null); its exit status, or -1.
+int run_with_closed(const std::vector<std::string>& options, const std::string& command_line,
+                    const std::filesystem::path& dir, const std::vector<int>& closed) {
+  std::vector<std::string> args = {KDJ_REPLAY_BINARY};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"--", command_line});
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(125);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+    if (null > 2) close(null);
+    for (int fd : closed) close(fd);
+    alarm(60);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Started with standard output or error closed, the runner still writes the program's
+// messages nowhere but there: never into the font, opened while they are written.
+TEST(ReplayBinary, ClosedStandardDescriptorsNeverBecomeTheFont) {
+  const std::string font = fontx2_double("FDTEST", 16, 16, {{0x8140, 0x817E}});
+  struct Scenario {
+    const char* what;
+    std::vector<std::string> options;
+    std::string script;
+  };
+  const Scenario scenarios[] = {
+      // 書き込みができません. on the console
+      {"refused write", {"--fail", "70"}, "key Enter\nkey Space\nkey Esc\nkey C\nkey Enter\n"},
+      // Path or File access error. on standard output: FONT.NEW is a folder
+      {"rebuild onto a folder", {}, "key ^Q ^P\nkey Space\nkey S-Enter\nkey Esc\nkey y\n"},
+  };
+  for (const Scenario& s : scenarios) {
+    for (const std::vector<int>& closed :
+         std::vector<std::vector<int>>{{1}, {2}, {1, 2}, {0, 1, 2}}) {
+      SCOPED_TRACE(std::string(s.what) + ", closed " + std::to_string(closed.front()) + ".." +
+                   std::to_string(closed.back()));
+      const std::filesystem::path dir = temp_dir();
+      write_file(dir / "FONT.FNT", font);
+      write_file(dir / "script", s.script);
+      std::filesystem::create_directory(dir / "FONT.NEW");
+      std::vector<std::string> options = s.options;
+      options.insert(options.end(), {"--script", (dir / "script").string()});
+      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), 0);
+      EXPECT_TRUE(read_file(dir / "FONT.FNT") == font) << "the font was written";
+      std::filesystem::remove_all(dir);
+    }
+  }
 }
 
 TEST(ReplayBinary, UnreadableScriptLineExitsTwoWithoutStartingTheProgram) {
