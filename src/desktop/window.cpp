@@ -54,7 +54,9 @@ void Window::close() {
   shown_pixels_.clear();
 }
 
-// The screen at the largest whole scale the window holds, centred.
+// The screen at the largest whole scale the window holds, centred. A window smaller than the
+// screen (a window manager may ignore the size hints) shows it from the top or left edge
+// that does not fit.
 bool Window::fit_to_window() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
@@ -66,8 +68,8 @@ bool Window::fit_to_window() {
     if (!canvas_) return false;
   }
   shown_scale_ = scale;
-  origin_x_ = (surface->w - canvas_->w) / 2;
-  origin_y_ = (surface->h - canvas_->h) / 2;
+  origin_x_ = std::max(0, (surface->w - canvas_->w) / 2);
+  origin_y_ = std::max(0, (surface->h - canvas_->h) / 2);
   shown_pixels_.clear();
   stale_ = true;
   return true;
@@ -146,8 +148,10 @@ void Window::present(const pc::Video& video) {
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    SDL_Rect update{origin_x_ + from.x, origin_y_ + from.y, from.w, from.h};
-    SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+    // Only what lies inside the window: the display refuses rectangles reaching outside.
+    const SDL_Rect inside{0, 0, surface->w, surface->h};
+    SDL_Rect update;
+    if (SDL_IntersectRect(&to, &inside, &update)) SDL_UpdateWindowSurfaceRects(window_, &update, 1);
   }
   ++presents_;
 }

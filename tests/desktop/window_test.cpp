@@ -203,6 +203,9 @@ class Xlib {
     load(get_image_, "XGetImage");
     load(get_pixel_, "XGetPixel");
     load(destroy_image_, "XDestroyImage");
+    load(set_error_handler_, "XSetErrorHandler");
+    // A window gone (its program ended) is an error of the request, not the test's end.
+    if (set_error_handler_) set_error_handler_(+[](void*, void*) { return 0; });
     if (open_ && close_ && intern_ && send_ && sync_ && geometry_ && get_image_ && get_pixel_ &&
         destroy_image_)
       display_ = open_(display.c_str());
@@ -214,6 +217,26 @@ class Xlib {
   Xlib(const Xlib&) = delete;
   Xlib& operator=(const Xlib&) = delete;
   bool ok() const { return display_ != nullptr; }
+
+  // The window's size and its pixels, lit where the colour is light; empty when unreadable.
+  Pixels window_pixels(unsigned long window, unsigned& w, unsigned& h) {
+    unsigned long root;
+    int x, y;
+    unsigned border, depth;
+    w = h = 0;
+    if (!geometry_(display_, window, &root, &x, &y, &w, &h, &border, &depth)) return {};
+    void* image = get_image_(display_, window, 0, 0, w, h, ~0UL, kZPixmap);
+    if (!image) return {};
+    Pixels pixels(static_cast<size_t>(w) * h);
+    for (unsigned py = 0; py < h; ++py) {
+      for (unsigned px = 0; px < w; ++px) {
+        unsigned long v = get_pixel_(image, static_cast<int>(px), static_cast<int>(py));
+        pixels[py * w + px] = ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) > 3 * 127;
+      }
+    }
+    destroy_image_(image);
+    return pixels;
+  }
 
   // The window's pixels at one per screen pixel, lit where the colour is light; empty
   // unless the window is 640 x 400 times the scale and every screen pixel a solid square.
@@ -290,6 +313,8 @@ class Xlib {
                       int) = nullptr;
   unsigned long (*get_pixel_)(void*, int, int) = nullptr;
   int (*destroy_image_)(void*) = nullptr;
+  using ErrorHandler = int (*)(void*, void*);
+  ErrorHandler (*set_error_handler_)(ErrorHandler) = nullptr;
 };
 
 // A small double-byte font: two rows of the first code block.
@@ -641,6 +666,52 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
       EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "keep");
     }
     fs::remove_all(dir_ / "TEST.NEW");
+  }
+}
+
+TEST_F(DesktopWindow, AnyWindowSizeShowsThePictureClippedWhereItDoesNotFit) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  // A window manager that ignores the size hints may make the window any size. Where the
+  // screen does not fit, it is shown from its top or left edge; where it does, centred.
+  struct Size {
+    unsigned w, h;
+  };
+  const Size sizes[] = {{320, 600}, {639, 402}, {1000, 300}, {100, 100}, {1, 1}, {700, 500}};
+  std::vector<std::string> typed;
+  tool({"xdotool", "windowmove", "--sync", window_, "0", "0"});  // all of it on the display
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    tool({"xdotool", "windowsize", "--sync", window_, std::to_string(size.w),
+          std::to_string(size.h)});
+    keys({"Right"});
+    typed.push_back("Right");
+    const std::vector<Pixels> expected = replay_screens(typed);
+    const int ox = size.w >= 640 ? static_cast<int>(size.w - 640) / 2 : 0;
+    const int oy = size.h >= 400 ? static_cast<int>(size.h - 400) / 2 : 0;
+    size_t best = SIZE_MAX;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    do {
+      unsigned w = 0, h = 0;
+      const Pixels shown = x_->window_pixels(std::stoul(window_), w, h);
+      if (w == size.w && h == size.h && shown.size() == static_cast<size_t>(w) * h) {
+        for (const Pixels& e : expected) {
+          size_t differ = 0;
+          for (unsigned y = 0; y < h; ++y) {
+            for (unsigned x = 0; x < w; ++x) {
+              const int sx = static_cast<int>(x) - ox, sy = static_cast<int>(y) - oy;
+              const bool inside = sx >= 0 && sx < 640 && sy >= 0 && sy < 400;
+              differ += shown[y * w + x] != (inside && e[sy * 640 + sx] != 0);
+            }
+          }
+          best = std::min(best, differ);
+        }
+      }
+      if (best == 0) break;
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline && kdj_->running());
+    ASSERT_TRUE(kdj_->running()) << "kdj ended; stderr: " << read_file(dir_ / "stderr");
+    EXPECT_EQ(best, 0u);
   }
 }
 
