@@ -120,6 +120,14 @@ TEST(Mouse, EightMickeysMakeOneDotAndTheAccumulatorsStayInThePattern) {
   EXPECT_EQ(s.after(), font);
 }
 
+TEST(Mouse, MotionsAddingUpPastTheCountersLimitDoNotTurnRound) {
+  const auto font = double_font();
+  auto s = run_session(font, keys({"Enter"}) + "mouse 32767 32767\nmouse 1 1\nwait\ndump a\n" +
+                                 keys({"Esc", "Q"}) + kEndFromTable);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+  EXPECT_EQ(cursor_cell(s.dump("a"), 16, 16), std::pair(15, 15));
+}
+
 TEST(Mouse, WithoutAMouseDriverNothingMoves) {
   const auto font = double_font();
   auto s = run_session(font,
