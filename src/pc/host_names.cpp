@@ -55,8 +55,7 @@ size_t utf8_length(const std::string& s, size_t at) {
   }
   if (b >= 0xF0 && b <= 0xF4) {
     const uint8_t low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
-    return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) &&
-                   follows(at + 3, 0x80, 0xBF)
+    return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) && follows(at + 3, 0x80, 0xBF)
                ? 4
                : 0;
   }

@@ -40,7 +40,7 @@ class HostNames {
   template <typename Visit>
   void each_character(const Bytes& dos, Visit visit) const;
 
-  std::map<std::string, uint16_t> codes_;  // host bytes -> code
+  std::map<std::string, uint16_t> codes_;   // host bytes -> code
   std::map<uint16_t, std::string> pieces_;  // code -> host bytes
 };
 

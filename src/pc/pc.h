@@ -34,7 +34,7 @@ class Pc {
  public:
   explicit Pc(PcConfig config = {});
 
-  Trace trace;  // declared first: the devices keep a reference
+  Trace trace;      // declared first: the devices keep a reference
   HostNames names;  // the host's file names in Shift-JIS, for the command line and DOS
   Video video;
   Keyboard keyboard;

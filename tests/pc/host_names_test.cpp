@@ -31,20 +31,21 @@ bool codes_are_clean(const pc::Bytes& dos) {
 TEST(HostNames, NamesComeBackExactly) {
   const std::string names[] = {
       "FONT.FNT",
-      "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88.FNT",  // フォント.FNT
-      "x\xE2\x80\x94y.fnt",                                      // x—y (U+2014)
-      "x\xE2\x80\x95y.fnt",                                      // x―y (U+2015)
-      "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88\xE3\x80\x9C" "1.fnt",  // フォント〜1
-      "\xE2\x88\x92\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xE2\x80\xBE.fnt",      // −‖¢£¬‾
-      "a\xC2\xA5" "b.fnt",                                                     // a¥b
-      "caf\xC3\xA9/F.FNT",                                                     // café/
-      "\x82\xA0.fnt",                       // raw bytes, not UTF-8 (Shift-JIS あ)
-      "v1.0\xC5\x91/F.FNT",                 // v1.0ő/
-      "\xEE\x80\x80\xEF\x80\x80.fnt",       // U+E000 (CP932's F040h) and U+F000
+      "フォント.FNT",
+      "x—y.fnt",  // U+2014
+      "x―y.fnt",  // U+2015, what U+2014 comes back as
+      "フォント〜1.fnt",
+      "−‖¢£¬‾.fnt",
+      "a¥b.fnt",
+      "café/F.FNT",
+      "\x82\xA0.fnt",  // raw bytes, not UTF-8 (Shift-JIS あ)
+      "v1.0ő/F.FNT",
+      "\xEE\x80\x80\xEF\x80\x80.fnt",              // U+E000 (CP932's F040h) and U+F000
       "\xED\xA0\x80\xC0\xAF\xF4\x90\x80\x80\xFF",  // a surrogate, overlong '/', > U+10FFFF
-      "\xF0\x9F\x98\x80 x",                 // U+1F600 and a blank
-      "\xE8\xA1\xA8/\xE3\x82\xBD.fnt",      // 表/ソ: real Shift-JIS with trail byte 5Ch
+      "😀 x",
+      "表/ソ.fnt",  // real Shift-JIS with trail byte 5Ch
   };
+
   pc::HostNames table;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -59,7 +60,7 @@ TEST(HostNames, NamesComeBackExactly) {
   // Names that round-trip are converted as they always were.
   EXPECT_EQ(table.to_dos(names[1]), pc::utf8_to_sjis(names[1]));
   EXPECT_FALSE(table.has_codes(table.to_dos(names[1])));
-  EXPECT_EQ(table.to_dos("\xE8\xA1\xA8/\xE3\x82\xBD"), "\x95\x5C/\x83\x5C");
+  EXPECT_EQ(table.to_dos("表/ソ"), "\x95\x5C/\x83\x5C");
   // Twins stay apart.
   EXPECT_NE(table.to_dos(names[2]), table.to_dos(names[3]));
   EXPECT_TRUE(table.has_codes(table.to_dos(names[2])));
@@ -89,7 +90,7 @@ TEST(HostNames, WhenTheCodesRunOutTheNameNamesNothing) {
   EXPECT_EQ(codes.size(), 1869u);
   const pc::Bytes all = table.to_dos(name);
   EXPECT_EQ(table.to_host(all), name);
-  const pc::Bytes more = table.to_dos("\xF4\x80\x80\x80");
+  const pc::Bytes more = table.to_dos("􀀀");
   EXPECT_TRUE(table.has_codes(more));
   EXPECT_EQ(table.to_host(more), "");
   EXPECT_EQ(table.to_host("a" + more + "b"), "");

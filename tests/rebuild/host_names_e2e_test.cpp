@@ -30,24 +30,21 @@ TEST(HostNamesEndToEnd, FontsOpenEditAndRebuildUnderTheirExactNames) {
     std::string rebuilt;
   };
   const Case cases[] = {
-      {"x\xE2\x80\x94y.fnt", {"x\xE2\x80\x95y.fnt"}, "x\xE2\x80\x94y.NEW"},  // — and ―
-      {"\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88\xE3\x80\x9C" "1.fnt",  // フォント〜1
-       {"\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88\xEF\xBD\x9E" "1.fnt"},  // フォント～1
-       "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88\xE3\x80\x9C" "1.NEW"},
-      {"a\xE2\x88\x92\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xE2\x80\xBE" "b.fnt",  // a−‖¢£¬‾b
-       {"a\xEF\xBC\x8D\xE2\x88\xA5\xEF\xBF\xA0\xEF\xBF\xA1\xEF\xBF\xA2~b.fnt"},  // a－∥￠￡￢~b
-       "a\xE2\x88\x92\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xE2\x80\xBE" "b.NEW"},
-      {"a\xC2\xA5" "b.fnt", {"a/b.fnt"}, "a\xC2\xA5" "b.NEW"},  // a¥b, not a/b
-      {"caf\xC3\xA9.fnt", {}, "caf\xC3\xA9.NEW"},                // café
-      {"\x82\xA0.fnt", {"\xE3\x81\x82.fnt"}, "\x82\xA0.NEW"},  // raw bytes, not あ
-      {"caf\xC3\xA9/F.FNT", {}, "caf\xC3\xA9/F.NEW"},
-      {"v1.0\xC5\x91/F.FNT", {}, "v1.0\xC5\x91/F.NEW"},  // v1.0ő/
+      {"x—y.fnt", {"x―y.fnt"}, "x—y.NEW"},
+      {"フォント〜1.fnt", {"フォント～1.fnt"}, "フォント〜1.NEW"},
+      {"a−‖¢£¬‾b.fnt", {"a－∥￠￡￢~b.fnt"}, "a−‖¢£¬‾b.NEW"},
+      {"a¥b.fnt", {"a/b.fnt"}, "a¥b.NEW"},
+      {"café.fnt", {}, "café.NEW"},
+      {"\x82\xA0.fnt", {"あ.fnt"}, "\x82\xA0.NEW"},  // raw bytes, not あ
+      {"café/F.FNT", {}, "café/F.NEW"},
+      {"v1.0ő/F.FNT", {}, "v1.0ő/F.NEW"},
   };
+
   const std::string font = fontx2_double("NAMES", 16, 16, {{0x8140, 0x817E}});
   // Set the first dot of 8140h and save it, then rebuild with one more code.
   const std::string script =
-      "key Enter\nkey Space\nkey Esc\nkey C\nkey Enter\n"
-      "key ^Q ^P\nkey Space\nkey S-Enter\nkey Esc\nkey y\n";
+      "key Enter\nkey Space\nkey Esc\nkey C\nkey Enter\nkey ^Q ^P\nkey Space\nkey S-Enter\nkey "
+      "Esc\nkey y\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font);
     const fs::path dir = temp_dir();
