@@ -1,5 +1,6 @@
 // DOS (INT 21h): files, find-first, character output, the console device "cons:" and the
-// device MS$KANJI. Paths are Shift-JIS; they reach the host file system as UTF-8.
+// device MS$KANJI. Paths are Shift-JIS; they reach the host file system as the names they
+// stand for (see HostNames).
 //
 // These are the raw services: each returns 0 or the run-time error code of the failure
 // (see error codes below). The run-time layer (runtime.h) raises them to the program.
