@@ -12,7 +12,8 @@ namespace fontx {
 namespace {
 
 constexpr int kMaxScale = 64;
-constexpr int64_t kMaxSide = 1 << 17;  // pixels
+constexpr int64_t kMaxSide = 1 << 17;           // pixels
+constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a byte each
 
 std::string hex(unsigned v, int digits) {
   static const char table[] = "0123456789ABCDEF";
@@ -168,7 +169,7 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
   const int top = column_labels ? labels->height + 1 : 0;
   const int64_t width = left + int64_t{layout.columns} * pitch_x + 1;
   const int64_t height = top + int64_t{static_cast<int>(layout.rows.size())} * pitch_y + 1;
-  if (width * o.scale > kMaxSide || height * o.scale > kMaxSide)
+  if (width * o.scale > kMaxSide || height * o.scale > kMaxSide || width * height > kMaxDots)
     return fail("the sheet would be too large; use a smaller scale");
   Canvas canvas(static_cast<int>(width), static_cast<int>(height));
 
