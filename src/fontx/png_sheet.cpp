@@ -103,7 +103,7 @@ bool encode(Rows& rows, const char* layout, std::string* out) {
                static_cast<png_uint_32>(height * rows.scale), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // Run-length coding suits one-bit sheets: as small as the default, several times faster.
+  // Run-length coding suits one-bit sheets: about as small as the default, several times faster.
   png_set_compression_strategy(png, Z_RLE);
   png_text text[2] = {};
   text[0].compression = PNG_TEXT_COMPRESSION_NONE;
