@@ -358,6 +358,54 @@ TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ExportPng, UnicodeCodedFontsTakeARowForEachHighByte) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string font = fontx2_double("U", 8, 8, {{0x0020, 0x007E}, {0x3041, 0x3042}});
+  write_file(dir / "u.fnt", font);
+  Outcome r = kdj_font({"export", (dir / "u.fnt").string(), "-o", (dir / "u.png").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image u = decode((dir / "u.png").string());
+  EXPECT_EQ(u.layout, "unicode cell 8x8 columns 256 rows 0000 3000");
+  EXPECT_EQ(u.width, 256 * 9 + 1);
+  EXPECT_EQ(u.height, 2 * 9 + 1);
+  const FontxView view(font);
+  EXPECT_EQ(cell(u, 0x41, 0, 8, 8, 1), view.glyph(0x41));
+  EXPECT_EQ(cell(u, 0x42, 1, 8, 8, 1), view.glyph(0x3042));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Export, OptionsOutOfRangeWriteNothing) {
+  const std::filesystem::path dir = temp_dir();
+  write_file(dir / "a.fnt", fontx2_single("A", 8, 16));
+  const std::string in = (dir / "a.fnt").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"-o", "x.png", "--scale", "0"}, "--scale must be 1 to 64"},
+      {{"-o", "x.png", "--scale", "65"}, "--scale must be 1 to 64"},
+      {{"-o", "x.bdf", "--descent", "-1"}, "--descent must be 0 to the height (16)"},
+      {{"-o", "x.bdf", "--map", "euc"}, "--map is cp932 or jis"},
+      {{"-o", "x.txt"}, "the format is bdf, png or c"},
+      {{"-o", "x.bdf", "--format", "pcf"}, "the format is bdf, png or c"},
+      {{"-o", "x.h", "--name", "a-b"}, "--name must be a C identifier"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"export", in};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args[3] = (dir / args[3]).string();
+    Outcome r = kdj_font(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ExportPng, LabelsAreDrawnWithTheSystemFont) {
   const std::filesystem::path dir = temp_dir();
   // The system font for labels: each digit's glyph is its code in every row.
