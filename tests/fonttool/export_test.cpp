@@ -439,3 +439,53 @@ TEST(ExportPng, LabelsAreDrawnWithTheSystemFont) {
 
 }  // namespace
 }  // namespace kdjtest
+
+namespace kdjtest {
+namespace {
+
+// Every command on every real font: the exports are accepted by the X11 tools, a repaired
+// copy exports alike, and only files with errors are refused as C arrays.
+TEST(EveryRealFont, EveryCommandWorks) {
+  const std::filesystem::path any = shared_font("ILGZ16XB.FNT");
+  if (any.empty() || !on_path("bdftopcf")) GTEST_SKIP() << "no shared fonts or bdftopcf";
+  const std::filesystem::path dir = temp_dir();
+  size_t fonts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(any.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || (!name.ends_with(".fnt") && !name.ends_with(".FNT"))) continue;
+    ++fonts;
+    const std::string path = entry.path().string();
+    const Outcome check = kdj_font({"check", path});
+    EXPECT_LE(check.status, 2) << name;
+    EXPECT_EQ(kdj_font({"info", path}).status, check.status) << name;
+    const bool errors = check.out.find("  error: ") != std::string::npos;
+    EXPECT_EQ(check.status == 2, errors) << name;
+
+    const std::string fixed = (dir / ("fixed-" + name)).string();
+    Outcome r = kdj_font({"repair", path, "-o", fixed});
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    const std::string sound = std::filesystem::exists(fixed) ? fixed : path;
+    EXPECT_EQ(kdj_font({"check", sound}).out.find(": error: "), std::string::npos) << name;
+
+    for (const std::string& source : {path, sound}) {
+      const std::string bdf = (dir / (name + ".bdf")).string();
+      r = kdj_font({"export", source, "--force", "-o", bdf});
+      EXPECT_EQ(r.status, 0) << name << r.err;
+      Outcome tool = program({"bdftopcf", "-o", (dir / "out.pcf").string(), bdf});
+      EXPECT_EQ(tool.status, 0) << name;
+      EXPECT_EQ(tool.err, "") << name;
+      r = kdj_font({"export", source, "--force", "-o", (dir / (name + ".png")).string()});
+      EXPECT_EQ(r.status, 0) << name << r.err;
+    }
+    r = kdj_font({"export", path, "--force", "-o", (dir / (name + ".h")).string()});
+    EXPECT_EQ(r.status, errors ? 2 : 0) << name << r.err;
+    EXPECT_EQ(kdj_font({"export", sound, "--force", "-o", (dir / (name + ".h")).string()}).status,
+              0)
+        << name;
+  }
+  EXPECT_EQ(fonts, 19u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kdjtest
