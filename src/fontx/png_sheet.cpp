@@ -1,0 +1,252 @@
+#include "fontx/png_sheet.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <csetjmp>
+
+#include "fontx/codes.h"
+
+namespace fontx {
+
+namespace {
+
+constexpr int kMaxScale = 64;
+constexpr int64_t kMaxSide = 1 << 17;           // pixels
+constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a byte each
+
+std::string hex(unsigned v, int digits) {
+  static const char table[] = "0123456789ABCDEF";
+  std::string s(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = table[v & 0xF];
+  return s;
+}
+
+// The sheet before scaling, one bit a dot (1 lit), rows padded to whole bytes.
+struct Canvas {
+  int width, height;
+  size_t stride;
+  std::vector<uint8_t> bits;
+  Canvas(int w, int h)
+      : width(w), height(h), stride(static_cast<size_t>((w + 7) / 8)), bits(stride * h + 1, 0) {}
+  // Draws a w x h glyph pattern with its top left dot at (x, y); it must fit.
+  void pattern(int x, int y, int w, int h, std::string_view glyph) {
+    const size_t glyph_stride = static_cast<size_t>((w + 7) / 8);
+    if (glyph.size() < glyph_stride * static_cast<size_t>(h)) return;
+    const int shift = x % 8;
+    const uint8_t last_mask =
+        static_cast<uint8_t>(0xFF00 >> (w - 8 * (static_cast<int>(glyph_stride) - 1)));
+    for (int row = 0; row < h; ++row) {
+      uint8_t* dst = bits.data() + static_cast<size_t>(y + row) * stride + x / 8;
+      const char* src = glyph.data() + row * glyph_stride;
+      for (size_t b = 0; b < glyph_stride; ++b) {
+        uint8_t v = static_cast<uint8_t>(src[b]);
+        if (b + 1 == glyph_stride) v &= last_mask;  // the dots past the width are not drawn
+        dst[b] |= static_cast<uint8_t>(v >> shift);
+        if (shift) dst[b + 1] |= static_cast<uint8_t>(v << (8 - shift));
+      }
+    }
+  }
+};
+
+void write_to_string(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), size);
+}
+
+void ignore_warning(png_structp, png_const_charp) {}
+
+// The rows of the PNG: each canvas row `scale` times, each dot `scale` pixels wide, in gray
+// levels (0 black).
+struct Rows {
+  const Canvas& canvas;
+  int scale;
+  bool invert;
+  std::vector<png_byte> row;
+  Rows(const Canvas& c, int s, bool i)
+      : canvas(c), scale(s), invert(i), row(static_cast<size_t>((c.width * s + 7) / 8)) {}
+  const png_byte* make(int y) {
+    const uint8_t* dots = canvas.bits.data() + static_cast<size_t>(y) * canvas.stride;
+    if (scale == 1) {
+      for (size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<png_byte>(invert ? dots[i] : ~dots[i]);
+      return row.data();
+    }
+    std::fill(row.begin(), row.end(), 0);
+    const int width = canvas.width * scale;
+    for (int x = 0; x < width; ++x) {
+      int dot = x / scale;
+      bool lit = dots[dot / 8] & (0x80 >> (dot % 8));
+      if (lit == invert) row[static_cast<size_t>(x / 8)] |= static_cast<png_byte>(0x80 >> (x % 8));
+    }
+    return row.data();
+  }
+};
+
+// Encodes the rows; false on a libpng error. Only plain data lives across setjmp.
+bool encode(Rows& rows, const char* layout, std::string* out) {
+  const int width = rows.canvas.width * rows.scale, height = rows.canvas.height;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignore_warning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, write_to_string, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+               static_cast<png_uint_32>(height * rows.scale), 1, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Run-length coding suits one-bit sheets: about as small as the default, several times faster.
+  png_set_compression_strategy(png, Z_RLE);
+  png_text text[2] = {};
+  text[0].compression = PNG_TEXT_COMPRESSION_NONE;
+  text[0].key = const_cast<char*>("Software");
+  text[0].text = const_cast<char*>("kdj-font");
+  text[1].compression = PNG_TEXT_COMPRESSION_NONE;
+  text[1].key = const_cast<char*>("kdj-font layout");
+  text[1].text = const_cast<char*>(layout);
+  png_set_text(png, info, text, 2);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const png_byte* row = rows.make(y);
+    for (int k = 0; k < rows.scale; ++k) png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::optional<uint16_t> SheetLayout::code_at(int column, int row) const {
+  if (column < 0 || column >= columns || row < 0 || row >= static_cast<int>(rows.size()))
+    return std::nullopt;
+  uint16_t first = rows[static_cast<size_t>(row)];
+  if (kind != SheetKind::jis_grid) return static_cast<uint16_t>(first + column);
+  uint16_t sjis = jis_to_sjis(static_cast<uint16_t>(first + column));
+  if (!sjis) return std::nullopt;
+  return sjis;
+}
+
+std::optional<std::pair<int, int>> SheetLayout::cell_of(uint16_t code) const {
+  uint16_t key = code;
+  if (kind == SheetKind::jis_grid) {
+    key = sjis_to_jis(code);
+    if (!key) return std::nullopt;
+  } else if (kind == SheetKind::single_byte && code > 0xFF) {
+    return std::nullopt;
+  }
+  uint16_t row_code = kind == SheetKind::jis_grid ? static_cast<uint16_t>((key & 0xFF00) | 0x21)
+                      : kind == SheetKind::single_byte ? static_cast<uint16_t>(key & 0xF0)
+                                                       : static_cast<uint16_t>(key & 0xFF00);
+  auto it = std::lower_bound(rows.begin(), rows.end(), row_code);
+  if (it == rows.end() || *it != row_code) return std::nullopt;
+  return std::make_pair(key - row_code, static_cast<int>(it - rows.begin()));
+}
+
+std::string SheetLayout::describe() const {
+  std::string text = kind == SheetKind::single_byte ? "single-byte"
+                     : kind == SheetKind::jis_grid  ? "shift-jis"
+                                                    : "unicode";
+  text += " cell " + std::to_string(cell_width) + "x" + std::to_string(cell_height) + " columns " +
+          std::to_string(columns) + " rows";
+  for (uint16_t r : rows) text += " " + hex(r, kind == SheetKind::single_byte ? 2 : 4);
+  return text;
+}
+
+SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
+  SheetLayout l;
+  l.cell_width = font.width;
+  l.cell_height = font.height;
+  if (!font.double_byte()) {
+    for (uint16_t r = 0; r < 256; r += 16) l.rows.push_back(r);
+  } else if (!unicode_codes) {
+    l.kind = SheetKind::jis_grid;
+    l.columns = 94;
+    for (uint16_t r = 0x21; r <= 0x7E; ++r) l.rows.push_back(static_cast<uint16_t>(r << 8 | 0x21));
+  } else {
+    l.kind = SheetKind::unicode_rows;
+    l.columns = 256;
+    std::vector<bool> used(256, false);
+    for (const Block& b : font.blocks)
+      for (uint32_t high = b.first >> 8; b.last >= b.first && high <= (b.last >> 8u); ++high)
+        used[high] = true;
+    for (uint16_t r = 0; r < 256; ++r)
+      if (used[r]) l.rows.push_back(static_cast<uint16_t>(r << 8));
+  }
+  return l;
+}
+
+std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
+                                     std::vector<uint16_t>* left_out, std::string* why) {
+  auto fail = [&](const char* reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  if (o.scale < 1 || o.scale > kMaxScale) return fail("the scale is not 1 to 64");
+  if (font.width < 1 || font.height < 1) return fail("the glyphs have no size");
+  const SheetLayout layout = sheet_layout(font, o.unicode_codes);
+  const LabelFont* labels =
+      o.labels && o.labels->width > 0 && o.labels->height > 0 && o.labels->glyph ? o.labels
+                                                                                 : nullptr;
+  const int pitch_x = font.width + 1, pitch_y = font.height + 1;
+  const int label_digits = layout.kind == SheetKind::single_byte ? 2 : 4;
+  const int left = labels ? label_digits * labels->width + 1 : 0;
+  const bool column_labels = labels && layout.kind == SheetKind::single_byte;
+  const int top = column_labels ? labels->height + 1 : 0;
+  const int64_t width = left + int64_t{layout.columns} * pitch_x + 1;
+  const int64_t height = top + int64_t{static_cast<int>(layout.rows.size())} * pitch_y + 1;
+  if (width * o.scale > kMaxSide || height * o.scale > kMaxSide || width * height > kMaxDots)
+    return fail("the sheet would be too large; use a smaller scale");
+  Canvas canvas(static_cast<int>(width), static_cast<int>(height));
+
+  std::vector<uint16_t> codes = font.codes();
+  for (size_t i = 0; i < codes.size(); ++i) {
+    std::optional<std::pair<int, int>> cell = layout.cell_of(codes[i]);
+    if (!cell) {
+      if (left_out) left_out->push_back(codes[i]);
+      continue;
+    }
+    canvas.pattern(left + 1 + cell->first * pitch_x, top + 1 + cell->second * pitch_y, font.width,
+                   font.height, font.glyph(i));
+  }
+  if (labels) {
+    // A label is drawn only where it does not run into the one before it.
+    auto text = [&](int x, int y, const std::string& s) {
+      for (size_t k = 0; k < s.size(); ++k) {
+        int gx = x + static_cast<int>(k) * labels->width;
+        if (gx + labels->width > canvas.width || y + labels->height > canvas.height) return;
+        canvas.pattern(gx, y, labels->width, labels->height, labels->glyph(s[k]));
+      }
+    };
+    int free_y = 0;
+    for (size_t r = 0; r < layout.rows.size(); ++r) {
+      int y = top + 1 + static_cast<int>(r) * pitch_y;
+      if (y < free_y) continue;
+      std::optional<uint16_t> code = layout.code_at(0, static_cast<int>(r));
+      text(0, y, hex(code.value_or(layout.rows[r]), label_digits));
+      free_y = y + labels->height;
+    }
+    int free_x = 0;
+    for (int c = 0; column_labels && c < layout.columns; ++c) {
+      int x = left + 1 + c * pitch_x + (font.width - labels->width) / 2;
+      if (x < free_x || x < left) continue;
+      text(x, 0, hex(static_cast<unsigned>(c), 1));
+      free_x = x + labels->width;
+    }
+  }
+  std::string out;
+  const std::string described = layout.describe();
+  Rows rows(canvas, o.scale, o.invert);
+  if (!encode(rows, described.c_str(), &out)) return fail("libpng failed");
+  return out;
+}
+
+}  // namespace fontx
