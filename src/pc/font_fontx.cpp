@@ -80,14 +80,28 @@ uint16_t word_at(const std::string& bytes, size_t at) {
                                                                      << 8);
 }
 
-// Bytes the glyphs of a table of `count` blocks take.
-size_t glyph_bytes(const std::string& bytes, size_t count, size_t glyph_size) {
-  size_t total = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t first = word_at(bytes, 18 + 4 * i), last = word_at(bytes, 20 + 4 * i);
-    if (last >= first) total += (static_cast<size_t>(last - first) + 1) * glyph_size;
+// Bytes the glyphs of block i take.
+size_t block_glyph_bytes(const std::string& bytes, size_t i, size_t glyph_size) {
+  uint16_t first = word_at(bytes, 18 + 4 * i), last = word_at(bytes, 20 + 4 * i);
+  return last >= first ? (static_cast<size_t>(last - first) + 1) * glyph_size : 0;
+}
+
+// Converters that wrote more than 255 blocks stored the count modulo 256: the count byte
+// + 256 k that accounts for the file exactly, else the byte. Each block adds at least its 4
+// table bytes, so the size grows strictly with the count and one pass over the table finds it.
+size_t block_count(const std::string& bytes, size_t glyph_size) {
+  const size_t stated = static_cast<uint8_t>(bytes[17]);
+  if (18 + 4 * stated > bytes.size()) return stated;
+  size_t total = 18 + 4 * stated;
+  for (size_t i = 0; i < stated; ++i) total += block_glyph_bytes(bytes, i, glyph_size);
+  for (size_t n = stated; total < bytes.size();) {
+    for (size_t end = n + 256; n < end; ++n) {
+      if (18 + 4 * (n + 1) > bytes.size()) return stated;
+      total += 4 + block_glyph_bytes(bytes, n, glyph_size);
+    }
+    if (total == bytes.size()) return n;
   }
-  return total;
+  return stated;
 }
 
 bool is_sjis_code(uint16_t code) {
@@ -114,21 +128,7 @@ std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_hea
     return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, width, height, 17,
                                          std::vector<FontxSource::Block>{}, nullptr);
   if (bytes.size() < 18) return nullptr;
-  size_t count = byte(17);
-  // Converters that wrote more than 255 blocks stored the count modulo 256: take the larger
-  // count that accounts for the file exactly.
-  auto exact = [&](size_t n) {
-    return 18 + 4 * n <= bytes.size() &&
-           18 + 4 * n + glyph_bytes(bytes, n, glyph_size) == bytes.size();
-  };
-  if (!exact(count)) {
-    for (size_t n = count + 256; 18 + 4 * n <= bytes.size(); n += 256) {
-      if (exact(n)) {
-        count = n;
-        break;
-      }
-    }
-  }
+  const size_t count = block_count(bytes, glyph_size);
   // A table running past the end of the file keeps the blocks that are there.
   size_t complete = std::min(count, (bytes.size() - 18) / 4);
   std::vector<FontxSource::Block> blocks;
