@@ -1,8 +1,8 @@
 // libFuzzer target: an arbitrary file as the one font the system font driver is given
 // (KDJ_FONTS), read as FONTX2, headerless, BDF, PCF or whatever else FreeType opens. Both
-// kinds are asked for at the sizes of the seed fonts and at the size a FONTX2 header names;
-// where a reader is offered, every single-byte code or a set of double-byte codes is read,
-// and the reader's contract is checked.
+// kinds are asked for at the sizes of the seed fonts and at the size a FONTX2 header (or a
+// headerless file's length) names; where a reader is offered, every single-byte code or a
+// set of double-byte codes is read, and the reader's contract is checked.
 #include <unistd.h>
 
 #include <cstdint>
@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::pair<int, int>> sizes(std::begin(kSizes), std::end(kSizes));
   if (size >= 16) sizes.emplace_back(data[14], data[15]);
+  if (size % 256 == 0) sizes.emplace_back(8, static_cast<int>(size / 256));  // headerless
   pc::FontDriver driver(setup.file.string());
   for (auto kind : {pc::GlyphKind::single_byte, pc::GlyphKind::double_byte}) {
     for (const auto& [width, height] : sizes) {
