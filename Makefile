@@ -33,18 +33,18 @@ build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKDJ_SANITIZE=ON -DKDJ_BENCHMARKS=OFF >/dev/null
 	$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 
+# Every tests/fuzz/NAME.cpp is a fuzz target NAME (see tests/fuzz/README.md).
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard tests/fuzz/*.cpp)))
 build-fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKDJ_FUZZ=ON \
 	  -DKDJ_BENCHMARKS=OFF -DKDJ_DESKTOP=OFF >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target font_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 
+# The targets run side by side, FUZZ_TIME seconds each.
 FUZZ_SEEDS := $(wildcard ../shared/fonts)
 FUZZ_TIME ?= 60
 fuzz: build-fuzz
-	mkdir -p build-fuzz/corpus
-	$(SANITIZER_ENV) ./build-fuzz/font_fuzz -max_total_time=$(FUZZ_TIME) \
-	  -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-	  build-fuzz/corpus tests/fuzz/corpus $(FUZZ_SEEDS)
+	$(SANITIZER_ENV) FUZZ_SEEDS="$(FUZZ_SEEDS)" tools/fuzz.sh build-fuzz $(FUZZ_TIME) $(FUZZ_TARGETS)
 
 fuzz-long:
 	$(MAKE) fuzz FUZZ_TIME=3600

@@ -24,6 +24,23 @@ std::string upper(const char* s) {
   return u;
 }
 
+// Whether a dot of a bitmap row is drawn: set in a one-bit bitmap, at least half intensity
+// in a gray one (BDF fonts may have 2, 4 or 8 bits a dot). Other modes draw nothing.
+bool dot_on(unsigned char mode, const unsigned char* line, unsigned column) {
+  switch (mode) {
+    case FT_PIXEL_MODE_MONO:
+      return (line[column / 8] >> (7 - column % 8)) & 1;
+    case FT_PIXEL_MODE_GRAY2:
+      return ((line[column / 4] >> (6 - 2 * (column % 4))) & 3) >= 2;
+    case FT_PIXEL_MODE_GRAY4:
+      return ((line[column / 2] >> (4 - 4 * (column % 2))) & 15) >= 8;
+    case FT_PIXEL_MODE_GRAY:
+      return line[column] >= 128;
+    default:
+      return false;
+  }
+}
+
 class FreetypeSource final : public GlyphSource {
  public:
   FreetypeSource(FT_Face face, Encoding encoding, Cp932Decoder& decoder)
@@ -85,17 +102,21 @@ class FreetypeSource final : public GlyphSource {
     int left = x_offset + slot->bitmap_left;
     int top = baseline - slot->bitmap_top;
     int stride = (width + 7) / 8;
+    // A glyph without bitmap data is blank.
+    if (!bitmap.buffer) return true;
+    // With an upward flow the buffer starts with the bottom row.
+    const unsigned char* top_row =
+        bitmap.pitch >= 0 ? bitmap.buffer
+                          : bitmap.buffer - static_cast<ptrdiff_t>(bitmap.rows - 1) * bitmap.pitch;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       int y = top + static_cast<int>(row);
       if (y < 0 || y >= height) continue;
-      const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+      const unsigned char* line = top_row + static_cast<ptrdiff_t>(row) * bitmap.pitch;
       for (unsigned column = 0; column < bitmap.width; ++column) {
         int x = left + static_cast<int>(column);
         if (x < 0 || x >= width) continue;
-        bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                      ? (line[column / 8] >> (7 - column % 8)) & 1
-                      : bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && line[column] >= 128;
-        if (on) pattern[y * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        if (dot_on(bitmap.pixel_mode, line, column))
+          pattern[y * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }
     return true;

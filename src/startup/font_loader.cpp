@@ -12,6 +12,11 @@ namespace {
 
 constexpr int32_t kPageCodes = 192;
 constexpr int16_t kMaxGlyphSize = 24;
+// The largest block count a wrapped count byte is taken for: a 16-bit count, so that the
+// search reads at most 256 KiB of block table however long the file is.
+constexpr int64_t kMaxWrappedBlocks = 0xFFFF;
+
+using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
 
 uint16_t word_at(const Bytes& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -26,9 +31,10 @@ uint16_t word_at(const Bytes& b, size_t at) {
 
 // Read-write where the host allows it, else read-only; a failure of the read-only open
 // goes to the error trap.
-uint16_t open_font(Program& p) {
+uint16_t open_font(Program& p, bool& writable) {
   uint16_t handle = 0;
   const int e = p.pc.dos.open(p.font_path, pc::Access::read_write, handle);
+  writable = e == 0;
   if (e == 0) return handle;
   if (e == pc::kPermissionDenied || e == pc::kPathFileAccessError)
     return p.pc.runtime.open(p.font_path, pc::Access::read);
@@ -36,9 +42,50 @@ uint16_t open_font(Program& p) {
   return 0;
 }
 
+// Ends the program when the trap resumed after a refused open: there is no font to go on with.
+void check_open(Program& p) {
+  if (p.font.handle != 0) return;
+  p.pc.dos.close_all();
+  throw ProgramEnd{};
+}
+
+void add_blocks(Blocks& blocks, const Bytes& table, size_t entries) {
+  for (size_t i = 0; i < entries; ++i)
+    blocks.emplace_back(word_at(table, 4 * i), word_at(table, 4 * i + 2));
+}
+
+// Some converters store the block count modulo 256. When the stated blocks leave bytes over,
+// the count byte + 256 k (k >= 1) that makes the file exactly its header, block table and
+// glyphs is the true count. Each block adds at least 4 + bytes_per_glyph bytes to the file,
+// so the size grows strictly with the count: at most one count can fit, and the entries read
+// are bounded by the bytes left over. Appends the extra blocks and returns true when one fits.
+bool find_wrapped_blocks(Program& p, Blocks& blocks, int64_t glyph_end) {
+  const FontFile& f = p.font;
+  const int64_t n = static_cast<int64_t>(blocks.size());
+  const int64_t least = 4 + f.bytes_per_glyph;
+  const int64_t spare = static_cast<int64_t>(f.file_length) - glyph_end;
+  const int64_t room = std::min(spare / least, kMaxWrappedBlocks - n);
+  const int64_t extra = room / 256 * 256;
+  if (extra <= 0) return false;
+  const Bytes table = p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(18 + 4 * n),
+                                           static_cast<uint32_t>(4 * extra));
+  int64_t size = glyph_end;
+  for (int64_t i = 0; i < extra; ++i) {
+    const uint16_t first = word_at(table, 4 * i), last = word_at(table, 4 * i + 2);
+    if (last < first) return false;
+    size += 4 + (int64_t{last} - first + 1) * f.bytes_per_glyph;
+    if (size > static_cast<int64_t>(f.file_length)) return false;
+    if ((i + 1) % 256 == 0 && size == static_cast<int64_t>(f.file_length)) {
+      add_blocks(blocks, table, static_cast<size_t>(i + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-bool build_page_table(FontFile& font, const std::vector<std::pair<uint16_t, uint16_t>>& blocks) {
+bool build_page_table(FontFile& font, const Blocks& blocks) {
   font.page_start.clear();
   font.page_size.clear();
   font.page_total = 0;
@@ -69,12 +116,9 @@ int64_t page_position(const FontFile& font, int32_t page) {
 
 void load_font(Program& p) {
   FontFile& f = p.font;
-  f.handle = open_font(p);
-  if (f.handle == 0) {
-    // The trap resumed after a refused open: there is no font to go on with.
-    p.pc.dos.close_all();
-    throw ProgramEnd{};
-  }
+  bool writable = false;
+  f.handle = open_font(p, writable);
+  check_open(p);
   f.file_length = p.pc.runtime.length(f.handle);
   const Bytes head = p.pc.runtime.read_at(f.handle, 0, 17);
 
@@ -105,16 +149,29 @@ void load_font(Program& p) {
   } else {
     const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);
     const Bytes table = p.pc.runtime.read_at(f.handle, 18, 4 * n);
-    f.header_length = static_cast<int16_t>(4 * n + 18);
+    f.header_length = 4 * n + 18;
     // Entries cut off by the end of the file name no codes: they are left out, and the
     // font is only shown.
     const int64_t stored = (static_cast<int64_t>(f.file_length) - 18) / 4;
     const int kept = static_cast<int>(std::clamp<int64_t>(stored, 0, n));
-    std::vector<std::pair<uint16_t, uint16_t>> blocks;
-    for (int i = 0; i < kept; ++i)
-      blocks.emplace_back(word_at(table, 4 * i), word_at(table, 4 * i + 2));
+    Blocks blocks;
+    add_blocks(blocks, table, static_cast<size_t>(kept));
     if (!build_page_table(f, blocks)) refuse(p, 2);
     complete = complete && kept == n;
+    const int64_t glyph_end = f.header_length + page_position(f, f.page_total);
+    if (complete && glyph_end < static_cast<int64_t>(f.file_length) &&
+        find_wrapped_blocks(p, blocks, glyph_end)) {
+      build_page_table(f, blocks);
+      f.header_length = static_cast<int32_t>(4 * blocks.size() + 18);
+      // The count byte cannot say how many blocks there are, so the file is never written:
+      // it is held open for reading only, as a read-only file is.
+      f.read_only |= 1;
+      if (writable) {
+        p.pc.runtime.close(f.handle);
+        f.handle = p.pc.runtime.open(p.font_path, pc::Access::read);
+        check_open(p);
+      }
+    }
   }
   const int64_t glyph_end = f.header_length + page_position(f, f.page_total);
   complete = complete && glyph_end <= static_cast<int64_t>(f.file_length);

@@ -23,7 +23,7 @@ struct FontFile {
   int16_t glyph_width = 0;
   int16_t glyph_height = 0;
   int16_t code_type = 0;
-  int16_t header_length = 0;
+  int32_t header_length = 0;  // wider than 16 bits: a wrapped count byte may hide 65535 blocks
   int16_t bytes_per_glyph = 0;
   // Pages: runs of at most 192 consecutive codes of one block, in file order. The table
   // grows as needed, so page numbers and the total are wider than 16 bits.

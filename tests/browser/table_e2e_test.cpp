@@ -580,5 +580,97 @@ TEST(TableModes, ViewShowsThePlainGlyphAndEscAsksWithYes) {
   EXPECT_TRUE(t.lines("write").empty());
 }
 
+// Fonts whose count byte wrapped past 255: every block is shown, the information screen and
+// the code map work, and nothing is written to the font.
+struct WrappedFont {
+  const char* name;
+  std::string bytes;
+  size_t blocks;  // the true count, which the length fits
+  bool too_many_runs;
+};
+
+std::vector<WrappedFont> wrapped_fonts() {
+  CodeBlocks spaced = {{0x8140, 0x81FC}};
+  for (uint16_t i = 0; i < 255; ++i)
+    spaced.push_back(
+        {static_cast<uint16_t>(0x8240 + 2 * i), static_cast<uint16_t>(0x8240 + 2 * i)});
+  spaced.push_back({0x889F, 0x88FC});
+  const fs::path fixtures = fs::path(KDJ_SOURCE_DIR) / "tests" / "fixtures";
+  return {{"font12x13ja.fnt", read_file(fixtures / "font12x13ja.fnt"), 4203, true},
+          {"font9x15.fnt", read_file(fixtures / "font9x15.fnt"), 513, false},
+          {"257 blocks, byte 1", fontx2_double("WRAPPED", 16, 16, spaced), 257, true}};
+}
+
+// The glyphs of a page: `count` glyphs from glyph `index` of the file's glyph data.
+void expect_page(Memory m, const FontxView& f, size_t index, int count) {
+  for (int k = 0; k < count; ++k) {
+    const std::string g =
+        f.data.substr(f.header_length + f.bytes_per_glyph * (index + k), f.bytes_per_glyph);
+    ASSERT_EQ(cell(m, k, f.width, f.height), drawn(g, f.width)) << "glyph " << index + k;
+  }
+}
+
+TEST(TableWrappedCount, ShowsEveryBlockReadOnlyAndNeverWritesTheFont) {
+  for (const WrappedFont& w : wrapped_fonts()) {
+    SCOPED_TRACE(w.name);
+    ASSERT_FALSE(w.bytes.empty());
+    const FontxView f(w.bytes, w.blocks);
+    ASSERT_EQ(f.header_length + f.bytes_per_glyph * f.codes().size(), w.bytes.size());
+    const auto [first, last] = f.blocks.front();
+    const auto [last_first, last_last] = f.blocks.back();
+    const uint16_t last_page =
+        static_cast<uint16_t>(last_first + (last_last - last_first) / 192 * 192);
+    std::string script =
+        "dump first\nkey S-End\ndump last\nkey Tab\ndump info\nkey Space\n"
+        "key Enter\nkey F2\nkey ^Q ^P\nkey Space Left Space\nkey S-Enter\nwait\ndump rebuilt\n";
+    if (w.too_many_runs) script += "key x\n";
+    TableRun t = run(w.bytes, script + "key ^Q Left\n");
+    EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+
+    expect_page(t.r.dump("first"), f, 0, std::min(last - first + 1, 192));
+    const std::vector<uint8_t> end = t.r.dump("last");
+    const int last_size = last_last - last_page + 1;
+    expect_page(end, f, f.codes().size() - last_size, last_size);
+    EXPECT_TRUE(shows_text(end, hex_of(last_page), 1, 48, 0));
+    EXPECT_TRUE(shows_text(end, " Readonly Mode ", 59, 248, 1));
+
+    const std::vector<uint8_t> info = t.r.dump("info");
+    EXPECT_TRUE(shows_text(info, "Type  : sjis", 22, 198, 0));
+    EXPECT_TRUE(shows_text(info, "Width : " + std::to_string(f.width), 22, 214, 0));
+    EXPECT_TRUE(shows_text(info, "Height: " + std::to_string(f.height), 22, 230, 0));
+    EXPECT_TRUE(shows_text(info, "Name  : " + f.name, 22, 262, 0));
+
+    const std::vector<uint8_t> rebuilt = t.r.dump("rebuilt");
+    // コード区間が255を超えます.
+    const std::string notice =
+        "\x83R\x81[\x83h\x8B\xE6\x8A\xD4\x82\xAA"
+        "255\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB7.";
+    EXPECT_EQ(shows_text(rebuilt, notice, 17, 224, 0), w.too_many_runs);
+    const std::string made = read_file(t.r.dir / "FONT.NEW");
+    EXPECT_EQ(made.empty(), w.too_many_runs);
+    if (!made.empty()) {
+      // Every code once, with the glyph of its first block in the font.
+      const FontxView rebuilt_font(made);
+      ASSERT_TRUE(rebuilt_font.valid);
+      EXPECT_EQ(
+          rebuilt_font.header_length + rebuilt_font.bytes_per_glyph * rebuilt_font.codes().size(),
+          made.size());
+      std::vector<uint16_t> codes = f.codes();
+      std::sort(codes.begin(), codes.end());
+      codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+      EXPECT_EQ(rebuilt_font.codes(), codes);
+      for (uint16_t c : codes) ASSERT_EQ(rebuilt_font.glyph(c), f.glyph(c)) << hex_of(c);
+    }
+
+    // Enter and F2 did nothing; the page scroll's write was refused and ended the program.
+    std::vector<std::string> writes;
+    for (const auto& l : t.lines("write"))
+      if (l.rfind("write FONT.FNT ", 0) == 0) writes.push_back(l);
+    EXPECT_EQ(writes.size(), 1u);
+    EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
+    EXPECT_EQ(t.after(), w.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace kdjtest

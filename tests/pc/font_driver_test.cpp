@@ -390,14 +390,16 @@ TEST(FontDriverList, HeaderlessAnkFile) {
 // BDF fonts through FreeType, by their encoding, placed by FONT_ASCENT.
 namespace {
 
+// bits: dots of 1, 2, 4 or 8 bits.
 std::string bdf(const std::string& registry, int pixel, int ascent, int descent,
-                const std::string& chars, int count) {
+                const std::string& chars, int count, int bits = 1) {
   return "STARTFONT 2.1\nFONT -test-fixed-medium-r-normal--" + std::to_string(pixel) +
-         "-150-75-75-c-160-" + registry + "-0\nSIZE " + std::to_string(pixel) +
-         " 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT " +
-         std::to_string(ascent) + "\nFONT_DESCENT " + std::to_string(descent) +
-         "\nCHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"0\"\nENDPROPERTIES\nCHARS " +
-         std::to_string(count) + "\n" + chars + "ENDFONT\n";
+         "-150-75-75-c-160-" + registry + "-0\nSIZE " + std::to_string(pixel) + " 75 75" +
+         (bits == 1 ? "" : " " + std::to_string(bits)) +
+         "\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT " + std::to_string(ascent) +
+         "\nFONT_DESCENT " + std::to_string(descent) + "\nCHARSET_REGISTRY \"" + registry +
+         "\"\nCHARSET_ENCODING \"0\"\nENDPROPERTIES\nCHARS " + std::to_string(count) + "\n" +
+         chars + "ENDFONT\n";
 }
 
 // A 4 x 3 box, its lower left corner 5 dots above the baseline at x offset 2.
@@ -405,6 +407,12 @@ std::string bdf_char(unsigned encoding, int advance) {
   return "STARTCHAR c" + std::to_string(encoding) + "\nENCODING " + std::to_string(encoding) +
          "\nSWIDTH 1000 0\nDWIDTH " + std::to_string(advance) +
          " 0\nBBX 4 3 2 5\nBITMAP\nF0\n90\nF0\nENDCHAR\n";
+}
+
+// A 16 x 16 character whose BITMAP section holds `bitmap` (rows of hexadecimal digits).
+std::string bdf_char_16(unsigned encoding, const std::string& bitmap) {
+  return "STARTCHAR c" + std::to_string(encoding) + "\nENCODING " + std::to_string(encoding) +
+         "\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 -2\n" + bitmap + "ENDCHAR\n";
 }
 
 Glyph box_glyph(int width, int ascent) {
@@ -439,6 +447,49 @@ TEST(FontDriverBdf, JisEncodedFonts) {
   EXPECT_TRUE(untouched(read(*a, 0xB2)));
   EXPECT_EQ(query(driver, kDouble, 8, 16), nullptr);
   EXPECT_EQ(query(driver, kSingle, 16, 16), nullptr);
+}
+
+TEST(FontDriverBdf, GrayAndMissingBitmaps) {
+  // 2 bits a dot: F0h is two dots at full intensity and two off; 8 bits: 80h and up is on.
+  std::string gray2, gray8;
+  for (int row = 0; row < 16; ++row) {
+    gray2 += "F0F0F0F0\n";
+    gray8 += "FF7F80000000000000000000000000FF\n";
+  }
+  const std::string a = bdf_char_16(0x2422, "BITMAP\n" + gray2);  // あ
+  TempDir dir;
+  const std::string two = dir.write("g2.bdf", bdf("JISX0208.1983", 16, 14, 2, a, 1, 2));
+  const std::string eight = dir.write(
+      "g8.bdf", bdf("JISX0208.1983", 16, 14, 2, bdf_char_16(0x2422, "BITMAP\n" + gray8), 1, 8));
+  // A character without a BITMAP section is blank.
+  std::string mono;
+  for (int row = 0; row < 16; ++row) mono += "FFFF\n";
+  const std::string none =
+      dir.write("n.bdf", bdf("JISX0208.1983", 16, 14, 2,
+                             bdf_char_16(0x2422, "BITMAP\n" + mono) + bdf_char_16(0x2421, ""), 2));
+  struct Case {
+    std::string path;
+    uint16_t code;
+    Glyph glyph;
+  };
+  const Case cases[] = {{two, 0x82A0, Glyph(32, 0xCC)},
+                        {eight, 0x82A0,
+                         [] {
+                           Glyph g(32, 0);
+                           for (int row = 0; row < 16; ++row)
+                             g[2 * row] = 0xA0, g[2 * row + 1] = 0x01;
+                           return g;
+                         }()},
+                        {none, 0x829F, Glyph(32, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pc::FontDriver driver(c.path);
+    pc::FontReader* r = query(driver, kDouble, 16, 16);
+    ASSERT_NE(r, nullptr);
+    uint16_t status;
+    EXPECT_EQ(read(*r, c.code, &status), c.glyph);
+    EXPECT_EQ(status, 0);
+  }
 }
 
 TEST(FontDriverBdf, UnicodeFontGivesBothKinds) {

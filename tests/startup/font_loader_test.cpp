@@ -239,6 +239,73 @@ TEST(LoadFont, IncompleteFontsOpenReadOnly) {
   EXPECT_EQ(hidden.font.read_only, 2);
 }
 
+// Blocks of one code each, codes 0, 1, 2, ...: n blocks give a count byte of n mod 256.
+CodeBlocks one_code_blocks(size_t n) {
+  CodeBlocks blocks;
+  for (size_t i = 0; i < n; ++i)
+    blocks.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(i)});
+  return blocks;
+}
+
+TEST(LoadFont, WrappedCountByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t blocks;  // the blocks loaded
+    int32_t pages;
+    bool wrapped;  // taken for a wrapped count: opened again for reading only
+    // Header, count byte, stated blocks, and the rest only when the bytes left over could
+    // hold 256 more blocks.
+    int reads;
+  };
+  CodeBlocks mixed = {{0x8140, 0x81FC}};
+  for (uint16_t c = 0; c < 511; ++c)
+    mixed.push_back({static_cast<uint16_t>(0x8240 + c), static_cast<uint16_t>(0x8240 + c)});
+  mixed.push_back({0x889F, 0x9FFC});
+  const std::string b257 = fontx2_double("WRAP", 8, 16, one_code_blocks(257));
+  std::string reversed = b257;
+  reversed[18 + 4 * 100] = 1;  // block 100: 0101h-0064h
+  reversed[18 + 4 * 100 + 1] = 1;
+  const std::string b65537 = fontx2_double("WRAP", 8, 1, one_code_blocks(65537));
+  const Case cases[] = {
+      {"257 blocks, byte 1", b257, 257, 257, true, 4},
+      {"256 blocks, byte 0", fontx2_double("WRAP", 8, 16, one_code_blocks(256)), 256, 256, true, 4},
+      {"513 blocks of 1 to 5982 codes, byte 1", fontx2_double("WRAP", 16, 16, mixed), 513, 544,
+       true, 4},
+      {"8448 blocks: a header longer than 32767 bytes",
+       fontx2_double("WRAP", 8, 1, one_code_blocks(8448)), 8448, 8448, true, 4},
+      {"a byte more than 257 blocks", b257 + '\0', 1, 1, false, 4},
+      {"a byte less than 257 blocks", b257.substr(0, b257.size() - 1), 1, 1, false, 3},
+      {"a reversed block among the extra ones", reversed, 1, 1, false, 4},
+      {"65537 blocks: more than a 16-bit count", b65537, 1, 1, false, 4},
+      {"trailing bytes", fontx2_double("WRAP", 8, 16, one_code_blocks(2)) + std::string(5200, 'x'),
+       2, 2, false, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l = load(c.bytes);
+    ASSERT_FALSE(l.ended) << l.out;
+    EXPECT_EQ(l.out, "");
+    EXPECT_EQ(l.font.header_length, 18 + 4 * c.blocks);
+    EXPECT_EQ(l.font.page_total, c.pages);
+    EXPECT_EQ(l.font.read_only, c.wrapped ? 1 : 0);
+    EXPECT_EQ(l.open_files, 1u);
+    EXPECT_NE(l.font.handle, 0);
+    const auto reads = std::count_if(l.trace.begin(), l.trace.end(), [](const std::string& line) {
+      return line.rfind("read ", 0) == 0;
+    });
+    EXPECT_EQ(reads, c.reads);
+    // The opens and closes, without the path.
+    std::vector<std::string> files;
+    for (const auto& line : l.trace) {
+      if (line.rfind("open ", 0) == 0) files.push_back("open" + line.substr(line.rfind(' ')));
+      if (line.rfind("close ", 0) == 0) files.push_back("close");
+    }
+    const std::vector<std::string> reopened = {"open rw", "close", "open ro"};
+    EXPECT_EQ(files, c.wrapped ? reopened : std::vector<std::string>{"open rw"});
+  }
+}
+
 TEST(LoadFont, MissingBytesReadAsZero) {
   std::string bytes = fontx2_single("CUT", 8, 16);
   bytes.resize(17 + 16 * 10);

@@ -79,7 +79,8 @@ std::string headerless(int height, GlyphFn glyph) {
   return f;
 }
 
-FontxView::FontxView(std::string bytes) : data(std::move(bytes)) {
+FontxView::FontxView(std::string bytes, std::optional<size_t> block_count)
+    : data(std::move(bytes)) {
   if (data.size() >= 17 && data.compare(0, 6, "FONTX2") == 0) {
     has_header = true;
     name = data.substr(6, 8);
@@ -89,7 +90,7 @@ FontxView::FontxView(std::string bytes) : data(std::move(bytes)) {
     header_length = 17;
     if (code_type != 0) {
       if (data.size() < 18) return;
-      size_t n = static_cast<uint8_t>(data[17]);
+      size_t n = block_count.value_or(static_cast<uint8_t>(data[17]));
       if (data.size() < 18 + 4 * n) return;
       for (size_t i = 0; i < n; ++i)
         blocks.push_back({get16(data, 18 + 4 * i), get16(data, 20 + 4 * i)});

@@ -27,8 +27,9 @@ std::string fontx2_double(const std::string& name8, int width, int height, const
 std::string headerless(int height, GlyphFn glyph = {});
 
 // Parses a FONTX2 file (or a headerless one: no signature, length a nonzero multiple of 256).
+// block_count, when given, is taken instead of the count byte (for a file whose byte wrapped).
 struct FontxView {
-  explicit FontxView(std::string bytes);
+  explicit FontxView(std::string bytes, std::optional<size_t> block_count = std::nullopt);
 
   std::string data;
   bool valid = false;       // a FONTX2 file or a headerless one

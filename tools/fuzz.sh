@@ -1,0 +1,51 @@
+#!/bin/bash
+# Runs fuzz targets side by side, each for SECONDS, and fails when any of them fails.
+#   tools/fuzz.sh BUILD_DIR SECONDS [TARGET...]
+# TARGETs default to every tests/fuzz/*.cpp. Each target T has its own corpus
+# BUILD_DIR/corpus/T (where new inputs go), is seeded from tests/fuzz/corpus,
+# tests/fuzz/seeds/T and the directories in FUZZ_SEEDS, writes crashes to
+# BUILD_DIR/artifacts/T/ and its output to BUILD_DIR/fuzz-T.log. tests/fuzz/T.options, when
+# present, holds libFuzzer flags for T that replace the defaults below.
+set -u
+cd "$(dirname "$0")/.."
+build=${1:?build directory}
+seconds=${2:?seconds}
+shift 2
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+
+declare -A pids
+for t in "${targets[@]}"; do
+  if [ ! -x "$build/$t" ]; then
+    echo "fuzz: $build/$t is not built" >&2
+    exit 1
+  fi
+  mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
+  seeds=(tests/fuzz/corpus)
+  [ -d "tests/fuzz/seeds/$t" ] && seeds+=("tests/fuzz/seeds/$t")
+  for dir in ${FUZZ_SEEDS:-}; do [ -d "$dir" ] && seeds+=("$dir"); done
+  options=()
+  if [ -f "tests/fuzz/$t.options" ]; then
+    read -r -a options < <(grep -v '^#' "tests/fuzz/$t.options" | tr '\n' ' ')
+  fi
+  "$build/$t" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" "${options[@]}" \
+    "$build/corpus/$t" "${seeds[@]}" >"$build/fuzz-$t.log" 2>&1 &
+  pids[$t]=$!
+done
+
+failed=0
+for t in "${targets[@]}"; do
+  if wait "${pids[$t]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$t.log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/fuzz-$t.log")
+    echo "fuzz: $t: ${runs:-?} inputs in ${seconds} s, ${rate:-?} a second"
+  else
+    failed=1
+    echo "fuzz: $t FAILED (log: $build/fuzz-$t.log, inputs: $build/artifacts/$t/)" >&2
+    tail -n 60 "$build/fuzz-$t.log" >&2
+  fi
+done
+exit $failed
