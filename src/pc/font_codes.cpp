@@ -1,4 +1,8 @@
+#if KDJ_CP932_TABLE
+#include "pc/cp932_table.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +34,13 @@ uint16_t sjis_to_jis(uint16_t sjis) {
   return static_cast<uint16_t>(row << 8 | cell);
 }
 
+#if KDJ_CP932_TABLE
+Cp932Decoder::Cp932Decoder() : cd_(nullptr) {}
+Cp932Decoder::~Cp932Decoder() = default;
+uint32_t Cp932Decoder::decode(uint16_t sjis) {
+  return cp932::decode(sjis);
+}
+#else
 Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-32LE", "CP932")) {}
 
 Cp932Decoder::~Cp932Decoder() {
@@ -50,6 +61,7 @@ uint32_t Cp932Decoder::decode(uint16_t sjis) {
   if (r == static_cast<size_t>(-1) || left != 0 || sizeof out - room != 4) return 0;
   return out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
 }
+#endif
 
 uint32_t single_byte_unicode(uint16_t code) {
   if (code >= 0x20 && code <= 0x7E) return code;
