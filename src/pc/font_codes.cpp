@@ -38,6 +38,7 @@ uint16_t sjis_to_jis(uint16_t sjis) {
 Cp932Decoder::Cp932Decoder() : cd_(nullptr) {}
 Cp932Decoder::~Cp932Decoder() = default;
 uint32_t Cp932Decoder::decode(uint16_t sjis) {
+  (void)cd_;
   return cp932::decode(sjis);
 }
 #else
