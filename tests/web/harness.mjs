@@ -194,6 +194,7 @@ export async function downloaded(dir, name) {
 export function copyFont(name, dir, as = name) {
   const to = path.join(dir, as);
   fs.copyFileSync(path.join(fontsDir, name), to);
+  fs.chmodSync(to, 0o644);
   return to;
 }
 

@@ -287,16 +287,14 @@
     if (e.code === 'ShiftLeft' || e.code === 'ShiftRight') heldKeys.add(e.code);
     if (composing || e.isComposing || e.keyCode === 229) return;
     const typed = withStrings([e.key, e.code], (k, c) => Module._kdj_key_down(k, c, modifiers(e)));
-    if (typed) {
-      e.preventDefault();
-      wake();
-    } else if (e.ctrlKey || e.altKey) {
-      e.preventDefault();  // a key of the browser's own the program has no use for
-    }
+    if (typed || e.ctrlKey || e.altKey) e.preventDefault();
+    wake();  // a key, or a change of the shift flags the program polls
   });
   keys.addEventListener('keyup', (e) => {
     heldKeys.delete(e.code);
-    if (running) Module._kdj_held(modifiers(e));
+    if (!running) return;
+    Module._kdj_held(modifiers(e));
+    wake();
   });
   function typeText(text) {
     if (!running || !text) return;
