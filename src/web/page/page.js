@@ -162,6 +162,7 @@
       link.addEventListener('click', () => {
         entry.downloaded = true;
         note.textContent = ` (${entry.size} bytes, downloaded)`;
+        if (running) setTimeout(focusKeys);  // the keys go on to the program
       });
       const note = document.createElement('span');
       note.textContent = ` (${entry.size} bytes, not downloaded yet)`;
