@@ -320,6 +320,7 @@
     if (running) Module._kdj_held(0);
     if (running && pointer) Module._kdj_left_button(0);
     pointer = null;
+    wake();
   }
   keys.addEventListener('blur', releaseAll);
   window.addEventListener('blur', releaseAll);

@@ -1,0 +1,86 @@
+// The page's own parts: crisp pixels at a fractional device pixel ratio, the beep heard
+// through WebAudio, the text screen, the sample font, and Shift released on leaving.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {test} from 'node:test';
+
+import {
+  WAIT_MS, buildDir, chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen,
+  settled, tempDir,
+} from './harness.mjs';
+
+test('at device pixel ratio 1.25 every dot is whole device pixels', async (t) => {
+  const {page, errors} = await openPage(t, {scale: 1.25});
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  await chooseFont(page, copyFont('ILGZ24XB.FNT', dir));
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return {ratio, scale: window.kdjPage.scale(), width: c.width, left: r.left * ratio,
+      top: r.top * ratio, shown: r.width * ratio};
+  });
+  assert.equal(layout.ratio, 1.25);
+  assert.ok(Number.isInteger(layout.scale) && layout.scale >= 1);
+  assert.equal(layout.width, 640 * layout.scale);
+  assert.ok(Math.abs(layout.shown - layout.width) < 1e-6, 'one canvas pixel a device pixel');
+  assert.ok(Math.abs(layout.left - Math.round(layout.left)) < 1e-3, `left at ${layout.left}`);
+  assert.ok(Math.abs(layout.top - Math.round(layout.top)) < 1e-3, `top at ${layout.top}`);
+  // The canvas holds each dot as a scale x scale square of one colour.
+  const dots = await screen(page);
+  const blocks = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const s = window.kdjPage.scale();
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const out = [];
+    for (let y = 0; y < 400; y += 7) {
+      for (let x = 0; x < 640; x += 3) {
+        const values = new Set();
+        for (let j = 0; j < s; ++j)
+          for (let i = 0; i < s; ++i) values.add(data[((y * s + j) * c.width + x * s + i) * 4]);
+        out.push([x, y, [...values]]);
+      }
+    }
+    return out;
+  });
+  for (const [x, y, values] of blocks) {
+    assert.equal(values.length, 1, `dot (${x}, ${y}) is one colour`);
+    assert.equal(values[0] > 0x80 ? 1 : 0, dots[y * 640 + x], `dot (${x}, ${y})`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('a missing font: the message on the text screen, the beep heard, the end', async (t) => {
+  const {page, errors} = await openPage(t);
+  await page.evaluate(() => window.kdjPage.open('X.FNT', new Uint8Array(17), 'NONE.FNT'));
+  await page.waitForSelector('#ended:not([hidden])');
+  assert.match(await page.$eval('#text-screen', (e) => e.textContent), /File\(\$fontx\) not found\./);
+  await page.waitForFunction(() => window.kdjPage.heard() > 0, {timeout: WAIT_MS});
+  assert.deepEqual(errors, []);
+});
+
+test('the sample font opens; leaving the page releases Shift', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  fs.copyFileSync(path.join(buildDir, 'SAMPLE16.FNT'), path.join(dir, 'SAMPLE16.FNT'));
+  assert.equal(replay(dir, 'key Enter\nhold shift\nwait\nshot held\nrelease shift\nwait\nshot released\n',
+    'SAMPLE16.FNT'), 3);
+  const shot = (name) => readPbm(path.join(dir, 'shots', `${name}.pbm`));
+  assert.notEqual(difference(shot('held'), shot('released')), '', 'the pen shows on the screen');
+
+  const {page, errors} = await openPage(t);
+  await page.click('#sample');
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('held')), '', 'Shift held');
+  // The page loses the focus with Shift still down: its release is never seen.
+  await page.evaluate(() => document.getElementById('keys').blur());
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('released')), '', 'Shift released');
+  assert.deepEqual(errors, []);
+});
