@@ -4,6 +4,7 @@
 //   kdj-cp932-table OUTPUT.cpp
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
       encoded.emplace_back(
           c, static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
   }
+  std::sort(decoded.begin(), decoded.end());
   for (auto& [from, to] : decoded)
     if (to > 0xFFFF) {
       std::fprintf(stderr, "%s: %X decodes beyond the BMP\n", argv[0], from);

@@ -14,21 +14,18 @@ namespace {
 
 // The page's side (page/kdj.js, Module.page).
 
-EM_JS(void, page_output, (const char* text, int console), {
-  Module.page.output(UTF8ToString(text), console != 0);
-});
+EM_JS(void, page_output, (const char* text, int console),
+      { Module.page.output(UTF8ToString(text), console != 0); });
 
 EM_JS(void, page_mode, (int graphics), { Module.page.mode(graphics != 0); });
 
 // Shows rows y0..y1 and columns x0..x1 of the 640 x 400 frame (one byte a dot, nonzero lit).
-EM_JS(void, page_draw, (const uint8_t* frame, int x0, int y0, int x1, int y1), {
-  Module.page.draw(HEAPU8.subarray(frame, frame + 640 * 400), x0, y0, x1, y1);
-});
+EM_JS(void, page_draw, (const uint8_t* frame, int x0, int y0, int x1, int y1),
+      { Module.page.draw(HEAPU8.subarray(frame, frame + 640 * 400), x0, y0, x1, y1); });
 
 // Tones: frequency, length and sounding part in seconds, three doubles each.
-EM_JS(void, page_play, (const double* tones, int count), {
-  Module.page.play(HEAPF64.subarray(tones >> 3, (tones >> 3) + count * 3));
-});
+EM_JS(void, page_play, (const double* tones, int count),
+      { Module.page.play(HEAPF64.subarray(tones >> 3, (tones >> 3) + count * 3)); });
 
 // Offers the files the program changed since the last call.
 EM_JS(void, page_files, (), { Module.page.files(); });
