@@ -485,6 +485,7 @@
     if (!runtimeReady || !fontIndex) return;
     status('Choose a font file, drop one here, or open the sample font.');
     document.body.classList.add('ready');
+    window.kdjPage.readyAt = performance.now();
     layout();
   }
 
