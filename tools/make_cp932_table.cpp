@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
       encoded.emplace_back(
           c, static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
   }
+  iconv_close(to_unicode);
+  iconv_close(from_unicode);
   std::sort(decoded.begin(), decoded.end());
   for (auto& [from, to] : decoded)
     if (to > 0xFFFF) {

@@ -84,3 +84,19 @@ test('the sample font opens; leaving the page releases Shift', async (t) => {
   assert.equal(difference(await screen(page), shot('released')), '', 'Shift released');
   assert.deepEqual(errors, []);
 });
+
+test('a font dropped on the page opens as kdj-replay shows it', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const font = copyFont('ILGH16XB.FNT', dir);
+  assert.equal(replay(dir, 'shot table\n', 'ILGH16XB.FNT'), 3);
+  const {page, cdp, errors} = await openPage(t);
+  const data = {items: [], files: [font], dragOperationsMask: 1};
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await cdp.send('Input.dispatchDragEvent', {type, x: 300, y: 300, data});
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  const want = readPbm(path.join(dir, 'shots', 'table.pbm'));
+  assert.equal(difference(await screen(page), want), '');
+  assert.deepEqual(errors, []);
+});

@@ -56,6 +56,17 @@ test('typed Japanese, a rebuild and the end of the program', async (t) => {
   assert.equal(difference(await screen(page), readPbm(path.join(dir, 'shots', 'rebuilt.pbm'))), '');
 
   const link = await page.waitForSelector(`#files a[download="${NEW}"]`);
+  // Not downloaded yet: leaving the page asks first.
+  const asked = new Promise((resolve) => {
+    page.once('dialog', async (d) => {
+      resolve(d.type());
+      await d.dismiss();
+    });
+  });
+  await Promise.all([asked, page.evaluate(() => location.reload())]);
+  assert.equal(await asked, 'beforeunload');
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), true, 'still on the page');
+  await page.focus('#keys');
   await link.click();
   const got = await downloaded(downloads, NEW);
   assert.deepEqual(got, rebuilt, `${NEW} as kdj-replay writes it`);
