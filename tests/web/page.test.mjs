@@ -100,3 +100,18 @@ test('a font dropped on the page opens as kdj-replay shows it', async (t) => {
   assert.equal(difference(await screen(page), want), '');
   assert.deepEqual(errors, []);
 });
+
+test('the video mode field starts the program with /VM=', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const font = copyFont('shnmk16.fnt', dir, 'SHNMK16.FNT');
+  assert.equal(replay(dir, 'shot mode6\n', 'SHNMK16.FNT /VM=06'), 3);
+  const mode6 = readPbm(path.join(dir, 'shots', 'mode6.pbm'));
+  assert.equal(replay(dir, 'shot plain\n', 'SHNMK16.FNT'), 3);
+  assert.notEqual(difference(mode6, readPbm(path.join(dir, 'shots', 'plain.pbm'))), '');
+  const {page, errors} = await openPage(t);
+  await page.select('#mode', '06');
+  await chooseFont(page, font);
+  assert.equal(difference(await screen(page), mode6), '');
+  assert.deepEqual(errors, []);
+});
