@@ -14,6 +14,7 @@ const t = {after: (f) => cleanups.push(f)};
 
 const ready = [];
 const opened = [];
+const firstKeys = [];
 const keys = [];
 const dir = tempDir();
 const font = copyFont('ILGZ24XB.FNT', dir);
@@ -41,7 +42,9 @@ for (let run = 0; run < RUNS; ++run) {
     await page.keyboard.press(k % 2 ? 'ArrowLeft' : 'ArrowRight');
     await settled(page);
   }
-  keys.push(...await page.evaluate(() => window.benchKeys));
+  const times = await page.evaluate(() => window.benchKeys);
+  firstKeys.push(times[0]);
+  keys.push(...times.slice(1));
   for (const f of cleanups.splice(0)) await f();
 }
 fs.rmSync(dir, {recursive: true, force: true});
@@ -54,10 +57,11 @@ const files = ['kdj.wasm', 'kdj.js', 'page.js', 'index.html', 'fonts/S0816.FNT',
   'fonts/D1616.FNT', 'fonts/D2424.FNT'];
 console.log(`runs: ${RUNS}`);
 const sorted = [...keys].sort((a, b) => a - b);
-console.log(`key press to canvas, 95th percentile: ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms; slowest: ${sorted.slice(-5).map((x) => x.toFixed(1)).join(", ")}`);
+console.log(`first key press to canvas: median ${median(firstKeys).toFixed(1)} ms, worst ${Math.max(...firstKeys).toFixed(1)} ms`);
+console.log(`later keys: 95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms; slowest: ${sorted.slice(-5).map((x) => x.toFixed(1)).join(', ')}`);
 console.log(`load to ready: median ${median(ready).toFixed(0)} ms, worst ${Math.max(...ready).toFixed(0)} ms`);
 console.log(`choose ILGZ24XB.FNT to its table: median ${median(opened).toFixed(0)} ms`);
-console.log(`key press to canvas: median ${median(keys).toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms (${keys.length} keys)`);
+console.log(`later key press to canvas: median ${median(keys).toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms (${keys.length} keys)`);
 for (const f of files) {
   const s = size(f);
   console.log(`${f}: ${s.raw} bytes, ${s.gzip} gzipped`);

@@ -96,6 +96,12 @@
     return true;
   }
 
+  // Browsers start sound only after the user's input; starting it takes tens of
+  // milliseconds, so it waits until the input has been handled.
+  function audioLater() {
+    if (!audio || audio.state === 'suspended') setTimeout(ensureAudio, 0);
+  }
+
   // Lights the speaker mark while the analyser hears the beep.
   function listen(until) {
     const samples = new Uint8Array(analyser.fftSize);
@@ -284,7 +290,7 @@
 
   keys.addEventListener('keydown', (e) => {
     if (!running) return;
-    ensureAudio();
+    audioLater();
     if (e.code === 'ShiftLeft' || e.code === 'ShiftRight') heldKeys.add(e.code);
     if (composing || e.isComposing || e.keyCode === 229) return;
     const typed = withStrings([e.key, e.code], (k, c) => Module._kdj_key_down(k, c, modifiers(e)));
@@ -329,7 +335,7 @@
     if (!running) return;
     e.preventDefault();
     focusKeys();
-    ensureAudio();
+    audioLater();
     canvas.setPointerCapture(e.pointerId);
     pointer = {x: e.clientX, y: e.clientY};
     if (e.button === 0) {
