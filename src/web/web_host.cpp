@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "host/mml.h"
@@ -71,9 +72,16 @@ Host::Host(const Settings& settings)
 }
 
 void Host::present() {
-  if (!machine_.video.graphics()) return;
-  machine_.video.render(frame_);
-  const bool all = shown_generation_ != machine_.video.mode_generation();
+  const pc::Video& video = machine_.video;
+  if (!video.graphics()) return;
+  const bool all = shown_generation_ != video.mode_generation();
+  std::array<uint8_t, 32> crtc;
+  for (uint8_t i = 0; i < crtc.size(); ++i) crtc[i] = video.crtc_register(i);
+  // Most polls find the screen as it was: nothing to render.
+  if (!all && video.memory == shown_memory_ && crtc == shown_crtc_) return;
+  shown_memory_ = video.memory;
+  shown_crtc_ = crtc;
+  video.render(frame_);
   int x0 = pc::kScreenWidth, y0 = pc::kScreenHeight, x1 = -1, y1 = -1;
   for (int y = 0; y < pc::kScreenHeight; ++y) {
     const uint8_t* now = frame_.data() + y * pc::kScreenWidth;
@@ -89,7 +97,7 @@ void Host::present() {
     if (y1 < 0) y0 = y;
     y1 = y;
   }
-  shown_generation_ = machine_.video.mode_generation();
+  shown_generation_ = video.mode_generation();
   if (y1 < 0) return;
   shown_ = frame_;
   page_draw(frame_.data(), x0, y0, x1, y1);

@@ -4,6 +4,7 @@
 // and then waits in the page's event loop, where the page's handlers push input.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class Host {
   pc::Pc machine_;
   std::vector<uint8_t> frame_;  // the screen as rendered now
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
+  // The video memory and controller registers the canvas was drawn from.
+  std::array<uint8_t, pc::kVideoMemorySize> shown_memory_{};
+  std::array<uint8_t, 32> shown_crtc_{};
   uint32_t shown_generation_ = ~0u;
   int scale_ = 1;
   int rest_x_ = 0, rest_y_ = 0;  // device pixels not yet a whole mickey

@@ -27,6 +27,8 @@
   let runCount = 0;
   let scale = 1;                // device pixels per screen dot
   let waiter = null;            // resumes the program's keyboard read
+  let waitingRead = false;      // the read waits for a key (rather than polls)
+  let quietPolls = 0;           // polls since the last input or drawing
   let composing = false;
   const heldKeys = new Set();   // ShiftLeft, ShiftRight held
   let pointer = null;           // last pointer position, CSS pixels
@@ -46,7 +48,9 @@
 
   // ---- the program's side (Module.page) ----
 
+  // Resumes the program at input (and at its end). The program then draws or polls again.
   function wake() {
+    quietPolls = 0;
     if (waiter) {
       const resume = waiter;
       waiter = null;
@@ -55,6 +59,7 @@
   }
 
   function draw(frame, x0, y0, x1, y1) {
+    quietPolls = 0;
     const data = image.data;
     for (let y = y0; y <= y1; ++y) {
       let i = y * WIDTH + x0;
@@ -216,9 +221,17 @@
       files: offerFiles,
       ended,
       wait(waiting) {
+        waitingRead = waiting;
+        ++quietPolls;
         return new Promise((resolve) => {
           waiter = resolve;
-          if (!waiting) setTimeout(wake, 10);
+          if (!waiting) {
+            setTimeout(() => {
+              const quiet = quietPolls;
+              wake();
+              quietPolls = quiet;  // a poll that found nothing new
+            }, 10);
+          }
         });
       },
     },
@@ -515,8 +528,11 @@
     scale: () => scale,
     heard: () => heard,
     running: () => running,
-    // The program waits for input and has taken every key.
-    idle: () => !running || (waiter !== null && !Module._kdj_keys_pending()),
+    // The program has taken every key and waits for more: in a read that waits, or polling
+    // again and again with nothing new to draw (a single poll may be a flush of the
+    // keyboard in the middle of its work).
+    idle: () => !running ||
+      (waiter !== null && !Module._kdj_keys_pending() && (waitingRead || quietPolls >= 3)),
     open: (name, bytes, commandLine) => openFont(name, bytes, commandLine),
   };
 })();
