@@ -79,5 +79,12 @@ test('typed Japanese, a rebuild and the end of the program', async (t) => {
   await page.waitForSelector('#ended:not([hidden])');
   assert.match(await page.$eval('#status', (e) => e.textContent), /ended \(exit code 0\)/);
   assert.equal(await page.evaluate(() => window.kdjPage.running()), false);
+
+  // Another font on the same page: a new run of the program.
+  const other = copyFont('ILGH16XB.FNT', own);
+  assert.equal(replay(own, 'shot table\n', 'ILGH16XB.FNT'), 3);
+  await chooseFont(page, other);
+  assert.equal(difference(await screen(page), readPbm(path.join(own, 'shots', 'table.pbm'))), '');
+  assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
   assert.deepEqual(errors, []);
 });
