@@ -380,8 +380,9 @@
       wake();
     }
   });
-  canvas.addEventListener('pointerleave', () => {
-    if (!canvas.hasPointerCapture || !pointer) pointer = null;
+  // Motion outside the screen is not seen: coming back is no jump.
+  canvas.addEventListener('pointerleave', (e) => {
+    if (!canvas.hasPointerCapture(e.pointerId)) pointer = null;
   });
 
   // ---- fonts and files ----
