@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kDoubleSizes[] = {16, 24};
+constexpr int kDoubleSizes[] = {12, 14, 16, 24};
 
 std::string two_digits(int n) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);

@@ -115,3 +115,20 @@ test('the video mode field starts the program with /VM=', async (t) => {
   assert.equal(difference(await screen(page), mode6), '');
   assert.deepEqual(errors, []);
 });
+
+test('a double-byte font of a size not built into the page: the page says so', async (t) => {
+  const {page, errors} = await openPage(t);
+  // A 20 x 20 FONTX2 file of one code block, 8140 to 8142.
+  const status = await page.evaluate(async () => {
+    const glyph = 3 * 20;
+    const bytes = new Uint8Array(18 + 4 + 3 * glyph);
+    bytes.set([...'FONTX2TWENTY  '].map((c) => c.charCodeAt(0)));
+    bytes.set([20, 20, 1, 1, 0x40, 0x81, 0x42, 0x81], 14);
+    await window.kdjPage.open('TWENTY.FNT', bytes);
+    return document.getElementById('status').textContent;
+  });
+  assert.match(status, /No 20x20 driver glyphs are built into the page/);
+  await settled(page);
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), true);
+  assert.deepEqual(errors, []);
+});
