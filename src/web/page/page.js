@@ -29,6 +29,7 @@
   let waiter = null;            // resumes the program's keyboard read
   let waitingRead = false;      // the read waits for a key (rather than polls)
   let quietPolls = 0;           // polls since the last input or drawing
+  let lastInput = 0;            // Date.now() of the last input
   let composing = false;
   const heldKeys = new Set();   // ShiftLeft, ShiftRight held
   let pointer = null;           // last pointer position, CSS pixels
@@ -51,6 +52,7 @@
   // Resumes the program at input (and at its end). The program then draws or polls again.
   function wake() {
     quietPolls = 0;
+    lastInput = Date.now();
     if (waiter) {
       const resume = waiter;
       waiter = null;
@@ -226,11 +228,14 @@
         return new Promise((resolve) => {
           waiter = resolve;
           if (!waiting) {
+            // Polls come quickly while the user types, less often once input stops, as
+            // on the desktop.
+            const typing = Date.now() - lastInput < 2000;
             setTimeout(() => {
-              const quiet = quietPolls;
+              const [quiet, input] = [quietPolls, lastInput];
               wake();
-              quietPolls = quiet;  // a poll that found nothing new
-            }, 10);
+              [quietPolls, lastInput] = [quiet, input];  // a poll that found nothing new
+            }, typing ? 5 : 25);
           }
         });
       },
