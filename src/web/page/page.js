@@ -197,6 +197,10 @@
   window.Module = {
     print: (text) => appendText(text + '\n'),
     printErr: (text) => console.warn(text),
+    onAbort: (what) => {
+      running = false;
+      status(`The program could not run: ${what}`);
+    },
     onRuntimeInitialized() {
       runtimeReady = true;
       // Every write and rename marks the file to offer again.
