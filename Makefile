@@ -1,24 +1,28 @@
 # Set-up, build, run and test on Debian or Ubuntu.
 #   make run [FONT=path]   install what is missing, build, open the editor
 #   make test              install what is missing, build, run the whole test suite
+#   make web               the editor as a web page in build/web; make serve-web serves it
 
 PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev libpng-dev \
   libsdl2-dev libgtest-dev googletest libbenchmark-dev fontconfig \
   xfonts-intl-japanese xfonts-intl-japanese-big xfonts-shinonome xfonts-base \
   fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev hyperfine time \
-  xfonts-utils pcf2bdf
+  xfonts-utils pcf2bdf \
+  emscripten chromium nodejs
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 FONT ?= build/SAMPLE16.FNT
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build build-asan build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean
+.PHONY: all deps build build-asan build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean \
+  web serve-web test-web
 
 all: build
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	command -v npm >/dev/null || missing="$$missing npm"; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
@@ -58,7 +62,26 @@ test-unit: build
 test-asan: build-asan
 	cd build-asan && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure
 
-test: fuzz test-unit test-asan
+test: fuzz test-unit test-asan test-web
+
+# The web page. emcc needs its own modules on NODE_PATH, and a cache it can write.
+EM_ENV := NODE_PATH=/usr/share/nodejs \
+  $(shell [ -w /usr/share/emscripten/cache ] || echo EM_CACHE=$(CURDIR)/build-web/emcache)
+web: build
+	cmake --build build -j $(JOBS) --target web_fonts
+	$(EM_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	  -DKDJ_HOST_BUILD=$(CURDIR)/build >/dev/null
+	$(EM_ENV) cmake --build build-web -j $(JOBS)
+
+WEB_PORT ?= 8080
+serve-web: web
+	@echo "kdj: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The page's end-to-end tests in headless Chromium; puppeteer-core from the lock file.
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	cd tests/web && timeout 900 node --test *.test.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -70,7 +93,7 @@ bench: deps
 	tools/bench.sh build-release
 
 clean:
-	rm -rf build build-asan build-fuzz build-release
+	rm -rf build build-asan build-fuzz build-release build-web
 
 # Long random sessions: SESSION_SEED (default: the time), SESSION_COUNT sessions per font,
 # SESSION_KEYS keys each.

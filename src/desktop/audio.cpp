@@ -7,10 +7,10 @@
 
 namespace desktop {
 
-std::vector<int16_t> square_wave(const std::vector<Tone>& tones) {
+std::vector<int16_t> square_wave(const std::vector<host::Tone>& tones) {
   constexpr int16_t kLevel = 6000;
   std::vector<int16_t> samples;
-  for (const Tone& tone : tones) {
+  for (const host::Tone& tone : tones) {
     auto total = static_cast<size_t>(std::lround(tone.seconds * kSampleRate));
     auto sounding = static_cast<size_t>(std::lround(tone.sounding * kSampleRate));
     if (sounding > total) sounding = total;
@@ -48,7 +48,7 @@ bool Audio::open() {
 
 void Audio::play(const pc::Bytes& music) {
   if (!open()) return;
-  std::vector<int16_t> samples = square_wave(parse_music(music));
+  std::vector<int16_t> samples = square_wave(host::parse_music(music));
   if (!samples.empty())
     SDL_QueueAudio(device_, samples.data(), static_cast<uint32_t>(samples.size() * 2));
 }

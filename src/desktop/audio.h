@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "desktop/mml.h"
+#include "host/mml.h"
 #include "pc/bytes.h"
 
 namespace desktop {
@@ -14,7 +14,7 @@ namespace desktop {
 constexpr int kSampleRate = 44100;
 
 // Signed 16-bit mono samples of the tones at kSampleRate.
-std::vector<int16_t> square_wave(const std::vector<Tone>& tones);
+std::vector<int16_t> square_wave(const std::vector<host::Tone>& tones);
 
 class Audio {
  public:

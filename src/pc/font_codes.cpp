@@ -1,4 +1,8 @@
+#if KDJ_CP932_TABLE
+#include "pc/cp932_table.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +18,14 @@ uint16_t sjis_to_jis(uint16_t sjis) {
   return fontx::sjis_to_jis(sjis);
 }
 
+#if KDJ_CP932_TABLE
+Cp932Decoder::Cp932Decoder() : cd_(nullptr) {}
+Cp932Decoder::~Cp932Decoder() = default;
+uint32_t Cp932Decoder::decode(uint16_t sjis) {
+  (void)cd_;
+  return cp932::decode(sjis);
+}
+#else
 Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-32LE", "CP932")) {}
 
 Cp932Decoder::~Cp932Decoder() {
@@ -34,6 +46,7 @@ uint32_t Cp932Decoder::decode(uint16_t sjis) {
   if (r == static_cast<size_t>(-1) || left != 0 || sizeof out - room != 4) return 0;
   return out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
 }
+#endif
 
 uint32_t single_byte_unicode(uint16_t code) {
   return code > 0xFF ? 0 : fontx::single_byte_unicode(static_cast<uint8_t>(code));

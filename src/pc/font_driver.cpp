@@ -6,9 +6,13 @@
 // bitmap fonts), then a scalable Japanese font, IPA Gothic first, rendered at the size.
 #include "pc/font_driver.h"
 
+// A build without the installed fonts (KDJ_NO_SYSTEM_FONTS, the web page's) reads only the
+// FONTX2 files of its font list.
+#ifndef KDJ_NO_SYSTEM_FONTS
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#endif
 
 #include <sys/stat.h>
 
@@ -90,7 +94,7 @@ bool is_bitmap_file(const std::string& name) {
   return false;
 }
 
-void read_fonts_dir(const std::string& dir, std::vector<BitmapFont>& fonts) {
+[[maybe_unused]] void read_fonts_dir(const std::string& dir, std::vector<BitmapFont>& fonts) {
   std::ifstream in(dir + "/fonts.dir");
   std::string line;
   if (!in || !std::getline(in, line)) return;  // the count
@@ -153,7 +157,9 @@ struct FontDriver::Impl {
   ~Impl() {
     readers.clear();
     sources.clear();
+#ifndef KDJ_NO_SYSTEM_FONTS
     if (library) FT_Done_FreeType(library);
+#endif
   }
 
   void start();
@@ -174,13 +180,16 @@ struct FontDriver::Impl {
 void FontDriver::Impl::start() {
   started = true;
   decoder = std::make_unique<font::Cp932Decoder>();
+#ifndef KDJ_NO_SYSTEM_FONTS
   if (FT_Init_FreeType(&library)) library = nullptr;
+#endif
   if (!font_list.empty()) {
     std::stringstream parts(font_list);
     for (std::string path; std::getline(parts, path, ':');)
       if (!path.empty()) listed.push_back(path);
     return;
   }
+#ifndef KDJ_NO_SYSTEM_FONTS
   if (!FcInit()) return;
   std::vector<std::string> dirs;
   if (FcStrList* list = FcConfigGetFontDirs(nullptr)) {
@@ -217,6 +226,7 @@ void FontDriver::Impl::start() {
   FcPatternDestroy(pattern);
   std::sort(found.begin(), found.end());
   for (auto& [rank, file] : found) scalables.push_back(file);
+#endif
 }
 
 font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed_file) {
@@ -234,7 +244,9 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
     std::string bytes;
     if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, false, *decoder);
   } else if (regular) {
+#ifndef KDJ_NO_SYSTEM_FONTS
     if (library) opened = font::open_freetype(library, path, 0, *decoder);
+#endif
     // A listed file FreeType does not know may be a headerless single-byte font.
     if (!opened && listed_file && st.st_size > 0 && st.st_size % 256 == 0) {
       std::string bytes;

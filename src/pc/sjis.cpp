@@ -1,8 +1,12 @@
 #include "pc/sjis.h"
 
+#if KDJ_CP932_TABLE
+#include "pc/cp932_table.h"
+#else
 #include <iconv.h>
 
 #include <cerrno>
+#endif
 
 namespace pc {
 
@@ -10,6 +14,10 @@ namespace {
 
 // Converts with iconv; a byte sequence that does not convert is copied through as it is.
 std::string convert(const char* to, const char* from, const std::string& in) {
+#if KDJ_CP932_TABLE
+  (void)from;
+  return std::string(to) == "CP932" ? cp932::from_utf8(in) : cp932::to_utf8(in);
+#else
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return in;
   std::string out;
@@ -32,6 +40,7 @@ std::string convert(const char* to, const char* from, const std::string& in) {
   }
   iconv_close(cd);
   return out;
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Music strings to notes: frequencies and lengths.
-#include "desktop/mml.h"
+#include "host/mml.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using desktop::parse_music;
-using desktop::Tone;
+using host::parse_music;
+using host::Tone;
 
 TEST(Music, ErrorBeep) {
   auto tones = parse_music("L64T142O4C<A");

@@ -1,9 +1,9 @@
-#include "desktop/mml.h"
+#include "host/mml.h"
 
 #include <cctype>
 #include <cmath>
 
-namespace desktop {
+namespace host {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::vector<Tone> parse_music(const pc::Bytes& music) {
   return tones;
 }
 
-}  // namespace desktop
+}  // namespace host

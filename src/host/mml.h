@@ -5,7 +5,7 @@
 
 #include "pc/bytes.h"
 
-namespace desktop {
+namespace host {
 
 struct Tone {
   double frequency = 0;  // Hz; 0 for a rest
@@ -20,4 +20,4 @@ struct Tone {
 // articulation (7/8, all, 3/4), MF/MB ignored. Anything else is skipped.
 std::vector<Tone> parse_music(const pc::Bytes& music);
 
-}  // namespace desktop
+}  // namespace host

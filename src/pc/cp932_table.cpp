@@ -1,0 +1,96 @@
+#include "pc/cp932_table.h"
+
+#include <algorithm>
+
+namespace pc::cp932 {
+
+namespace {
+
+// The `to` of the pair for `from`, or -1.
+long find(const Pair* table, size_t size, uint16_t from) {
+  const Pair* end = table + size;
+  const Pair* it =
+      std::lower_bound(table, end, from, [](const Pair& p, uint16_t v) { return p.from < v; });
+  return it != end && it->from == from ? it->to : -1;
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The code point of the well-formed UTF-8 sequence at i and its length, or length 0.
+uint32_t next_utf8(const std::string& s, size_t i, size_t& length) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t c = byte(i);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x06 ? 2 : (c >> 4) == 0x0E ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  length = 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  uint32_t point = n == 1 ? c : c & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    point = point << 6 | (byte(i + k) & 0x3F);
+  }
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < kLeast[n] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  length = n;
+  return point;
+}
+
+}  // namespace
+
+std::string to_utf8(const std::string& sjis) {
+  std::string out;
+  out.reserve(sjis.size() * 2);
+  for (size_t i = 0; i < sjis.size();) {
+    const auto b = static_cast<uint8_t>(sjis[i]);
+    long c = find(kDecode, kDecodeSize, b);
+    if (c < 0 && i + 1 < sjis.size()) {
+      c = find(kDecode, kDecodeSize,
+               static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(sjis[i + 1])));
+      if (c >= 0) ++i;
+    }
+    if (c >= 0) {
+      append_utf8(out, static_cast<uint32_t>(c));
+    } else {
+      out += static_cast<char>(b);
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string from_utf8(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 0;
+    const uint32_t point = next_utf8(utf8, i, n);
+    const long code =
+        n > 0 && point <= 0xFFFF ? find(kEncode, kEncodeSize, static_cast<uint16_t>(point)) : -1;
+    if (code < 0) {
+      out += utf8[i++];
+      continue;
+    }
+    if (code > 0xFF) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+    i += n;
+  }
+  return out;
+}
+
+uint32_t decode(uint16_t sjis) {
+  if (sjis <= 0xFF) return 0;
+  const long c = find(kDecode, kDecodeSize, sjis);
+  return c < 0 ? 0 : static_cast<uint32_t>(c);
+}
+
+}  // namespace pc::cp932

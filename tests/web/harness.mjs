@@ -1,0 +1,201 @@
+// What the web page tests share: a static server for build/web on a random local port,
+// headless Chromium from PATH with a fresh profile, the page opened and ready, and kdj-replay
+// runs of the same scripts to compare with.
+import {execFileSync, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, '../..');
+export const buildDir = process.env.KDJ_BUILD_DIR || path.join(sourceDir, 'build');
+export const webDir = process.env.KDJ_WEB_DIR || path.join(buildDir, 'web');
+export const fontsDir = path.resolve(sourceDir, '../shared/fonts');
+export const replayBinary = path.join(buildDir, 'kdj-replay');
+
+// Every wait is bounded.
+export const WAIT_MS = 15000;
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+};
+
+export function startServer(root = webDir) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({server, url: `http://127.0.0.1:${server.address().port}/`});
+    });
+  });
+}
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+export function tempDir(prefix = 'kdj-web-') {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// A fresh browser (own profile) and the page, ready for a font. options.scale: the device
+// pixel ratio; options.clock: false to let the program's timer run (it stands still, as in
+// kdj-replay, otherwise).
+export async function openPage(t, options = {}) {
+  const {server, url} = await startServer();
+  const profile = tempDir('kdj-chromium-');
+  const downloads = tempDir('kdj-downloads-');
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    userDataDir: profile,
+    protocolTimeout: WAIT_MS * 2,
+  });
+  t.after(async () => {
+    await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(downloads, {recursive: true, force: true});
+  });
+  const page = await browser.newPage();
+  page.setDefaultTimeout(WAIT_MS);
+  await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: options.scale || 1});
+  if (options.clock !== true) {
+    await page.evaluateOnNewDocument(() => {
+      performance.now = () => 0;
+    });
+  }
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  if (process.env.KDJ_WEB_DEBUG) page.on('console', (m) => console.log('page:', m.text()));
+  if (process.env.KDJ_WEB_DEBUG) page.on('pageerror', (e) => console.log('page error:', e));
+  await page.goto(url, {waitUntil: 'load'});
+  await page.waitForSelector('body.ready');
+  return {browser, page, cdp, downloads, errors, url};
+}
+
+// Opens a font through the file chooser.
+export async function chooseFont(page, file) {
+  const input = await page.$('#file');
+  await input.uploadFile(file);
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+}
+
+// Waits until the program has taken every key and waits for more.
+export async function settled(page) {
+  await page.waitForFunction(() => window.kdjPage.idle(), {polling: 'raf'});
+}
+
+// Types keys named as puppeteer names them; a name "Shift+X" holds Shift for X.
+export async function press(page, ...names) {
+  for (const name of names) {
+    const parts = name.split('+');
+    const key = parts.pop();
+    for (const m of parts) await page.keyboard.down(m);
+    await page.keyboard.press(key);
+    for (const m of parts.reverse()) await page.keyboard.up(m);
+    await settled(page);
+  }
+}
+
+// The screen the page shows: 640 x 400 bytes, 1 a lit dot.
+export async function screen(page) {
+  const dots = await page.evaluate(() => Array.from(window.kdjPage.screen()));
+  return Uint8Array.from(dots);
+}
+
+// A binary PBM file (P4, 640 x 400) as 640 x 400 bytes.
+export function readPbm(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 0;
+  const fields = [];
+  while (fields.length < 3) {
+    while (/\s/.test(String.fromCharCode(bytes[at]))) ++at;
+    let start = at;
+    while (!/\s/.test(String.fromCharCode(bytes[at]))) ++at;
+    fields.push(bytes.subarray(start, at).toString());
+  }
+  ++at;
+  const [magic, width, height] = [fields[0], Number(fields[1]), Number(fields[2])];
+  if (magic !== 'P4') throw new Error(`${file}: not a binary PBM`);
+  const stride = Math.ceil(width / 8);
+  const dots = new Uint8Array(width * height);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x)
+      dots[y * width + x] = (bytes[at + y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
+  return dots;
+}
+
+// Runs kdj-replay in dir on a script; returns its exit status.
+export function replay(dir, script, commandLine) {
+  fs.writeFileSync(path.join(dir, 'script.txt'), script);
+  const r = spawnSync(replayBinary, ['--script', 'script.txt', '--shots', 'shots', '--', commandLine],
+    {cwd: dir, encoding: 'utf8', timeout: WAIT_MS});
+  return r.status;
+}
+
+// Where two screens differ, for a message: the count and the first dot.
+export function difference(a, b) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < a.length; ++i) {
+    if (a[i] !== b[i]) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  return count ? `${count} dots differ, the first at (${first % 640}, ${Math.floor(first / 640)})` : '';
+}
+
+// Waits for a downloaded file to be complete; returns its bytes.
+export async function downloaded(dir, name) {
+  const file = path.join(dir, name);
+  const until = Date.now() + WAIT_MS;
+  while (Date.now() < until) {
+    if (fs.existsSync(file) && !fs.existsSync(`${file}.crdownload`)) return fs.readFileSync(file);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`${name} was not downloaded`);
+}
+
+export function copyFont(name, dir, as = name) {
+  const to = path.join(dir, as);
+  fs.copyFileSync(path.join(fontsDir, name), to);
+  fs.chmodSync(to, 0o644);
+  return to;
+}
+
+export {execFileSync};

@@ -1,0 +1,134 @@
+// The page's own parts: crisp pixels at a fractional device pixel ratio, the beep heard
+// through WebAudio, the text screen, the sample font, and Shift released on leaving.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {test} from 'node:test';
+
+import {
+  WAIT_MS, buildDir, chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen,
+  settled, tempDir,
+} from './harness.mjs';
+
+test('at device pixel ratio 1.25 every dot is whole device pixels', async (t) => {
+  const {page, errors} = await openPage(t, {scale: 1.25});
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  await chooseFont(page, copyFont('ILGZ24XB.FNT', dir));
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return {ratio, scale: window.kdjPage.scale(), width: c.width, left: r.left * ratio,
+      top: r.top * ratio, shown: r.width * ratio};
+  });
+  assert.equal(layout.ratio, 1.25);
+  assert.ok(Number.isInteger(layout.scale) && layout.scale >= 1);
+  assert.equal(layout.width, 640 * layout.scale);
+  assert.ok(Math.abs(layout.shown - layout.width) < 1e-6, 'one canvas pixel a device pixel');
+  assert.ok(Math.abs(layout.left - Math.round(layout.left)) < 1e-3, `left at ${layout.left}`);
+  assert.ok(Math.abs(layout.top - Math.round(layout.top)) < 1e-3, `top at ${layout.top}`);
+  // The canvas holds each dot as a scale x scale square of one colour.
+  const dots = await screen(page);
+  const blocks = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const s = window.kdjPage.scale();
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const out = [];
+    for (let y = 0; y < 400; y += 7) {
+      for (let x = 0; x < 640; x += 3) {
+        const values = new Set();
+        for (let j = 0; j < s; ++j)
+          for (let i = 0; i < s; ++i) values.add(data[((y * s + j) * c.width + x * s + i) * 4]);
+        out.push([x, y, [...values]]);
+      }
+    }
+    return out;
+  });
+  for (const [x, y, values] of blocks) {
+    assert.equal(values.length, 1, `dot (${x}, ${y}) is one colour`);
+    assert.equal(values[0] > 0x80 ? 1 : 0, dots[y * 640 + x], `dot (${x}, ${y})`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('a missing font: the message on the text screen, the beep heard, the end', async (t) => {
+  const {page, errors} = await openPage(t);
+  await page.evaluate(() => window.kdjPage.open('X.FNT', new Uint8Array(17), 'NONE.FNT'));
+  await page.waitForSelector('#ended:not([hidden])');
+  assert.match(await page.$eval('#text-screen', (e) => e.textContent), /File\(\$fontx\) not found\./);
+  await page.waitForFunction(() => window.kdjPage.heard() > 0, {timeout: WAIT_MS});
+  assert.deepEqual(errors, []);
+});
+
+test('the sample font opens; leaving the page releases Shift', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  fs.copyFileSync(path.join(buildDir, 'SAMPLE16.FNT'), path.join(dir, 'SAMPLE16.FNT'));
+  assert.equal(replay(dir, 'key Enter\nhold shift\nwait\nshot held\nrelease shift\nwait\nshot released\n',
+    'SAMPLE16.FNT'), 3);
+  const shot = (name) => readPbm(path.join(dir, 'shots', `${name}.pbm`));
+  assert.notEqual(difference(shot('held'), shot('released')), '', 'the pen shows on the screen');
+
+  const {page, errors} = await openPage(t);
+  await page.click('#sample');
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('held')), '', 'Shift held');
+  // The page loses the focus with Shift still down: its release is never seen.
+  await page.evaluate(() => document.getElementById('keys').blur());
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('released')), '', 'Shift released');
+  assert.deepEqual(errors, []);
+});
+
+test('a font dropped on the page opens as kdj-replay shows it', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const font = copyFont('ILGH16XB.FNT', dir);
+  assert.equal(replay(dir, 'shot table\n', 'ILGH16XB.FNT'), 3);
+  const {page, cdp, errors} = await openPage(t);
+  const data = {items: [], files: [font], dragOperationsMask: 1};
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await cdp.send('Input.dispatchDragEvent', {type, x: 300, y: 300, data});
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  const want = readPbm(path.join(dir, 'shots', 'table.pbm'));
+  assert.equal(difference(await screen(page), want), '');
+  assert.deepEqual(errors, []);
+});
+
+test('the video mode field starts the program with /VM=', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const font = copyFont('shnmk16.fnt', dir, 'SHNMK16.FNT');
+  assert.equal(replay(dir, 'shot mode6\n', 'SHNMK16.FNT /VM=06'), 3);
+  const mode6 = readPbm(path.join(dir, 'shots', 'mode6.pbm'));
+  assert.equal(replay(dir, 'shot plain\n', 'SHNMK16.FNT'), 3);
+  assert.notEqual(difference(mode6, readPbm(path.join(dir, 'shots', 'plain.pbm'))), '');
+  const {page, errors} = await openPage(t);
+  await page.select('#mode', '06');
+  await chooseFont(page, font);
+  assert.equal(difference(await screen(page), mode6), '');
+  assert.deepEqual(errors, []);
+});
+
+test('a double-byte font of a size not built into the page: the page says so', async (t) => {
+  const {page, errors} = await openPage(t);
+  // A 20 x 20 FONTX2 file of one code block, 8140 to 8142.
+  const status = await page.evaluate(async () => {
+    const glyph = 3 * 20;
+    const bytes = new Uint8Array(18 + 4 + 3 * glyph);
+    bytes.set([...'FONTX2TWENTY  '].map((c) => c.charCodeAt(0)));
+    bytes.set([20, 20, 1, 1, 0x40, 0x81, 0x42, 0x81], 14);
+    await window.kdjPage.open('TWENTY.FNT', bytes);
+    return document.getElementById('status').textContent;
+  });
+  assert.match(status, /No 20x20 driver glyphs are built into the page/);
+  await settled(page);
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), true);
+  assert.deepEqual(errors, []);
+});

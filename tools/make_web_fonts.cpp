@@ -1,0 +1,132 @@
+// Writes the web page's fonts: the system font driver's glyphs baked into FONTX2 files, so
+// that the page draws and rebuilds as the desktop does without FreeType or fontconfig.
+//
+//   kdj-web-fonts OUTPUT-DIR
+//
+// S0816.FNT: the 8 x 16 single-byte font of the text screen, line graphics included.
+// DWWHH.FNT: double-byte fonts, every code the driver has a glyph for, in blocks of
+// consecutive codes of one lead byte. fonts.json lists them.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc/font_driver.h"
+
+namespace {
+
+constexpr int kDoubleSizes[] = {12, 14, 16, 24};
+
+std::string two_digits(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
+std::string header(const std::string& name, int width, int height, bool double_byte) {
+  std::string out = "FONTX2" + name;
+  out.resize(14, ' ');
+  out += static_cast<char>(width);
+  out += static_cast<char>(height);
+  out += static_cast<char>(double_byte ? 1 : 0);
+  return out;
+}
+
+std::string single_byte_font(pc::FontDriver& fonts) {
+  uint16_t status = 0;
+  pc::FontReader* reader = fonts.query(pc::GlyphKind::single_byte, 8, 16, status);
+  std::string out = header("WEB0816", 8, 16, false);
+  for (int code = 0; code < 256; ++code) {
+    uint8_t glyph[16] = {};
+    if (reader) reader->read(static_cast<uint16_t>(code), glyph);
+    out.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
+  }
+  return out;
+}
+
+// Empty when the driver has no font of the size.
+std::string double_byte_font(pc::FontDriver& fonts, int size, int& glyphs) {
+  uint16_t status = 0;
+  pc::FontReader* reader = fonts.query(pc::GlyphKind::double_byte, static_cast<uint8_t>(size),
+                                       static_cast<uint8_t>(size), status);
+  glyphs = 0;
+  if (!reader) return {};
+  const size_t glyph_size = static_cast<size_t>((size + 7) / 8) * size;
+  std::vector<std::pair<uint16_t, uint16_t>> blocks;
+  std::string data;
+  std::vector<uint8_t> glyph(glyph_size);
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    bool inside = false;
+    for (int trail = 0x40; trail <= 0xFD; ++trail) {
+      const auto code = static_cast<uint16_t>(lead << 8 | trail);
+      bool found = trail <= 0xFC && trail != 0x7F && reader->read(code, glyph.data()) == 0;
+      if (found) {
+        if (!inside) blocks.emplace_back(code, code);
+        blocks.back().second = code;
+        data.append(reinterpret_cast<const char*>(glyph.data()), glyph_size);
+        ++glyphs;
+        std::fill(glyph.begin(), glyph.end(), 0);
+      }
+      inside = found;
+    }
+  }
+  // More than 255 blocks: the count byte holds it modulo 256, and the reader recovers it
+  // from the file's length.
+  std::string out = header("WEB" + two_digits(size) + two_digits(size), size, size, true);
+  out += static_cast<char>(blocks.size() & 0xFF);
+  for (auto [first, last] : blocks)
+    for (uint16_t code : {first, last}) {
+      out += static_cast<char>(code & 0xFF);
+      out += static_cast<char>(code >> 8);
+    }
+  return out + data;
+}
+
+bool write(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::perror(path.c_str());
+    std::remove(path.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT-DIR\n", argv[0]);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::string mkdir = "mkdir -p '" + dir + "'";
+  if (std::system(mkdir.c_str()) != 0) return 1;
+  const char* list = std::getenv("KDJ_FONTS");
+  pc::FontDriver fonts(list ? list : "");
+
+  std::string json = "{\"single\": [\"S0816.FNT\"], \"double\": {";
+  if (!write(dir + "/S0816.FNT", single_byte_font(fonts))) return 1;
+  bool first = true;
+  for (int size : kDoubleSizes) {
+    int glyphs = 0;
+    std::string font = double_byte_font(fonts, size, glyphs);
+    if (font.empty()) {
+      std::fprintf(stderr, "%s: no %d x %d font; not baked\n", argv[0], size, size);
+      continue;
+    }
+    std::string name = "D" + two_digits(size) + two_digits(size) + ".FNT";
+    if (!write(dir + "/" + name, font)) return 1;
+    json += std::string(first ? "" : ", ") + "\"" + std::to_string(size) + "x" +
+            std::to_string(size) + "\": \"" + name + "\"";
+    first = false;
+    std::printf("%s/%s: %d glyphs, %zu bytes\n", dir.c_str(), name.c_str(), glyphs, font.size());
+  }
+  json += "}}\n";
+  return write(dir + "/fonts.json", json) ? 0 : 1;
+}
