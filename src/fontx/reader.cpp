@@ -1,0 +1,409 @@
+#include "fontx/reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "fontx/codes.h"
+
+namespace fontx {
+
+bool MemorySource::read(uint64_t at, size_t n, char* out) const {
+  if (at > bytes_.size() || n > bytes_.size() - at) return false;
+  std::memcpy(out, bytes_.data() + at, n);
+  return true;
+}
+
+const char* severity_name(Severity severity) {
+  switch (severity) {
+    case Severity::error:
+      return "error";
+    case Severity::warning:
+      return "warning";
+    case Severity::note:
+      return "note";
+  }
+  return "?";
+}
+
+const char* fault_name(FaultKind kind) {
+  static const char* const names[] = {
+      "empty-file",        "no-signature",      "short-header",       "zero-size",
+      "unknown-code-type", "table-truncated",   "wrapped-count",      "trailing-data",
+      "truncated",         "short-single-byte", "no-blocks",          "reversed-blocks",
+      "dead-blocks",       "repeated-blocks",   "overlapping-blocks", "unordered-blocks",
+      "touching-blocks",   "not-shift-jis",     "blank-name",         "over-editor-size",
+  };
+  return names[static_cast<size_t>(kind)];
+}
+
+const char* padding_name(NamePadding padding) {
+  static const char* const names[] = {"none", "blanks", "nuls", "blank"};
+  return names[static_cast<size_t>(padding)];
+}
+
+bool Reading::has(Severity severity) const {
+  return std::any_of(faults.begin(), faults.end(),
+                     [&](const Fault& f) { return f.severity == severity; });
+}
+
+bool Reading::has(FaultKind kind) const {
+  return std::any_of(faults.begin(), faults.end(), [&](const Fault& f) { return f.kind == kind; });
+}
+
+namespace {
+
+constexpr size_t kDoubleByteHeader = 18;
+constexpr size_t kGridGlyphs = 94 * 94;
+// Recovered counts are sought up to this many blocks: 65536 codes never need more.
+constexpr size_t kMaxTableSearch = 65536;
+
+std::string hex4(uint16_t v) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s(4, '0');
+  for (int i = 3; i >= 0; --i, v >>= 4) s[i] = digits[v & 0xF];
+  return s;
+}
+
+std::string block_text(const Block& b) {
+  return hex4(b.first) + "-" + hex4(b.last);
+}
+
+std::string plural(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+uint16_t word_at(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
+}
+
+NamePadding padding_of(const std::string& name) {
+  size_t end = name.find_last_not_of(std::string(" \0", 2));
+  if (end == std::string::npos) return NamePadding::blank;
+  if (end + 1 == name.size()) return NamePadding::none;
+  return name[end + 1] == ' ' ? NamePadding::blanks : NamePadding::nuls;
+}
+
+class Checker {
+ public:
+  Checker(const Source& source, Reading& r) : source_(source), r_(r) {}
+
+  void run() {
+    r_.size = source_.size();
+    if (r_.size == 0) return fault(Severity::error, FaultKind::empty_file, "the file is empty");
+    char head[kDoubleByteHeader] = {};
+    size_t have = static_cast<size_t>(std::min<uint64_t>(r_.size, sizeof head));
+    if (!source_.read(0, have, head)) return;
+    r_.signature.assign(head, std::min<size_t>(have, 6));
+    r_.has_signature = r_.signature == "FONTX2";
+    if (!r_.has_signature) return headerless();
+    if (have < kSingleByteHeader)
+      return fault(Severity::error, FaultKind::short_header,
+                   "the file ends inside the header (" + plural(r_.size, "byte", "bytes") +
+                       ", a header is 17)");
+    r_.name.assign(head + 6, kNameLength);
+    r_.name_padding = padding_of(r_.name);
+    r_.width = static_cast<uint8_t>(head[14]);
+    r_.height = static_cast<uint8_t>(head[15]);
+    r_.code_type_byte = static_cast<uint8_t>(head[16]);
+    r_.code_type = r_.code_type_byte == 0 ? CodeType::single_byte : CodeType::double_byte;
+    if (r_.name_padding == NamePadding::blank)
+      fault(Severity::note, FaultKind::blank_name, "the name is blank");
+    if (r_.width == 0 || r_.height == 0)
+      fault(Severity::error, FaultKind::zero_size,
+            "the glyphs are " + std::to_string(r_.width) + " x " + std::to_string(r_.height) +
+                " dots: no reader can show them");
+    else if (r_.width > kEditorMaxSize || r_.height > kEditorMaxSize)
+      fault(Severity::note, FaultKind::over_editor_size,
+            "larger than the 24 x 24 dots the editor opens; display libraries take it");
+    if (r_.code_type_byte > 1)
+      fault(Severity::error, FaultKind::unknown_code_type,
+            "code type " + std::to_string(r_.code_type_byte) +
+                " is neither 0 (single-byte) nor 1 (double-byte); read as double-byte");
+    if (!r_.double_byte()) return single_byte();
+    if (have < kDoubleByteHeader)
+      return fault(Severity::error, FaultKind::short_header,
+                   "the file ends before the block count (byte 17)");
+    r_.has_header = true;
+    r_.stored_count = static_cast<uint8_t>(head[17]);
+    double_byte();
+  }
+
+ private:
+  void fault(Severity severity, FaultKind kind, std::string message) {
+    r_.faults.push_back({severity, kind, std::move(message)});
+  }
+
+  void headerless() {
+    fault(Severity::error, FaultKind::no_signature,
+          "no FONTX2 signature" + shapes_text() +
+              (r_.shapes.empty() ? "; its length fits no headerless font" : ""));
+  }
+
+  std::string shapes_text() {
+    for (size_t glyphs : {kSingleByteGlyphs, kGridGlyphs}) {
+      if (r_.size % glyphs != 0) continue;
+      uint64_t size = r_.size / glyphs;
+      CodeType type = glyphs == kGridGlyphs ? CodeType::double_byte : CodeType::single_byte;
+      for (uint64_t stride = 1; stride <= 4; ++stride) {
+        if (size % stride != 0 || size / stride > 255) continue;
+        r_.shapes.push_back(
+            {static_cast<int>(8 * stride), static_cast<int>(size / stride), type, glyphs});
+      }
+    }
+    std::string text;
+    for (const Shape& s : r_.shapes)
+      text += (text.empty() ? "; headerless, likely " : " or ") + std::to_string(s.width) + "x" +
+              std::to_string(s.height) +
+              (s.code_type == CodeType::single_byte ? " single-byte" : " double-byte grid");
+    return text;
+  }
+
+  void single_byte() {
+    r_.has_header = true;
+    r_.glyphs_at = kSingleByteHeader;
+    r_.glyph_count = kSingleByteGlyphs;
+    r_.expected_size = kSingleByteHeader + kSingleByteGlyphs * r_.glyph_size();
+    length(FaultKind::short_single_byte);
+  }
+
+  // Faults of the length against the expected size.
+  void length(FaultKind short_kind) {
+    uint64_t size = r_.glyph_size();
+    if (size == 0) return;
+    if (r_.size > r_.expected_size) {
+      uint64_t extra = r_.size - r_.expected_size;
+      std::string what = plural(extra, "byte", "bytes") + " past the last glyph";
+      if (extra % size == 0)
+        what += " (" + plural(extra / size, "glyph", "glyphs") + " with no table entry" +
+                (r_.double_byte() ? ": a missing last block?)" : ")");
+      else
+        what += " (" + plural(extra / size, "whole glyph", "whole glyphs") + " and " +
+                plural(extra % size, "byte", "bytes") + ")";
+      fault(Severity::error, FaultKind::trailing_data, what);
+    } else if (r_.size < r_.expected_size) {
+      uint64_t held = r_.size > r_.glyphs_at ? (r_.size - r_.glyphs_at) / size : 0;
+      if (short_kind == FaultKind::short_single_byte)
+        fault(Severity::error, short_kind,
+              "holds " + std::to_string(held) + " of its 256 glyphs (" +
+                  plural(r_.expected_size - r_.size, "byte", "bytes") + " short)");
+      else
+        fault(Severity::error, short_kind,
+              "truncated: " +
+                  plural(r_.glyph_count - std::min<uint64_t>(held, r_.glyph_count), "glyph is",
+                         "glyphs are") +
+                  " missing (" + plural(r_.expected_size - r_.size, "byte", "bytes") + " short)");
+    }
+  }
+
+  void double_byte() {
+    // The table as far as it can matter: the stored count, or a wrapped one that fits.
+    uint64_t room = (r_.size - kDoubleByteHeader) / 4;
+    size_t entries = static_cast<size_t>(std::min<uint64_t>(room, kMaxTableSearch));
+    std::string table(4 * entries, '\0');
+    if (!source_.read(kDoubleByteHeader, table.size(), table.data())) return;
+    std::vector<uint64_t> glyphs_before(entries + 1, 0);  // prefix sums of block sizes
+    for (size_t i = 0; i < entries; ++i) {
+      Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
+      glyphs_before[i + 1] = glyphs_before[i] + b.size();
+    }
+    auto expected = [&](size_t n) {
+      return kDoubleByteHeader + 4 * uint64_t{n} + glyphs_before[n] * r_.glyph_size();
+    };
+    size_t count = static_cast<size_t>(r_.stored_count);
+    if (count > entries) {
+      fault(Severity::error, FaultKind::table_truncated,
+            "the block table runs past the end of the file: " + std::to_string(entries) + " of " +
+                plural(count, "block", "blocks") + " are there");
+      count = entries;
+    } else if (expected(count) != r_.size && r_.glyph_size() > 0) {
+      for (size_t n = count + 256; n <= entries; n += 256) {
+        if (expected(n) == r_.size) {
+          fault(Severity::error, FaultKind::wrapped_count,
+                "the block count byte says " + std::to_string(r_.stored_count) + " but the file " +
+                    "holds " + std::to_string(n) + " blocks exactly (" +
+                    std::to_string(r_.stored_count) + " + " + std::to_string((n - count) / 256) +
+                    " x 256): the count wrapped past 255");
+          count = n;
+          break;
+        }
+      }
+    }
+    r_.block_count = count;
+    r_.table.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
+      r_.table.push_back(
+          {b, kDoubleByteHeader + 4 * uint64_t{count} + glyphs_before[i] * r_.glyph_size()});
+    }
+    r_.glyphs_at = kDoubleByteHeader + 4 * uint64_t{count};
+    r_.glyph_count = static_cast<size_t>(glyphs_before[count]);
+    r_.expected_size = expected(count);
+    if (!r_.has(FaultKind::table_truncated)) length(FaultKind::truncated);
+    blocks();
+  }
+
+  // Faults of the table itself.
+  void blocks() {
+    if (r_.table.empty() && !r_.has(FaultKind::table_truncated))
+      return fault(Severity::warning, FaultKind::no_blocks, "the block table is empty");
+    size_t reversed = 0, dead = 0, unordered = 0, not_sjis = 0, low = 0;
+    const Block* first_reversed = nullptr;
+    const Block* first_unordered = nullptr;
+    const Block* first_not_sjis = nullptr;
+    const Block* previous = nullptr;
+    std::vector<Block> valid;
+    for (const TableEntry& e : r_.table) {
+      const Block& b = e.block;
+      if (b.last < b.first) {
+        if (!reversed++) first_reversed = &b;
+        continue;
+      }
+      if (b.first == 0xFFFF) ++dead;
+      if (previous && b.first < previous->first && !unordered++) first_unordered = &b;
+      if (!is_shift_jis_block(b) && !not_sjis++) first_not_sjis = &b;
+      if (b.first < 0x8100) ++low;  // never Shift-JIS; ASCII, Latin and kana in Unicode
+      previous = &b;
+      valid.push_back(b);
+    }
+    if (reversed)
+      fault(Severity::warning, FaultKind::reversed_blocks,
+            plural(reversed, "block ends", "blocks end") + " before " +
+                (reversed == 1 ? "it starts" : "they start") + " (first " +
+                block_text(*first_reversed) + "); they hold no glyphs");
+    if (dead > 1)
+      fault(Severity::warning, FaultKind::dead_blocks,
+            plural(dead, "block", "blocks") + " FFFF-FFFF, a converter's filler; readers use " +
+                "the first one's glyph only");
+
+    std::stable_sort(valid.begin(), valid.end(), [](const Block& a, const Block& b) {
+      return a.first != b.first ? a.first < b.first : a.last < b.last;
+    });
+    size_t repeated = 0, overlapping = 0, touching = 0;
+    const Block* first_repeated = nullptr;
+    const Block* first_overlap = nullptr;
+    uint32_t reach = 0;  // one past the highest code of the blocks so far
+    for (size_t i = 0; i < valid.size(); ++i) {
+      const Block& b = valid[i];
+      if (i > 0 && b == valid[i - 1]) {
+        if (b.first != 0xFFFF && !repeated++) first_repeated = &b;
+        continue;
+      }
+      if (i > 0 && b.first < reach) {
+        if (!overlapping++) first_overlap = &b;
+      } else if (i > 0 && b.first == reach) {
+        ++touching;
+      }
+      reach = std::max<uint32_t>(reach, uint32_t{b.last} + 1);
+    }
+    if (repeated)
+      fault(Severity::warning, FaultKind::repeated_blocks,
+            plural(repeated, "block is", "blocks are") + " given again (first " +
+                block_text(*first_repeated) + "); readers use the first one's glyphs");
+    if (overlapping)
+      fault(Severity::warning, FaultKind::overlapping_blocks,
+            plural(overlapping, "block shares", "blocks share") + " codes with another (first " +
+                block_text(*first_overlap) + "); readers use the first block's glyphs");
+    if (unordered)
+      fault(Severity::warning, FaultKind::unordered_blocks,
+            plural(unordered, "block starts", "blocks start") + " below the block before " +
+                (unordered == 1 ? "it" : "them") + " (first " + block_text(*first_unordered) +
+                "); readers that search the table in order miss codes");
+    if (touching)
+      fault(Severity::note, FaultKind::touching_blocks,
+            plural(touching, "block continues", "blocks continue") +
+                " the one before and could be merged");
+    if (not_sjis)
+      fault(
+          Severity::note, FaultKind::not_shift_jis,
+          std::to_string(not_sjis) + " of " + plural(valid.size(), "block", "blocks") +
+              " hold codes outside Shift-JIS (first " + block_text(*first_not_sjis) +
+              (low ? "): the file is likely coded in Unicode" : "): the file is in another code"));
+  }
+
+  const Source& source_;
+  Reading& r_;
+};
+
+// Codes whose glyphs lie one after another in the file, read at once.
+struct Span {
+  uint16_t code;  // first code
+  uint32_t count;
+  uint64_t at;
+};
+
+}  // namespace
+
+Reading read(const Source& source) {
+  Reading reading;
+  Checker(source, reading).run();
+  return reading;
+}
+
+std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* notes) {
+  LoadNotes local;
+  LoadNotes& n = notes ? *notes : local;
+  n = {};
+  if (!r.holds_glyphs()) return std::nullopt;
+  const size_t size = r.glyph_size();
+  const uint64_t whole_end =
+      r.size < r.glyphs_at ? r.glyphs_at : r.glyphs_at + (r.size - r.glyphs_at) / size * size;
+  Font font;
+  font.name = r.name;
+  font.width = r.width;
+  font.height = r.height;
+  font.code_type = r.code_type;
+  if (!r.double_byte()) {
+    font.glyphs.assign(kSingleByteGlyphs * size, '\0');
+    uint64_t held = std::min<uint64_t>(font.glyphs.size(), whole_end - r.glyphs_at);
+    if (!source.read(r.glyphs_at, static_cast<size_t>(held), font.glyphs.data()))
+      return std::nullopt;
+    n.padded_glyphs = kSingleByteGlyphs - static_cast<size_t>(held / size);
+    if (r.size > r.expected_size) n.unplaced_glyphs = (r.size - r.expected_size) / size;
+    return font;
+  }
+
+  // The file offset of each code's glyph: the first block holding it wins.
+  constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+  std::vector<uint64_t> at(65536, kNone);
+  for (const TableEntry& e : r.table) {
+    if (e.block.last < e.block.first) continue;
+    for (uint32_t c = e.block.first; c <= e.block.last; ++c) {
+      uint64_t offset = e.offset + uint64_t{c - e.block.first} * size;
+      if (offset + size > whole_end) {
+        n.lost_codes += e.block.last - c + 1;
+        break;
+      }
+      if (at[c] != kNone)
+        ++n.shadowed_codes;
+      else
+        at[c] = offset;
+    }
+  }
+  if (r.size > r.expected_size) n.unplaced_glyphs = (r.size - r.expected_size) / size;
+
+  // Reads coalesced over codes whose glyphs lie one after another in the file.
+  std::vector<uint16_t> codes;
+  std::vector<Span> spans;
+  for (uint32_t c = 0; c < at.size(); ++c) {
+    if (at[c] == kNone) continue;
+    codes.push_back(static_cast<uint16_t>(c));
+    if (!spans.empty() && spans.back().code + spans.back().count == c &&
+        spans.back().at + uint64_t{spans.back().count} * size == at[c])
+      ++spans.back().count;
+    else
+      spans.push_back({static_cast<uint16_t>(c), 1, at[c]});
+  }
+  std::string glyphs(codes.size() * size, '\0');
+  size_t filled = 0;
+  for (const Span& s : spans) {
+    if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return std::nullopt;
+    filled += s.count * size;
+  }
+  return build_double_byte(r.name, r.width, r.height, codes, glyphs,
+                           std::numeric_limits<size_t>::max())
+      .font;
+}
+
+}  // namespace fontx
