@@ -314,6 +314,7 @@ class Checker {
       fault(Severity::note, FaultKind::touching_blocks,
             plural(touching, "block continues", "blocks continue") +
                 " the one before and could be merged");
+    r_.unicode_codes = not_sjis && low;
     if (not_sjis)
       fault(
           Severity::note, FaultKind::not_shift_jis,

@@ -104,6 +104,7 @@ struct Reading {
   uint64_t glyphs_at = 0;         // where the glyph data starts
   size_t glyph_count = 0;         // glyphs the header and table account for
   uint64_t expected_size = 0;     // header, table and those glyphs
+  bool unicode_codes = false;     // double-byte codes outside Shift-JIS that Unicode uses
   std::vector<Shape> shapes;      // headerless files only
   std::vector<Fault> faults;
 

@@ -1,0 +1,89 @@
+#include "fonttool/args.h"
+
+#include <algorithm>
+
+namespace fonttool {
+
+std::string Args::get(const std::string& name, const std::string& otherwise) const {
+  auto it = options.find(name);
+  return it == options.end() ? otherwise : it->second;
+}
+
+bool parse_args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
+                Args& args, std::string& error) {
+  bool options_end = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (options_end || word.size() < 2 || word[0] != '-') {
+      args.files.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options_end = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    std::string value;
+    bool inline_value = false;
+    if (word[1] == '-') {
+      std::string name = word.substr(2);
+      size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+        inline_value = true;
+      }
+      auto it = std::find_if(specs.begin(), specs.end(),
+                             [&](const OptionSpec& s) { return name == s.name; });
+      if (it == specs.end()) {
+        error = "unknown option --" + name;
+        return false;
+      }
+      spec = &*it;
+    } else {
+      auto it = std::find_if(specs.begin(), specs.end(),
+                             [&](const OptionSpec& s) { return s.letter == word[1]; });
+      if (it == specs.end()) {
+        error = "unknown option " + word.substr(0, 2);
+        return false;
+      }
+      spec = &*it;
+      if (word.size() > 2) {
+        value = word.substr(2);
+        inline_value = true;
+      }
+    }
+    if (!spec->value) {
+      if (inline_value) {
+        error = std::string("--") + spec->name + " takes no value";
+        return false;
+      }
+    } else if (!inline_value) {
+      if (i + 1 >= words.size()) {
+        error = std::string("--") + spec->name + " needs a value";
+        return false;
+      }
+      value = words[++i];
+    }
+    args.options[spec->name] = value;
+  }
+  return true;
+}
+
+std::string options_help(const std::vector<OptionSpec>& specs) {
+  std::string text;
+  for (const OptionSpec& s : specs) {
+    std::string left = "  ";
+    left += s.letter ? std::string("-") + s.letter + ", " : "    ";
+    left += std::string("--") + s.name;
+    if (s.value) left += std::string(" ") + s.value;
+    if (left.size() < 26)
+      left.resize(26, ' ');
+    else
+      left += "  ";
+    text += left + s.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace fonttool

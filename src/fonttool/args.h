@@ -1,0 +1,34 @@
+// Command-line options: GNU style (--name VALUE, --name=VALUE, -x VALUE, -xVALUE, -- ends the
+// options), checked against the options a command takes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fonttool {
+
+struct OptionSpec {
+  const char* name;   // long name without the dashes
+  char letter;        // short name, or 0
+  const char* value;  // the value's name in the help, or nullptr for a flag
+  const char* help;
+};
+
+struct Args {
+  std::map<std::string, std::string> options;  // by long name; flags hold ""
+  std::vector<std::string> files;
+
+  bool has(const std::string& name) const { return options.count(name) != 0; }
+  std::string get(const std::string& name, const std::string& otherwise = {}) const;
+};
+
+// Parses `words` (the command's own words, after its name). False with `error` set on an
+// unknown option or a missing value.
+bool parse_args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
+                Args& args, std::string& error);
+
+// The options' lines for a help text.
+std::string options_help(const std::vector<OptionSpec>& specs);
+
+}  // namespace fonttool

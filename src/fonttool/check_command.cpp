@@ -1,0 +1,199 @@
+// check: a full report per file; info: one line per file.
+#include <ostream>
+
+#include "fonttool/json.h"
+#include "fonttool/tool.h"
+
+namespace fonttool {
+
+namespace {
+
+using fontx::Fault;
+using fontx::Reading;
+using fontx::Severity;
+
+// Printable ASCII as it is, other bytes as \xNN.
+std::string shown(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : bytes) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 0xF];
+    }
+  }
+  return out;
+}
+
+int exit_of(const Reading& r) {
+  if (r.has(Severity::error)) return kFailure;
+  return r.has(Severity::warning) ? kWarnings : kSuccess;
+}
+
+std::string tally(const Reading& r) {
+  size_t counts[3] = {};
+  for (const Fault& f : r.faults) ++counts[static_cast<size_t>(f.severity)];
+  if (!counts[0] && !counts[1])
+    return counts[2] ? "sound, " + std::to_string(counts[2]) + (counts[2] == 1 ? " note" : " notes")
+                     : "sound";
+  std::string text;
+  const char* names[3][2] = {{"error", "errors"}, {"warning", "warnings"}, {"note", "notes"}};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!counts[i]) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(counts[i]) + " " + names[i][counts[i] != 1];
+  }
+  return text;
+}
+
+std::string code_space(const Reading& r) {
+  if (!r.double_byte()) return "single-byte";
+  if (r.unicode_codes) return "double-byte, likely Unicode";
+  return r.has(fontx::FaultKind::not_shift_jis) ? "double-byte, not Shift-JIS"
+                                                : "double-byte, Shift-JIS";
+}
+
+std::string name_text(const Reading& r) {
+  std::string name = r.name;
+  size_t end = name.find_last_not_of(std::string(" \0", 2));
+  name.resize(end == std::string::npos ? 0 : end + 1);
+  std::string text = "\"" + shown(name) + "\"";
+  switch (r.name_padding) {
+    case fontx::NamePadding::blanks:
+      return text + " (padded with blanks)";
+    case fontx::NamePadding::nuls:
+      return text + " (padded with NULs)";
+    case fontx::NamePadding::blank:
+      return "blank";
+    case fontx::NamePadding::none:
+      return text;
+  }
+  return text;
+}
+
+void text_report(const std::string& path, const Reading& r, std::ostream& out) {
+  auto line = [&](const char* label, const std::string& value) {
+    std::string l = std::string("  ") + label + ":";
+    l.resize(14, ' ');
+    out << l << value << "\n";
+  };
+  out << path << "\n";
+  line("signature", r.has_signature       ? "FONTX2"
+                    : r.signature.empty() ? "none"
+                                          : "none (\"" + shown(r.signature) + "\")");
+  if (r.has_signature && r.size >= fontx::kSingleByteHeader) {
+    line("name", name_text(r));
+    line("size", std::to_string(r.width) + " x " + std::to_string(r.height) + " dots, " +
+                     std::to_string(r.glyph_size()) + " bytes a glyph");
+    line("code type", std::to_string(r.code_type_byte) + " (" + code_space(r) + ")");
+  }
+  if (r.has_header && r.double_byte()) {
+    std::string blocks = std::to_string(r.block_count);
+    if (r.block_count != static_cast<size_t>(r.stored_count))
+      blocks += " (the count byte says " + std::to_string(r.stored_count) + ")";
+    line("blocks", blocks);
+  }
+  if (r.has_header) line("glyphs", std::to_string(r.glyph_count));
+  line("length", std::to_string(r.size) + " bytes" +
+                     (r.has_header ? ", expected " + std::to_string(r.expected_size) : ""));
+  for (const Fault& f : r.faults)
+    out << "  " << fontx::severity_name(f.severity) << ": " << fontx::fault_name(f.kind) << ": "
+        << f.message << "\n";
+  line("result", tally(r));
+}
+
+std::string json_report(const std::string& path, const Reading& r) {
+  static const char digits[] = "0123456789abcdef";
+  std::string name_hex;
+  for (char c : r.name) {
+    name_hex += digits[static_cast<uint8_t>(c) >> 4];
+    name_hex += digits[c & 0xF];
+  }
+  std::string blocks = "[", faults = "[", shapes = "[";
+  for (const fontx::TableEntry& e : r.table)
+    blocks += (blocks.size() > 1 ? ",[" : "[") + std::to_string(e.block.first) + "," +
+              std::to_string(e.block.last) + "]";
+  for (const Fault& f : r.faults)
+    faults +=
+        (faults.size() > 1 ? "," : "") + JsonObject()
+                                             .field("severity", fontx::severity_name(f.severity))
+                                             .field("kind", fontx::fault_name(f.kind))
+                                             .field("message", f.message)
+                                             .str();
+  for (const fontx::Shape& s : r.shapes)
+    shapes +=
+        (shapes.size() > 1 ? "," : "") + JsonObject()
+                                             .field("width", s.width)
+                                             .field("height", s.height)
+                                             .field("code_type", static_cast<int>(s.code_type))
+                                             .field("glyphs", static_cast<uint64_t>(s.glyphs))
+                                             .str();
+  const int status = exit_of(r);
+  JsonObject o;
+  o.field("file", path).field("signature", r.signature).field("has_signature", r.has_signature);
+  o.field("name", r.name).field("name_hex", name_hex);
+  o.field("name_padding", fontx::padding_name(r.name_padding));
+  o.field("width", r.width).field("height", r.height).field("code_type", r.code_type_byte);
+  o.field("bytes_per_glyph", static_cast<uint64_t>(r.glyph_size()));
+  o.field("stored_block_count", r.stored_count);
+  o.field("block_count", static_cast<uint64_t>(r.block_count));
+  o.raw("blocks", blocks + "]");
+  o.field("glyphs", static_cast<uint64_t>(r.glyph_count));
+  o.field("unicode_codes", r.unicode_codes);
+  o.field("expected_length", r.expected_size).field("length", r.size);
+  o.raw("shapes", shapes + "]").raw("faults", faults + "]");
+  o.field("result", status == kFailure ? "errors" : status == kWarnings ? "warnings" : "sound");
+  return o.str();
+}
+
+}  // namespace
+
+int check_command(const Args& args, Context& context) {
+  int status = kSuccess;
+  bool first = true;
+  for (const std::string& path : args.files) {
+    std::optional<Input> input = open_font(path, context);
+    if (!input) {
+      status = kFailure;
+      continue;
+    }
+    if (args.has("json")) {
+      context.out << json_report(path, input->reading) << "\n";
+    } else {
+      if (!first) context.out << "\n";
+      text_report(path, input->reading, context.out);
+    }
+    first = false;
+    status = std::max(status, exit_of(input->reading));
+  }
+  return status;
+}
+
+int info_command(const Args& args, Context& context) {
+  int status = kSuccess;
+  for (const std::string& path : args.files) {
+    std::optional<Input> input = open_font(path, context);
+    if (!input) {
+      status = kFailure;
+      continue;
+    }
+    const Reading& r = input->reading;
+    context.out << path << ": ";
+    if (!r.has_header) {
+      context.out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
+    } else {
+      context.out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
+      if (r.double_byte()) context.out << ", " << r.block_count << " blocks";
+      context.out << ", " << r.glyph_count << " glyphs";
+    }
+    context.out << ": " << tally(r) << "\n";
+    status = std::max(status, exit_of(r));
+  }
+  return status;
+}
+
+}  // namespace fonttool

@@ -1,0 +1,67 @@
+// The command table: one row a command.
+#include "fonttool/tool.h"
+
+namespace fonttool {
+
+namespace {
+
+const OptionSpec kOutput = {"output", 'o', "OUT", "the file to write"};
+const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it exists"};
+
+}  // namespace
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {"check",
+       "check [--json] FILE...",
+       "Report each file's header, blocks and faults",
+       "Each fault has a severity: an error (readers misread the file), a warning (readers\n"
+       "differ on it) or a note. --json prints one JSON object a line per file.\n"
+       "Exit status: 0 no errors or warnings, 1 warnings only, 2 errors or a file that cannot\n"
+       "be read.\n",
+       {{"json", 0, nullptr, "one JSON object per file"}},
+       check_command},
+      {"info",
+       "info FILE...",
+       "One line per file: name, size, code space, glyphs, faults",
+       "The short form of check; the same exit status.\n",
+       {},
+       info_command},
+      {"repair",
+       "repair FILE -o OUT [--force]",
+       "Write a sound copy of a faulty file",
+       "Keeps every glyph the file holds: recovers a wrapped block count, drops reversed,\n"
+       "repeated and dead blocks (the first block holding a code wins), sorts and merges the\n"
+       "blocks, pads a short single-byte file with blank glyphs, cuts a truncated file to its\n"
+       "last whole glyph, and merges runs across the smallest gaps when more than 255 remain.\n"
+       "Glyph data that no block names is left out. Each change is listed; a sound file is\n"
+       "left alone and nothing is written.\n",
+       {kOutput, kForce},
+       repair_command},
+      {"export",
+       "export FILE [--format bdf|png|c] -o OUT [OPTIONS]",
+       "Write the glyphs as BDF, a PNG sheet or a C array",
+       "The format is --format's, or OUT's extension (.bdf, .png, .c or .h).\n"
+       "BDF: JISX0201.1976-0 for single-byte files, JISX0208.1983-0 for Shift-JIS files,\n"
+       "ISO10646-1 with --unicode (or when the file's codes are Unicode). Codes with no\n"
+       "counterpart are left out and listed.\n"
+       "PNG: one bit a pixel, 16 codes a row (single-byte) or one JIS row of 94 codes a row.\n"
+       "C: the file as a byte array; a file with errors is refused (repair it first).\n",
+       {kOutput,
+        kForce,
+        {"format", 0, "FORMAT", "bdf, png or c"},
+        {"unicode", 0, nullptr, "BDF: export as ISO10646-1"},
+        {"map", 0, "MAP", "BDF --unicode: cp932 (default) or jis (JIS X 0208)"},
+        {"descent", 0, "N", "BDF: dots below the baseline (default 2)"},
+        {"scale", 0, "N", "PNG: pixels a dot, 1 to 64 (default 1)"},
+        {"labels", 0, nullptr, "PNG: code labels, drawn with the system font"},
+        {"invert", 0, nullptr, "PNG: white dots on black"},
+        {"name", 0, "NAME", "C: the array's name (default: from the file's name)"},
+        {"static", 0, nullptr, "C: static definitions"},
+        {"progmem", 0, nullptr, "C: PROGMEM after the array's name"}},
+       export_command},
+  };
+  return table;
+}
+
+}  // namespace fonttool

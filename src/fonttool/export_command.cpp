@@ -1,0 +1,194 @@
+// export: BDF, a PNG sheet, or a C header.
+#include <cstdlib>
+#include <ostream>
+
+#include "fonttool/labels.h"
+#include "fonttool/tool.h"
+#include "fontx/bdf.h"
+#include "fontx/c_header.h"
+#include "fontx/png_sheet.h"
+
+namespace fonttool {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string base_name(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The format an option or the output's extension names, or "".
+std::string format_of(const Args& args) {
+  if (args.has("format")) return lower(args.get("format"));
+  std::string out = base_name(args.get("output"));
+  size_t dot = out.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = lower(out.substr(dot + 1));
+  if (ext == "h" || ext == "c") return "c";
+  return ext;
+}
+
+// A whole number from `min` to `max`, or nullopt.
+std::optional<int> number(const std::string& text, int min, int max) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
+std::string hex4(uint16_t v) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s(4, '0');
+  for (int i = 3; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = digits[v & 0xF];
+  return s;
+}
+
+void report_left_out(const std::string& path, const std::vector<uint16_t>& codes, const char* why,
+                     const Context& context) {
+  if (codes.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < codes.size() && i < 8; ++i) list += (i ? ", " : "") + hex4(codes[i]);
+  if (codes.size() > 8) list += ", ...";
+  context.complain(path, "left out " + std::to_string(codes.size()) +
+                             (codes.size() == 1 ? " code " : " codes ") + why + " (" + list + ")");
+}
+
+int export_c(const Input& input, const Args& args, const Context& context) {
+  const fontx::Reading& r = input.reading;
+  if (r.has(fontx::Severity::error)) {
+    context.complain(input.path,
+                     "has faults (kdj-font check lists them); kdj-font repair makes a sound copy "
+                     "to export");
+    return kFailure;
+  }
+  std::string bytes(static_cast<size_t>(r.size), '\0');
+  if (!input.source->read(0, bytes.size(), bytes.data())) {
+    context.complain(input.path, "cannot be read");
+    return kFailure;
+  }
+  fontx::CHeaderOptions options;
+  options.source = base_name(input.path);
+  options.name = args.has("name") ? args.get("name") : fontx::c_identifier(options.source);
+  if (!fontx::is_c_identifier(options.name)) {
+    context.complain("", "export: --name must be a C identifier");
+    return kFailure;
+  }
+  options.is_static = args.has("static");
+  options.progmem = args.has("progmem");
+  fontx::CHeaderFacts facts{r.name,           r.width,       r.height,
+                            r.code_type_byte, r.block_count, r.glyph_count};
+  return write_file(args.get("output"), fontx::c_header(bytes, facts, options), args.has("force"),
+                    context)
+             ? kSuccess
+             : kFailure;
+}
+
+int export_glyphs(const Input& input, const std::string& format, const Args& args,
+                  const Context& context) {
+  const fontx::Reading& r = input.reading;
+  std::optional<fontx::Font> font = fontx::load(r, *input.source);
+  if (!font) {
+    context.complain(input.path, "cannot be read");
+    return kFailure;
+  }
+  std::string bytes;
+  std::vector<uint16_t> left_out;
+  if (format == "bdf") {
+    fontx::BdfOptions options;
+    options.unicode = args.has("unicode");
+    options.unicode_codes = r.unicode_codes;
+    std::string map = args.get("map", "cp932");
+    if (map != "cp932" && map != "jis") {
+      context.complain("", "export: --map is cp932 or jis");
+      return kFailure;
+    }
+    options.mapping = map == "jis" ? fontx::UnicodeMapping::jis0208 : fontx::UnicodeMapping::cp932;
+    std::optional<int> descent = number(args.get("descent", "2"), 0, font->height);
+    if (!descent) {
+      context.complain(
+          "", "export: --descent must be 0 to the height (" + std::to_string(font->height) + ")");
+      return kFailure;
+    }
+    options.descent = *descent;
+    fontx::Bdf bdf = fontx::write_bdf(*font, options);
+    bytes = std::move(bdf.text);
+    left_out = std::move(bdf.left_out);
+    if (r.unicode_codes)
+      context.complain(input.path, "codes taken as Unicode; exported as ISO10646-1");
+    report_left_out(input.path, left_out,
+                    ("with no " + bdf.charset + " counterpart, or repeating one").c_str(), context);
+  } else {
+    fontx::SheetOptions options;
+    std::optional<int> scale = number(args.get("scale", "1"), 1, 64);
+    if (!scale) {
+      context.complain("", "export: --scale must be 1 to 64");
+      return kFailure;
+    }
+    options.scale = *scale;
+    options.invert = args.has("invert");
+    options.unicode_codes = r.unicode_codes;
+    std::unique_ptr<SystemLabels> labels;
+    if (args.has("labels")) {
+      const char* fonts = std::getenv("KDJ_FONTS");
+      labels = std::make_unique<SystemLabels>(fonts ? fonts : "");
+      if (!labels->font()) {
+        context.complain("", "export: no system font offers 8 x 16 glyphs for --labels");
+        return kFailure;
+      }
+      options.labels = labels->font();
+    }
+    std::string why;
+    std::optional<std::string> png = fontx::png_sheet(*font, options, &left_out, &why);
+    if (!png) {
+      context.complain(input.path, why);
+      return kFailure;
+    }
+    bytes = std::move(*png);
+    report_left_out(input.path, left_out, "with no place on the sheet", context);
+  }
+  if (r.has(fontx::Severity::error))
+    context.complain(input.path,
+                     "has faults (kdj-font check lists them); exported the glyphs "
+                     "it holds");
+  return write_file(args.get("output"), bytes, args.has("force"), context) ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+int export_command(const Args& args, Context& context) {
+  if (args.files.size() != 1 || !args.has("output")) {
+    context.complain("", "export: usage: kdj-font export FILE [--format bdf|png|c] -o OUT");
+    return kFailure;
+  }
+  const std::string format = format_of(args);
+  if (format != "bdf" && format != "png" && format != "c") {
+    context.complain("", "export: the format is bdf, png or c (--format, or OUT's extension)");
+    return kFailure;
+  }
+  std::optional<Input> input = open_font(args.files[0], context);
+  if (!input) return kFailure;
+  if (!input->reading.holds_glyphs()) {
+    std::string why = "holds no glyphs";
+    for (const fontx::Fault& f : input->reading.faults)
+      if (f.severity == fontx::Severity::error) {
+        why = f.message;
+        break;
+      }
+    context.complain(input->path, "cannot export: " + why);
+    return kFailure;
+  }
+  if (format == "c") return export_c(*input, args, context);
+  return export_glyphs(*input, format, args, context);
+}
+
+}  // namespace fonttool

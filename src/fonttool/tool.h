@@ -1,0 +1,60 @@
+// kdj-font: check, repair and export FONTX2 files. The commands are rows of one table; each
+// takes its options and files, writes reports to `out` and messages to `err`
+// ("kdj-font: FILE: what is wrong"), and returns the exit status.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fonttool/args.h"
+#include "fonttool/files.h"
+#include "fontx/reader.h"
+
+namespace fonttool {
+
+enum Exit : int { kSuccess = 0, kWarnings = 1, kFailure = 2 };
+
+struct Context {
+  std::ostream& out;
+  std::ostream& err;
+  // "kdj-font: FILE: what" on `err`.
+  void complain(const std::string& file, const std::string& what) const;
+};
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // after "kdj-font "
+  const char* summary;   // one line for the command list
+  const char* details;   // the rest of the command's help
+  std::vector<OptionSpec> options;
+  int (*run)(const Args& args, Context& context);
+};
+
+const std::vector<Command>& commands();
+
+// Runs kdj-font with its arguments (without the program's name).
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// An input font, opened and checked; nullopt (after complaining) when it cannot be opened.
+struct Input {
+  std::string path;
+  std::unique_ptr<FileSource> source;
+  fontx::Reading reading;
+};
+std::optional<Input> open_font(const std::string& path, const Context& context);
+
+// Writes an output for `input_path` (named in messages) as `write_output` does; complains
+// and returns false on failure.
+bool write_file(const std::string& path, const std::string& bytes, bool force,
+                const Context& context);
+
+// The commands.
+int check_command(const Args& args, Context& context);
+int info_command(const Args& args, Context& context);
+int repair_command(const Args& args, Context& context);
+int export_command(const Args& args, Context& context);
+
+}  // namespace fonttool

@@ -1,0 +1,35 @@
+// BDF 2.1 export, as the X11 Japanese bitmap fonts have it: one character cell for every
+// glyph, the JIS X 0201 or JIS X 0208 charset, or ISO 10646.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fontx/codes.h"
+#include "fontx/font.h"
+
+namespace fontx {
+
+struct BdfOptions {
+  bool unicode = false;  // export as ISO10646-1
+  UnicodeMapping mapping = UnicodeMapping::cp932;
+  bool unicode_codes = false;  // the font's double-byte codes are Unicode code points already
+  int descent = 2;             // dots below the baseline, 0..height
+};
+
+struct Bdf {
+  std::string text;
+  std::string charset;  // e.g. "JISX0208.1983-0"
+  size_t chars = 0;
+  std::vector<uint16_t> left_out;  // codes with no counterpart in the charset, or repeats
+};
+
+// The BDF of a font whose size is 1..255 dots (check descent against the height first).
+Bdf write_bdf(const Font& font, const BdfOptions& options);
+
+// The family name the font's name gives in an XLFD: printable ASCII with '-' and the
+// wildcard and quote characters replaced by '_', or "Unnamed".
+std::string family_name(const std::string& name_field);
+
+}  // namespace fontx

@@ -1,0 +1,70 @@
+#include "fontx/c_header.h"
+
+namespace fontx {
+
+namespace {
+
+bool word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Comment text: printable ASCII, with "*/" broken up.
+std::string comment_safe(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    uint8_t b = static_cast<uint8_t>(c);
+    char shown = b >= 0x20 && b < 0x7F ? c : '?';
+    if (shown == '/' && !out.empty() && out.back() == '*') out += ' ';
+    out += shown;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string c_identifier(std::string_view base_name) {
+  std::string id;
+  for (char c : base_name) id += word_char(c) ? c : '_';
+  if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id.insert(0, "_");
+  return id;
+}
+
+bool is_c_identifier(std::string_view name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!word_char(c)) return false;
+  return true;
+}
+
+std::string c_header(std::string_view bytes, const CHeaderFacts& f, const CHeaderOptions& o) {
+  std::string name = f.font_name;
+  size_t end = name.find_last_not_of(std::string(" \0", 2));
+  name.resize(end == std::string::npos ? 0 : end + 1);
+  std::string t = "/* " + comment_safe(o.source) + ": FONTX2 font \"" + comment_safe(name) +
+                  "\", " + std::to_string(f.width) + " x " + std::to_string(f.height) +
+                  " dots, code type " + std::to_string(f.code_type) +
+                  (f.code_type == 0 ? " (single-byte)" : " (double-byte)");
+  if (f.code_type != 0)
+    t += ", " + std::to_string(f.blocks) + (f.blocks == 1 ? " block" : " blocks");
+  t += ", " + std::to_string(f.glyphs) + " glyphs. */\n";
+  const std::string storage = o.is_static ? "static " : "";
+  t += storage + "const unsigned char " + o.name + "[]" + (o.progmem ? " PROGMEM" : "") + " = {\n";
+  static const char digits[] = "0123456789abcdef";
+  t.reserve(t.size() + bytes.size() * 6 + bytes.size() / 12 * 3 + 64);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 12 == 0) t += "  ";
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    t += "0x";
+    t += digits[b >> 4];
+    t += digits[b & 0xF];
+    if (i + 1 == bytes.size())
+      t += '\n';
+    else
+      t += i % 12 == 11 ? ",\n" : ", ";
+  }
+  t += "};\n" + storage + "unsigned int " + o.name + "_size = " + std::to_string(bytes.size()) +
+       ";\n";
+  return t;
+}
+
+}  // namespace fontx

@@ -1,0 +1,34 @@
+// A FONTX2 file as a C byte array, as embedded display libraries take their fonts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fontx/font.h"
+
+namespace fontx {
+
+struct CHeaderOptions {
+  std::string name;        // the array's identifier
+  std::string source;      // the file named in the comment
+  bool is_static = false;  // "static" before both definitions
+  bool progmem = false;    // "PROGMEM" after the array's name (AVR and ESP8266 flash)
+};
+
+// What the comment says of the font.
+struct CHeaderFacts {
+  std::string font_name;  // the 8 name bytes
+  int width = 0, height = 0, code_type = 0;
+  size_t blocks = 0, glyphs = 0;
+};
+
+std::string c_header(std::string_view file_bytes, const CHeaderFacts& facts,
+                     const CHeaderOptions& options);
+
+// A C identifier from a file's base name: letters, digits and '_' kept, others '_', and a
+// leading '_' before a digit (as xxd -i does).
+std::string c_identifier(std::string_view base_name);
+// Whether `name` is a C identifier (ASCII letters, digits and '_', not starting with a digit).
+bool is_c_identifier(std::string_view name);
+
+}  // namespace fontx

@@ -1,0 +1,55 @@
+// A PNG sheet of a font's glyphs: one bit a pixel, one cell a code, a one-dot gap around each
+// cell. Single-byte fonts take 16 codes a row (16 rows); Shift-JIS fonts one JIS row of 94
+// cells a row (94 rows, JIS rows 21h..7Eh); fonts coded in Unicode 256 codes a row, one row
+// for each high byte used. The layout is written into the PNG as text ("kdj-font layout") so
+// that the sheet can be read back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fontx/font.h"
+
+namespace fontx {
+
+enum class SheetKind : uint8_t { single_byte, jis_grid, unicode_rows };
+
+struct SheetLayout {
+  SheetKind kind = SheetKind::single_byte;
+  int columns = 16;
+  std::vector<uint16_t> rows;           // the code of each row's first cell
+  int cell_width = 0, cell_height = 0;  // the glyph size
+
+  // The code of a cell, or nullopt (the JIS grid has no Shift-JIS code for some cells).
+  std::optional<uint16_t> code_at(int column, int row) const;
+  // The cell of a code, or nullopt when the sheet has no place for it.
+  std::optional<std::pair<int, int>> cell_of(uint16_t code) const;
+  // The "kdj-font layout" text.
+  std::string describe() const;
+};
+
+SheetLayout sheet_layout(const Font& font, bool unicode_codes);
+
+// The glyphs code labels are drawn with: ASCII codes to patterns of width x height.
+struct LabelFont {
+  int width = 0, height = 0;
+  std::function<std::string(char)> glyph;  // empty string: draw nothing
+};
+
+struct SheetOptions {
+  int scale = 1;                      // pixels a dot, 1..64
+  bool invert = false;                // lit dots white on black
+  bool unicode_codes = false;         // the double-byte codes are Unicode code points
+  const LabelFont* labels = nullptr;  // code labels beside the rows (and above the columns)
+};
+
+// The PNG; nullopt with `why` when the sheet cannot be made. Codes the layout has no place
+// for go to `left_out`.
+std::optional<std::string> png_sheet(const Font& font, const SheetOptions& options,
+                                     std::vector<uint16_t>* left_out = nullptr,
+                                     std::string* why = nullptr);
+
+}  // namespace fontx
