@@ -149,6 +149,16 @@ uint8_t jisx0201_code(uint32_t point) {
   return 0;
 }
 
+std::vector<uint16_t> shift_jis_grid() {
+  std::vector<uint16_t> codes;
+  for (int lead = 0x81; lead <= 0xEF; ++lead) {
+    if (lead == 0xA0) lead = 0xE0;
+    for (int trail = 0x40; trail <= 0xFC; ++trail)
+      if (trail != 0x7F) codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
+  }
+  return codes;
+}
+
 bool names_single_byte(std::string_view spec) {
   for (const std::string& word : split(spec))
     if (single_byte_word(word)) return true;
@@ -227,11 +237,7 @@ CodeSpace parse_codes(const CodeRequest& request, fontx::UnicodeCodes& codes, st
           if (jis.from_sjis(sjis)) collect.add_code(sjis);
         }
     } else if (word == "grid") {
-      for (int lead = 0x81; lead <= 0xEF; ++lead) {
-        if (lead == 0xA0) lead = 0xE0;
-        for (int trail = 0x40; trail <= 0xFC; ++trail)
-          if (trail != 0x7F) collect.add_code(static_cast<uint16_t>(lead << 8 | trail));
-      }
+      for (uint16_t code : shift_jis_grid()) collect.add_code(code);
     } else if (word.starts_with("u+") && range(word, a, b)) {
       uint32_t from, to;
       if (b.starts_with("u+")) b.remove_prefix(2);

@@ -41,6 +41,9 @@ CodeSpace parse_codes(const CodeRequest& request, fontx::UnicodeCodes& codes, st
 // Whether a spec names single-byte codes (ascii, jisx0201, latin1 or 2-digit ranges).
 bool names_single_byte(std::string_view spec);
 
+// Every code of the full Shift-JIS grid (lead bytes 81h..9Fh and E0h..EFh), ascending.
+std::vector<uint16_t> shift_jis_grid();
+
 // The code points of a UTF-8 text, each once, ascending; false when it is not UTF-8.
 bool text_characters(std::string_view utf8, std::vector<uint32_t>& points);
 

@@ -36,7 +36,7 @@ class FaceDrawer final : public Drawer {
   const std::string& name() const override { return name_; }
   bool draw(const Wanted& wanted, std::string& pattern) override {
     const BitmapGlyph* glyph = nullptr;
-    if (wanted.sjis) {
+    if (wanted.sjis || !wanted.unicode) {
       auto it = face_.by_sjis.find(wanted.sjis);
       if (it != face_.by_sjis.end()) glyph = &face_.face.glyphs[it->second];
     }
@@ -69,7 +69,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
     charset = jis0201;
   } else if (r == "ISO8859-1" || starts(r, "ISO646") || starts(r, "ASCII")) {
     charset = latin;
-  } else if (starts(r, "ISO10646")) {
+  } else if (starts(r, "ISO10646") || r == kUnicodeRegistry) {
     charset = ucs;
   } else if (r == kShiftJisRegistry) {
     charset = sjis;
@@ -128,12 +128,11 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
     }
     if (!ok) {
       ++coded.unencoded;
-      key = Wanted();
-    } else {
-      // The first glyph of a code wins, as readers take it.
-      if (key.sjis) coded.by_sjis.emplace(key.sjis, i);
-      if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
+      continue;
     }
+    // The first glyph of a code wins, as readers take it. Single-byte code 0 is a code too.
+    if (key.sjis || coded.native == Coding::single_byte) coded.by_sjis.emplace(key.sjis, i);
+    if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
     coded.keys.push_back(key);
   }
   coded.face = std::move(face);
@@ -143,12 +142,11 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
   std::map<uint16_t, Wanted> chosen;
   for (const Wanted& key : face.keys) {
-    if (!key.sjis && !key.unicode) continue;
     Wanted w = key;
     switch (coding) {
       case Coding::single_byte:
         if (face.native == Coding::single_byte) break;
-        if (!key.sjis || key.sjis > 0xFF) continue;
+        if (!key.sjis || key.sjis > 0xFF) continue;  // a Unicode face's JIS X 0201 characters
         w.code = key.sjis;
         break;
       case Coding::shift_jis:
@@ -169,7 +167,7 @@ std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
 
 Coding natural_coding(const CodedFace& face, bool unicode) {
   if (face.native == Coding::single_byte) return unicode ? Coding::unicode : Coding::single_byte;
-  if (unicode) return Coding::unicode;
+  if (unicode || face.face.registry == kUnicodeRegistry) return Coding::unicode;
   if (face.native == Coding::shift_jis) return Coding::shift_jis;
   for (const Wanted& key : face.keys)
     if (key.sjis > 0xFF) return Coding::shift_jis;
@@ -181,7 +179,7 @@ void natural_cell(const CodedFace& face, const std::vector<Wanted>& wanted, int&
   height = face.face.pixel_size;
   std::map<int, size_t> advances;
   for (const Wanted& w : wanted) {
-    auto it = w.sjis ? face.by_sjis.find(w.sjis) : face.by_sjis.end();
+    auto it = w.sjis || !w.unicode ? face.by_sjis.find(w.sjis) : face.by_sjis.end();
     size_t index;
     if (it != face.by_sjis.end()) {
       index = it->second;

@@ -22,12 +22,14 @@ namespace fontmake {
 // are Shift-JIS (double-byte) or bytes (single-byte), as FONTX2 files have them.
 constexpr const char* kShiftJisRegistry = "SHIFT_JIS-FONTX2";
 constexpr const char* kBytesRegistry = "BYTES-FONTX2";
+// And these Unicode code points, as the files of some display libraries hold them.
+constexpr const char* kUnicodeRegistry = "UNICODE-FONTX2";
 
 // A face with its glyphs known by the codes FONTX2 files use.
 struct CodedFace {
   BitmapFace face;
   Coding native = Coding::single_byte;
-  std::vector<Wanted> keys;  // per glyph: its code as the face has it, Shift-JIS and Unicode
+  std::vector<Wanted> keys;  // each glyph a code names: its code in the face, Shift-JIS, Unicode
   std::unordered_map<uint16_t, size_t> by_sjis;
   std::unordered_map<uint32_t, size_t> by_unicode;
   size_t unencoded = 0;  // glyphs no code of the charset names
