@@ -70,7 +70,7 @@ class Progress {
 std::string hex4(uint32_t code) {
   static const char digits[] = "0123456789ABCDEF";
   std::string s;
-  for (int shift = code > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+  for (int shift = code > 0xFFFFF ? 20 : code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
     s += digits[(code >> shift) & 0xF];
   return s;
 }
@@ -131,7 +131,9 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     if (space.left_out.size() > 8) list += ", ...";
     context.complain("", std::string(command) + ": " + std::to_string(space.left_out.size()) +
                              " characters of the text have no code in a " +
-                             coding_name(space.coding) + " font and are left out (" + list + ")");
+                             coding_name(space.coding) +
+                             (space.coding == fontmake::Coding::shift_jis ? " double-byte" : "") +
+                             " font and are left out (" + list + ")");
   }
   return space;
 }
