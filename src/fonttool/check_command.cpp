@@ -187,7 +187,8 @@ int info_command(const Args& args, Context& context) {
       context.out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
     } else {
       context.out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
-      if (r.double_byte()) context.out << ", " << r.block_count << " blocks";
+      if (r.double_byte())
+        context.out << ", " << r.block_count << (r.block_count == 1 ? " block" : " blocks");
       context.out << ", " << r.glyph_count << " glyphs";
     }
     context.out << ": " << tally(r) << "\n";

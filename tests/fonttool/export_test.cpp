@@ -1,0 +1,393 @@
+// kdj-font export: BDF read back by Debian's X11 tools and by FreeType, the C header compiled
+// by gcc, and the PNG sheet decoded by libpng.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "fonttool/harness.h"
+
+namespace kdjtest {
+namespace {
+
+using Glyphs = std::map<uint32_t, std::string>;
+
+// The test's own Shift-JIS to JIS X 0208: (row, cell) from the lead and trail bytes.
+uint16_t jis_of(uint16_t sjis) {
+  int lead = sjis >> 8, trail = sjis & 0xFF;
+  int row = (lead <= 0x9F ? lead - 0x70 : lead - 0xB0) * 2;  // even row first
+  if (trail < 0x9F) {
+    --row;
+    trail -= trail > 0x7F ? 0x20 : 0x1F;
+  } else {
+    trail -= 0x7E;
+  }
+  return static_cast<uint16_t>(row << 8 | trail);
+}
+
+// Glyphs with the dots past the width cleared.
+std::string masked(std::string g, int width) {
+  const int stride = (width + 7) / 8;
+  const uint8_t mask = static_cast<uint8_t>(0xFF00 >> (width - 8 * (stride - 1)));
+  for (size_t i = static_cast<size_t>(stride) - 1; i < g.size(); i += static_cast<size_t>(stride))
+    g[i] = static_cast<char>(g[i] & mask);
+  return g;
+}
+
+// ENCODING -> the BITMAP bytes, from any BDF (pcf2bdf's too).
+Glyphs bdf_glyphs(const std::string& text, int& chars_line) {
+  Glyphs glyphs;
+  std::istringstream in(text);
+  std::string line, bits;
+  long encoding = -1;
+  bool bitmap = false;
+  chars_line = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("CHARS ", 0) == 0) chars_line = std::stoi(line.substr(6));
+    if (line.rfind("ENCODING ", 0) == 0) encoding = std::stol(line.substr(9));
+    if (line == "BITMAP") {
+      bitmap = true;
+      bits.clear();
+    } else if (line == "ENDCHAR") {
+      bitmap = false;
+      glyphs[static_cast<uint32_t>(encoding)] = bits;
+    } else if (bitmap) {
+      for (size_t i = 0; i + 1 < line.size(); i += 2)
+        bits += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+    }
+  }
+  return glyphs;
+}
+
+struct BdfCase {
+  const char* file;
+  std::vector<std::string> options;
+  const char* registry;
+  const char* encoding;
+  // The BDF encoding of a FONTX2 code, or -1 to leave it out.
+  std::function<long(uint16_t)> map;
+};
+
+class ExportBdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("bdftopcf") || !on_path("pcf2bdf")) GTEST_SKIP() << "bdftopcf, pcf2bdf missing";
+    dir_ = temp_dir();
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
+  const std::string wide =
+      fontx2_double("WIDE", 12, 12, {{0x8140, 0x8160}, {0x889F, 0x88FC}, {0xF040, 0xF042}},
+                    [](uint16_t c) { return std::string(24, static_cast<char>(c)); });
+  write_file(dir_ / "WIDE.FNT", wide);  // spare bits set, and user codes with no JIS code
+  const std::vector<BdfCase> cases = {
+      {"ILGZ16XB.FNT", {}, "JISX0208.1983", "0", [](uint16_t c) { return long{jis_of(c)}; }},
+      {"WIDE.FNT",
+       {},
+       "JISX0208.1983",
+       "0",
+       [](uint16_t c) { return c >= 0xF040 ? -1 : long{jis_of(c)}; }},
+      {"font7x14-JISX0201.1976-0.fnt",
+       {},
+       "JISX0201.1976",
+       "0",
+       [](uint16_t c) { return long{c}; }},
+      {"font5x7-ISO8859-1.fnt",
+       {"--descent", "1"},
+       "JISX0201.1976",
+       "0",
+       [](uint16_t c) { return long{c}; }},
+      {"font7x14-JISX0201.1976-0.fnt",
+       {"--unicode"},
+       "ISO10646",
+       "1",
+       [](uint16_t c) -> long {
+         return c >= 0x20 && c <= 0x7E ? c : c >= 0xA1 && c <= 0xDF ? 0xFF61 + c - 0xA1 : -1;
+       }},
+      {"MDA_9x14.fnt", {}, "ISO10646", "1", [](uint16_t c) { return long{c}; }},
+  };
+  for (const BdfCase& c : cases) {
+    std::filesystem::path source = dir_ / c.file;
+    if (!std::filesystem::exists(source)) source = shared_font(c.file);
+    if (source.empty()) GTEST_SKIP() << "no shared fonts";
+    const std::string bdf = (dir_ / "out.bdf").string(), pcf = (dir_ / "out.pcf").string();
+    std::filesystem::remove(bdf);
+    std::vector<std::string> args = {"export", source.string(), "-o", bdf};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Outcome r = kdj_font(args);
+    ASSERT_EQ(r.status, 0) << c.file << r.err;
+
+    Outcome tool = program({"bdftopcf", "-o", pcf, bdf});
+    EXPECT_EQ(tool.status, 0) << c.file;
+    EXPECT_EQ(tool.err, "") << c.file;
+    tool = program({"pcf2bdf", pcf});
+    ASSERT_EQ(tool.status, 0) << c.file << tool.err;
+    int chars = 0, back_chars = 0;
+    const std::string text = read_file(bdf);
+    const Glyphs ours = bdf_glyphs(text, chars), back = bdf_glyphs(tool.out, back_chars);
+
+    const std::string file = read_file(source);
+    const int width = static_cast<uint8_t>(file[14]);
+    Glyphs expected;
+    for (const auto& [code, glyph] : glyphs_by_code(file)) {
+      long e = c.map(code);
+      if (e >= 0) expected.emplace(static_cast<uint32_t>(e), masked(glyph, width));
+    }
+    EXPECT_EQ(ours, expected) << c.file;
+    EXPECT_EQ(back, expected) << c.file;
+    EXPECT_EQ(static_cast<size_t>(chars), expected.size()) << c.file;
+
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, bdf.c_str(), 0, &face), 0) << c.file;
+    const char *registry = nullptr, *encoding = nullptr;
+    ASSERT_EQ(FT_Get_BDF_Charset_ID(face, &encoding, &registry), 0);
+    EXPECT_STREQ(registry, c.registry) << c.file;
+    EXPECT_STREQ(encoding, c.encoding) << c.file;
+    EXPECT_EQ(face->available_sizes[0].height, static_cast<uint8_t>(file[15])) << c.file;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+}
+
+TEST_F(ExportBdf, HeaderFollowsTheX11JapaneseFonts) {
+  write_file(dir_ / "K.FNT",
+             fontx2_double("KANJI-16", 16, 16, {{0x8140, 0x8142}, {0x82A0, 0x82A0}}));
+  Outcome r = kdj_font({"export", (dir_ / "K.FNT").string(), "-o", (dir_ / "k.bdf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = read_file(dir_ / "k.bdf");
+  const std::string head = text.substr(0, text.find("STARTCHAR"));
+  EXPECT_EQ(head,
+            "STARTFONT 2.1\n"
+            "FONT -FONTX2-KANJI_16-Medium-R-Normal--16-154-75-75-C-160-JISX0208.1983-0\n"
+            "SIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 18\n"
+            "FONTNAME_REGISTRY \"\"\nFOUNDRY \"FONTX2\"\nFAMILY_NAME \"KANJI_16\"\n"
+            "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n"
+            "PIXEL_SIZE 16\nPOINT_SIZE 154\nRESOLUTION_X 75\nRESOLUTION_Y 75\nSPACING \"C\"\n"
+            "AVERAGE_WIDTH 160\nCHARSET_REGISTRY \"JISX0208.1983\"\nCHARSET_ENCODING \"0\"\n"
+            "DEFAULT_CHAR 8481\nFONT_ASCENT 14\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 4\n");
+  // SWIDTH = 16 / ((15.4 / 1000) * (75 / 72)) = 997.4
+  EXPECT_NE(text.find("STARTCHAR 2121\nENCODING 8481\nSWIDTH 997 0\nDWIDTH 16 0\nBBX 16 16 0 -2\n"
+                      "BITMAP\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("STARTCHAR 2422\nENCODING 9250\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 16), "ENDCHAR\nENDFONT\n");
+
+  // --unicode through CP932 and through JIS X 0208: 8160 is U+FF5E in CP932, U+301C in JIS.
+  write_file(dir_ / "U.FNT", fontx2_double("U", 16, 16, {{0x8160, 0x8160}, {0x82A0, 0x82A0}}));
+  r = kdj_font({"export", (dir_ / "U.FNT").string(), "--unicode", "-o", (dir_ / "u.bdf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string u = read_file(dir_ / "u.bdf");
+  EXPECT_NE(u.find("STARTCHAR uniFF5E\nENCODING 65374\n"), std::string::npos);
+  EXPECT_NE(u.find("STARTCHAR uni3042\nENCODING 12354\n"), std::string::npos);
+  EXPECT_NE(u.find("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"), std::string::npos);
+  r = kdj_font({"export", (dir_ / "U.FNT").string(), "--unicode", "--map", "jis", "-o",
+                (dir_ / "j.bdf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(dir_ / "j.bdf").find("STARTCHAR uni301C\nENCODING 12316\n"),
+            std::string::npos);
+}
+
+TEST_F(ExportBdf, CodesWithoutCounterpartAreReported) {
+  write_file(dir_ / "F.FNT", fontx2_double("F", 16, 16, {{0x8140, 0x8141}, {0xF040, 0xF042}}));
+  Outcome r = kdj_font({"export", (dir_ / "F.FNT").string(), "-o", (dir_ / "f.bdf").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "kdj-font: " + (dir_ / "F.FNT").string() +
+                       ": left out 3 codes with no JISX0208.1983-0 counterpart, or repeating one "
+                       "(F040, F041, F042)\n");
+  int chars = 0;
+  EXPECT_EQ(bdf_glyphs(read_file(dir_ / "f.bdf"), chars).size(), 2u);
+  r = kdj_font(
+      {"export", (dir_ / "F.FNT").string(), "--descent", "17", "-o", (dir_ / "g.bdf").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "g.bdf"));
+}
+
+// Compiles the header into a program that writes the array out; its bytes must be the file's.
+std::string compiled_array(const std::filesystem::path& dir, const std::string& header,
+                           const std::string& name, const std::vector<std::string>& defines) {
+  write_file(dir / "main.c", "#include <stdio.h>\n#include \"" + header +
+                                 "\"\nint main(void) {\n  fwrite(" + name + ", 1, " + name +
+                                 "_size, stdout);\n  return sizeof " + name + " != " + name +
+                                 "_size;\n}\n");
+  std::vector<std::string> argv = {"gcc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"};
+  argv.insert(argv.end(), defines.begin(), defines.end());
+  argv.insert(argv.end(), {"-o", "main", "main.c"});
+  Outcome cc = program(argv, dir);
+  EXPECT_EQ(cc.status, 0) << cc.err;
+  Outcome run = program({(dir / "main").string()}, dir);
+  EXPECT_EQ(run.status, 0);
+  return run.out;
+}
+
+TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
+  if (!on_path("gcc")) GTEST_SKIP() << "no gcc";
+  const std::filesystem::path dir = temp_dir();
+  const std::filesystem::path font7 = shared_font("font7x14.fnt");
+  std::vector<std::pair<std::filesystem::path, std::string>> fonts = {
+      {dir / "8x16 font.fnt", fontx2_single("EIGHT", 8, 16)}};
+  if (!font7.empty()) fonts.push_back({font7, ""});
+  for (const auto& [path, bytes] : fonts) {
+    if (!bytes.empty()) write_file(path, bytes);
+    Outcome r = kdj_font({"export", path.string(), "-o", (dir / "font.h").string(), "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string name = path.filename() == "font7x14.fnt" ? "font7x14_fnt" : "_8x16_font_fnt";
+    EXPECT_EQ(compiled_array(dir, "font.h", name, {}), read_file(path)) << path;
+  }
+  write_file(dir / "a.fnt", fontx2_double("AB", 16, 16, {{0x8140, 0x8141}}));
+  Outcome r = kdj_font({"export", (dir / "a.fnt").string(), "--format", "c", "--name", "kanji",
+                        "--static", "--progmem", "-o", (dir / "a.inc").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string header = read_file(dir / "a.inc");
+  EXPECT_EQ(split_lines(header).at(0),
+            "/* a.fnt: FONTX2 font \"AB\", 16 x 16 dots, code type 1 (double-byte), 1 block, 2 "
+            "glyphs. */");
+  EXPECT_EQ(split_lines(header).at(1), "static const unsigned char kanji[] PROGMEM = {");
+  EXPECT_EQ(split_lines(header).at(2),
+            "  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x41, 0x42, 0x20, 0x20, 0x20, 0x20,");
+  EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic unsigned int kanji_size = 86;\n")) << header;
+  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM="}), read_file(dir / "a.fnt"));
+  // A faulty file is not exported as it is.
+  write_file(dir / "bad.fnt", fontx2_single("BAD", 8, 16).substr(0, 1000));
+  r = kdj_font({"export", (dir / "bad.fnt").string(), "-o", (dir / "bad.h").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("kdj-font repair makes a sound copy"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.h"));
+  r = kdj_font(
+      {"export", (dir / "a.fnt").string(), "--name", "9lives", "-o", (dir / "x.h").string()});
+  EXPECT_EQ(r.status, 2);
+  std::filesystem::remove_all(dir);
+}
+
+struct Image {
+  int width = 0, height = 0, depth = 0;
+  std::vector<uint8_t> pixels;  // 0 black, 1 white
+  std::string layout;
+  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Image decode(const std::string& path) {
+  Image image;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return image;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return Image{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  image.depth = png_get_bit_depth(png, info);
+  png_textp text;
+  int count = 0;
+  png_get_text(png, info, &text, &count);
+  for (int i = 0; i < count; ++i)
+    if (std::string(text[i].key) == "kdj-font layout") image.layout = text[i].text;
+  png_set_packing(png);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width));
+  for (int y = 0; y < image.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    image.pixels.insert(image.pixels.end(), row.begin(), row.end());
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return image;
+}
+
+// The glyph in the cell at (column, row) of a plain sheet, as FONTX2 bytes.
+std::string cell(const Image& image, int column, int row, int w, int h, int scale, int x0 = 0,
+                 int y0 = 0, int ink = 0) {
+  const int stride = (w + 7) / 8;
+  std::string g(static_cast<size_t>(stride * h), '\0');
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int px = (x0 + 1 + column * (w + 1) + x) * scale, py = (y0 + 1 + row * (h + 1) + y) * scale;
+      if (image.at(px, py) == ink) g[y * stride + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+  return g;
+}
+
+TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string single = fontx2_single("S", 6, 8);
+  const std::string sjis =
+      fontx2_double("D", 16, 16, {{0x8140, 0x817E}, {0x82A0, 0x82A0}, {0xEAA4, 0xEAA4}});
+  write_file(dir / "s.fnt", single);
+  write_file(dir / "d.fnt", sjis);
+  ASSERT_EQ(kdj_font({"export", (dir / "s.fnt").string(), "-o", (dir / "s.png").string()}).status,
+            0);
+  Image s = decode((dir / "s.png").string());
+  EXPECT_EQ(s.depth, 1);
+  EXPECT_EQ(s.width, 16 * 7 + 1);
+  EXPECT_EQ(s.height, 16 * 9 + 1);
+  EXPECT_EQ(s.layout.substr(0, 34), "single-byte cell 6x8 columns 16 ro");
+  const FontxView sv(single);
+  for (uint16_t code : {0, 0x41, 0xB1, 0xFF})
+    EXPECT_EQ(cell(s, code % 16, code / 16, 6, 8, 1), sv.glyph(code)) << code;
+
+  ASSERT_EQ(kdj_font({"export", (dir / "d.fnt").string(), "--scale", "2", "--invert", "-o",
+                      (dir / "d.png").string()})
+                .status,
+            0);
+  Image d = decode((dir / "d.png").string());
+  EXPECT_EQ(d.width, (94 * 17 + 1) * 2);
+  EXPECT_EQ(d.height, (94 * 17 + 1) * 2);
+  const FontxView dv(sjis);
+  // 8140 is JIS 2121 (row 0, cell 0), 82A0 JIS 2422, EAA4 JIS 7426.
+  EXPECT_EQ(cell(d, 0, 0, 16, 16, 2, 0, 0, 1), dv.glyph(0x8140));
+  EXPECT_EQ(cell(d, 1, 3, 16, 16, 2, 0, 0, 1), dv.glyph(0x82A0));
+  EXPECT_EQ(cell(d, 5, 0x53, 16, 16, 2, 0, 0, 1), dv.glyph(0xEAA4));
+  EXPECT_EQ(cell(d, 2, 3, 16, 16, 2, 0, 0, 1), std::string(32, '\0'));  // no such code
+  EXPECT_EQ(d.at(0, 0), 0);  // the gap: black when inverted
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ExportPng, LabelsAreDrawnWithTheSystemFont) {
+  const std::filesystem::path dir = temp_dir();
+  // The system font for labels: each digit's glyph is its code in every row.
+  const std::string labels = fontx2_single(
+      "LABELS", 8, 16, [](uint16_t c) { return std::string(16, static_cast<char>(c)); });
+  write_file(dir / "labels.fnt", labels);
+  ::setenv("KDJ_FONTS", (dir / "labels.fnt").c_str(), 1);
+  write_file(dir / "s.fnt", fontx2_single("S", 16, 16));
+  Outcome r =
+      kdj_font({"export", (dir / "s.fnt").string(), "--labels", "-o", (dir / "s.png").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image s = decode((dir / "s.png").string());
+  const int left = 2 * 8 + 1, top = 16 + 1;
+  EXPECT_EQ(s.width, left + 16 * 17 + 1);
+  EXPECT_EQ(s.height, top + 16 * 17 + 1);
+  // Row label "A0" at the left of row 10: the glyph of 'A' (41h) then of '0' (30h).
+  auto byte_at = [&](int x0, int y) {
+    int v = 0;
+    for (int x = 0; x < 8; ++x) v = v << 1 | (s.at(x0 + x, y) == 0);
+    return v;
+  };
+  EXPECT_EQ(byte_at(0, top + 1 + 10 * 17), 0x41);
+  EXPECT_EQ(byte_at(8, top + 1 + 10 * 17 + 5), 0x30);
+  // Column label "F" above column 15, centred on the cell.
+  EXPECT_EQ(byte_at(left + 1 + 15 * 17 + 4, 3), 0x46);
+  // The cells are where the plain sheet has them, moved by the margins.
+  EXPECT_EQ(cell(s, 3, 4, 16, 16, 1, left, top), FontxView(read_file(dir / "s.fnt")).glyph(0x43));
+  ::unsetenv("KDJ_FONTS");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kdjtest
