@@ -188,7 +188,10 @@ class Parser {
         if (!have_ascent) face_.ascent = face_.pixel_size - face_.descent;
       }
     }
-    if (!have_pixel_size) face_.pixel_size = face_.ascent + face_.descent;
+    // The line the glyphs stand on decides the cell; some fonts' PIXEL_SIZE is wrong (Sony's
+    // 8x16rk says 24).
+    if (!have_pixel_size || (have_ascent && have_descent && face_.ascent + face_.descent > 0))
+      face_.pixel_size = face_.ascent + face_.descent;
     if (face_.pixel_size <= 0 || face_.pixel_size > 255)
       throw Fault{"the cell is " + std::to_string(face_.pixel_size) +
                   " dots high (FONT_ASCENT + FONT_DESCENT); a FONTX2 cell is 1 to 255"};

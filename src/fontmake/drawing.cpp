@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <numeric>
 
 namespace fontmake {
 
@@ -131,7 +132,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
       continue;
     }
     // The first glyph of a code wins, as readers take it. Single-byte code 0 is a code too.
-    if (key.sjis || coded.native == Coding::single_byte) coded.by_sjis.emplace(key.sjis, i);
+    if (key.sjis || e == 0) coded.by_sjis.emplace(key.sjis, i);
     if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
     coded.keys.push_back(key);
   }
@@ -154,7 +155,10 @@ std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
         w.code = key.sjis;
         break;
       case Coding::unicode:
-        if (!key.unicode || key.unicode > 0xFFFF) continue;
+        // U+0000 is a code of Unicode fonts, as their first block often starts there.
+        if (key.unicode > 0xFFFF ||
+            (!key.unicode && (key.code || face.native == Coding::shift_jis)))
+          continue;
         w.code = static_cast<uint16_t>(key.unicode);
         break;
     }
@@ -211,27 +215,34 @@ std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, 
 Drawing draw_all(const std::vector<Wanted>& wanted, const std::vector<Drawer*>& drawers, int width,
                  int height, const std::function<void(size_t, size_t)>& progress) {
   Drawing drawing;
-  size_t size = fontx::glyph_size(width, height);
-  drawing.glyphs.reserve(size * wanted.size());
+  const size_t size = fontx::glyph_size(width, height);
+  drawing.glyphs.assign(size * wanted.size(), '\0');
+  // Fonts are read in the order of their own codes: FreeType reads a compressed PCF file's
+  // glyphs by seeking, and seeking back in a gzip stream decompresses it from the start.
+  std::vector<size_t> order(wanted.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return wanted[a].sjis < wanted[b].sjis; });
   std::vector<size_t> counts(drawers.size());
+  std::vector<bool> missing(wanted.size(), false);
   std::string pattern(size, '\0');
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    if (progress && i % 256 == 0) progress(i, wanted.size());
+  for (size_t n = 0; n < order.size(); ++n) {
+    if (progress && n % 256 == 0) progress(n, wanted.size());
+    const size_t i = order[n];
     bool drawn = false;
     for (size_t d = 0; d < drawers.size() && !drawn; ++d) {
       std::fill(pattern.begin(), pattern.end(), '\0');
       if (drawers[d]->draw(wanted[i], pattern)) {
         drawn = true;
         ++counts[d];
+        drawing.glyphs.replace(i * size, size, pattern);
       }
     }
-    if (!drawn) {
-      std::fill(pattern.begin(), pattern.end(), '\0');
-      drawing.missing.push_back(wanted[i].code);
-    }
-    drawing.glyphs += pattern;
+    missing[i] = !drawn;
   }
   if (progress) progress(wanted.size(), wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (missing[i]) drawing.missing.push_back(wanted[i].code);
   for (size_t d = 0; d < drawers.size(); ++d)
     drawing.drawn_by.emplace_back(drawers[d]->name(), counts[d]);
   return drawing;

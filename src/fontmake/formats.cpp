@@ -104,7 +104,9 @@ FaceReading read_pcf(const std::string& path) {
     out.ascent = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
     out.descent = static_cast<int>((-face->size->metrics.descender + 32) >> 6);
   }
-  if (!integer_property(face, "PIXEL_SIZE", out.pixel_size))
+  // As in BDF files: the line the glyphs stand on decides the cell.
+  // PCF files keep the ascent in their accelerator table, which FreeType's metrics give.
+  if (!integer_property(face, "PIXEL_SIZE", out.pixel_size) || out.ascent + out.descent > 0)
     out.pixel_size = out.ascent + out.descent;
   if (out.pixel_size <= 0 || out.pixel_size > 255) {
     result.error =
