@@ -85,6 +85,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
     }
     charset = bytes;  // another single-byte code: the bytes as they are
   }
+  std::vector<std::pair<uint16_t, size_t>> aliases;
   coded.native = charset == jis0208 || charset == sjis ? Coding::shift_jis
                  : charset == ucs                      ? Coding::unicode
                                                        : Coding::single_byte;
@@ -132,10 +133,15 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
       continue;
     }
     // The first glyph of a code wins, as readers take it. Single-byte code 0 is a code too.
-    if (key.sjis || e == 0) coded.by_sjis.emplace(key.sjis, i);
+    // A character that CP932 also reaches from another code point (U+2016 and U+2225 are
+    // both 8161h) takes the Shift-JIS code only where its own code point is not there.
+    bool canonical = charset != ucs || key.sjis <= 0xFF || codes.from_sjis(key.sjis) == key.unicode;
+    if ((key.sjis || e == 0) && canonical) coded.by_sjis.emplace(key.sjis, i);
+    if (!canonical) aliases.emplace_back(key.sjis, i);
     if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
     coded.keys.push_back(key);
   }
+  for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
   coded.face = std::move(face);
   return true;
 }
@@ -171,7 +177,7 @@ std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
 
 Coding natural_coding(const CodedFace& face, bool unicode) {
   if (face.native == Coding::single_byte) return unicode ? Coding::unicode : Coding::single_byte;
-  if (unicode || face.face.registry == kUnicodeRegistry) return Coding::unicode;
+  if (unicode) return Coding::unicode;
   if (face.native == Coding::shift_jis) return Coding::shift_jis;
   for (const Wanted& key : face.keys)
     if (key.sjis > 0xFF) return Coding::shift_jis;

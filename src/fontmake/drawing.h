@@ -43,7 +43,8 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);
 
 // The coding of a file made from the face alone: Unicode when asked, else the face's own;
-// a Unicode face gives Shift-JIS when it has double-byte characters, else single-byte.
+// a Unicode face (a BDF's ISO10646, a FONTX2 file coded in Unicode) gives Shift-JIS when it
+// has double-byte characters, else single-byte.
 Coding natural_coding(const CodedFace& face, bool unicode);
 
 // The cell of a face: its pixel size high, its most common advance among the codes wide.

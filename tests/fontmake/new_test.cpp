@@ -37,7 +37,9 @@ TEST_P(NewSpaces, MakesSoundFilesOfTheCodes) {
   EXPECT_EQ(view.codes().size(), c.glyphs);
   if (c.blocks) {
     EXPECT_EQ(view.blocks.size(), runs(view.codes()));
-    if (c.blocks > 1) EXPECT_EQ(view.blocks.size(), c.blocks);
+    if (c.blocks > 1) {
+      EXPECT_EQ(view.blocks.size(), c.blocks);
+    }
   } else {
     EXPECT_FALSE(view.double_byte());
   }
