@@ -145,23 +145,27 @@ Bdf write_bdf(const Font& font, const BdfOptions& o) {
   const uint8_t last_mask =
       static_cast<uint8_t>(0xFF00 >> (w - 8 * (static_cast<int>(stride) - 1)));
   static const char digits[] = "0123456789ABCDEF";
+  std::string bitmap(static_cast<size_t>(h) * (2 * stride + 1), '\0');  // one glyph's rows
   for (const Char& c : chars) {
     t += "STARTCHAR ";
-    if (o.unicode || o.unicode_codes)
-      t += "uni" + hex(c.encoding, c.encoding > 0xFFFF ? 6 : 4);
-    else
-      t += hex(c.encoding, 4);
-    t += "\nENCODING " + std::to_string(c.encoding) + "\n" + metrics;
+    if (o.unicode || o.unicode_codes) t += "uni";
+    t += hex(c.encoding, c.encoding > 0xFFFF ? 6 : 4);
+    t += "\nENCODING ";
+    t += std::to_string(c.encoding);
+    t += '\n';
+    t += metrics;
     std::string_view g = font.glyph(c.index);
+    char* at = bitmap.data();
     for (int row = 0; row < h; ++row) {
       for (size_t b = 0; b < stride; ++b) {
         uint8_t v = g.empty() ? 0 : static_cast<uint8_t>(g[static_cast<size_t>(row) * stride + b]);
         if (b + 1 == stride) v &= last_mask;
-        t += digits[v >> 4];
-        t += digits[v & 0xF];
+        *at++ = digits[v >> 4];
+        *at++ = digits[v & 0xF];
       }
-      t += '\n';
+      *at++ = '\n';
     }
+    t.append(bitmap.data(), static_cast<size_t>(at - bitmap.data()));
     t += "ENDCHAR\n";
   }
   t += "ENDFONT\n";

@@ -50,18 +50,32 @@ std::string c_header(std::string_view bytes, const CHeaderFacts& f, const CHeade
   const std::string storage = o.is_static ? "static " : "";
   t += storage + "const unsigned char " + o.name + "[]" + (o.progmem ? " PROGMEM" : "") + " = {\n";
   static const char digits[] = "0123456789abcdef";
-  t.reserve(t.size() + bytes.size() * 6 + bytes.size() / 12 * 3 + 64);
+  // Each byte is "0x" and two digits and a separator ("," with a blank or a line end), and
+  // each line of 12 starts with two blanks.
+  const size_t start = t.size();
+  t.resize(start + bytes.size() * 6 + (bytes.size() + 11) / 12 * 2);
+  char* at = t.data() + start;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i % 12 == 0) t += "  ";
+    if (i % 12 == 0) {
+      *at++ = ' ';
+      *at++ = ' ';
+    }
     uint8_t b = static_cast<uint8_t>(bytes[i]);
-    t += "0x";
-    t += digits[b >> 4];
-    t += digits[b & 0xF];
-    if (i + 1 == bytes.size())
-      t += '\n';
-    else
-      t += i % 12 == 11 ? ",\n" : ", ";
+    *at++ = '0';
+    *at++ = 'x';
+    *at++ = digits[b >> 4];
+    *at++ = digits[b & 0xF];
+    if (i + 1 == bytes.size()) {
+      *at++ = '\n';
+    } else if (i % 12 == 11) {
+      *at++ = ',';
+      *at++ = '\n';
+    } else {
+      *at++ = ',';
+      *at++ = ' ';
+    }
   }
+  t.resize(static_cast<size_t>(at - t.data()));
   t += "};\n" + storage + "unsigned int " + o.name + "_size = " + std::to_string(bytes.size()) +
        ";\n";
   return t;

@@ -1,6 +1,7 @@
 #include "fontx/png_sheet.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -12,7 +13,8 @@ namespace fontx {
 namespace {
 
 constexpr int kMaxScale = 64;
-constexpr int64_t kMaxSide = 1 << 17;  // pixels
+constexpr int64_t kMaxSide = 1 << 17;           // pixels
+constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a byte each
 
 std::string hex(unsigned v, int digits) {
   static const char table[] = "0123456789ABCDEF";
@@ -21,18 +23,30 @@ std::string hex(unsigned v, int digits) {
   return s;
 }
 
-// The sheet before scaling, one byte a dot (1 lit).
+// The sheet before scaling, one bit a dot (1 lit), rows padded to whole bytes.
 struct Canvas {
   int width, height;
-  std::vector<uint8_t> dots;
-  Canvas(int w, int h) : width(w), height(h), dots(static_cast<size_t>(w) * h, 0) {}
-  void pattern(int x, int y, int w, int h, std::string_view bits) {
-    size_t stride = static_cast<size_t>((w + 7) / 8);
-    if (bits.size() < stride * static_cast<size_t>(h)) return;
-    for (int row = 0; row < h; ++row)
-      for (int col = 0; col < w; ++col)
-        if (static_cast<uint8_t>(bits[row * stride + col / 8]) & (0x80 >> (col % 8)))
-          dots[static_cast<size_t>(y + row) * width + x + col] = 1;
+  size_t stride;
+  std::vector<uint8_t> bits;
+  Canvas(int w, int h)
+      : width(w), height(h), stride(static_cast<size_t>((w + 7) / 8)), bits(stride * h + 1, 0) {}
+  // Draws a w x h glyph pattern with its top left dot at (x, y); it must fit.
+  void pattern(int x, int y, int w, int h, std::string_view glyph) {
+    const size_t glyph_stride = static_cast<size_t>((w + 7) / 8);
+    if (glyph.size() < glyph_stride * static_cast<size_t>(h)) return;
+    const int shift = x % 8;
+    const uint8_t last_mask =
+        static_cast<uint8_t>(0xFF00 >> (w - 8 * (static_cast<int>(glyph_stride) - 1)));
+    for (int row = 0; row < h; ++row) {
+      uint8_t* dst = bits.data() + static_cast<size_t>(y + row) * stride + x / 8;
+      const char* src = glyph.data() + row * glyph_stride;
+      for (size_t b = 0; b < glyph_stride; ++b) {
+        uint8_t v = static_cast<uint8_t>(src[b]);
+        if (b + 1 == glyph_stride) v &= last_mask;  // the dots past the width are not drawn
+        dst[b] |= static_cast<uint8_t>(v >> shift);
+        if (shift) dst[b + 1] |= static_cast<uint8_t>(v << (8 - shift));
+      }
+    }
   }
 };
 
@@ -42,11 +56,36 @@ void write_to_string(png_structp png, png_bytep data, png_size_t size) {
 
 void ignore_warning(png_structp, png_const_charp) {}
 
-// Encodes the canvas, each dot `scale` pixels square; false on a libpng error.
-bool encode(const Canvas& canvas, int scale, bool invert, const std::string& layout,
-            std::string& out) {
-  const int width = canvas.width * scale, height = canvas.height * scale;
-  std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
+// The rows of the PNG: each canvas row `scale` times, each dot `scale` pixels wide, in gray
+// levels (0 black).
+struct Rows {
+  const Canvas& canvas;
+  int scale;
+  bool invert;
+  std::vector<png_byte> row;
+  Rows(const Canvas& c, int s, bool i)
+      : canvas(c), scale(s), invert(i), row(static_cast<size_t>((c.width * s + 7) / 8)) {}
+  const png_byte* make(int y) {
+    const uint8_t* dots = canvas.bits.data() + static_cast<size_t>(y) * canvas.stride;
+    if (scale == 1) {
+      for (size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<png_byte>(invert ? dots[i] : ~dots[i]);
+      return row.data();
+    }
+    std::fill(row.begin(), row.end(), 0);
+    const int width = canvas.width * scale;
+    for (int x = 0; x < width; ++x) {
+      int dot = x / scale;
+      bool lit = dots[dot / 8] & (0x80 >> (dot % 8));
+      if (lit == invert) row[static_cast<size_t>(x / 8)] |= static_cast<png_byte>(0x80 >> (x % 8));
+    }
+    return row.data();
+  }
+};
+
+// Encodes the rows; false on a libpng error. Only plain data lives across setjmp.
+bool encode(Rows& rows, const char* layout, std::string* out) {
+  const int width = rows.canvas.width * rows.scale, height = rows.canvas.height;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignore_warning);
   if (!png) return false;
@@ -55,33 +94,29 @@ bool encode(const Canvas& canvas, int scale, bool invert, const std::string& lay
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  // Nothing below owns memory that a longjmp would skip.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &out, write_to_string, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_write_fn(png, out, write_to_string, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+               static_cast<png_uint_32>(height * rows.scale), 1, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Run-length coding suits one-bit sheets: about as small as the default, several times faster.
+  png_set_compression_strategy(png, Z_RLE);
   png_text text[2] = {};
   text[0].compression = PNG_TEXT_COMPRESSION_NONE;
   text[0].key = const_cast<char*>("Software");
   text[0].text = const_cast<char*>("kdj-font");
   text[1].compression = PNG_TEXT_COMPRESSION_NONE;
   text[1].key = const_cast<char*>("kdj-font layout");
-  text[1].text = const_cast<char*>(layout.c_str());
+  text[1].text = const_cast<char*>(layout);
   png_set_text(png, info, text, 2);
   png_write_info(png, info);
-  const uint8_t ink = invert ? 1 : 0;  // gray level of a lit dot: 0 black
-  for (int y = 0; y < canvas.height; ++y) {
-    std::fill(row.begin(), row.end(), 0);
-    const uint8_t* dots = canvas.dots.data() + static_cast<size_t>(y) * canvas.width;
-    for (int x = 0; x < width; ++x) {
-      uint8_t level = dots[x / scale] ? ink : static_cast<uint8_t>(1 - ink);
-      if (level) row[static_cast<size_t>(x / 8)] |= static_cast<png_byte>(0x80 >> (x % 8));
-    }
-    for (int k = 0; k < scale; ++k) png_write_row(png, row.data());
+  for (int y = 0; y < height; ++y) {
+    const png_byte* row = rows.make(y);
+    for (int k = 0; k < rows.scale; ++k) png_write_row(png, row);
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -168,7 +203,7 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
   const int top = column_labels ? labels->height + 1 : 0;
   const int64_t width = left + int64_t{layout.columns} * pitch_x + 1;
   const int64_t height = top + int64_t{static_cast<int>(layout.rows.size())} * pitch_y + 1;
-  if (width * o.scale > kMaxSide || height * o.scale > kMaxSide)
+  if (width * o.scale > kMaxSide || height * o.scale > kMaxSide || width * height > kMaxDots)
     return fail("the sheet would be too large; use a smaller scale");
   Canvas canvas(static_cast<int>(width), static_cast<int>(height));
 
@@ -208,7 +243,9 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
     }
   }
   std::string out;
-  if (!encode(canvas, o.scale, o.invert, layout.describe(), out)) return fail("libpng failed");
+  const std::string described = layout.describe();
+  Rows rows(canvas, o.scale, o.invert);
+  if (!encode(rows, described.c_str(), &out)) return fail("libpng failed");
   return out;
 }
 

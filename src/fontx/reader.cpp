@@ -212,11 +212,12 @@ class Checker {
       return kDoubleByteHeader + 4 * uint64_t{n} + glyphs_before[n] * r_.glyph_size();
     };
     size_t count = static_cast<size_t>(r_.stored_count);
+    size_t present = count;  // entries in the file; the glyphs still start after all of them
     if (count > entries) {
       fault(Severity::error, FaultKind::table_truncated,
             "the block table runs past the end of the file: " + std::to_string(entries) + " of " +
-                plural(count, "block", "blocks") + " are there");
-      count = entries;
+                plural(count, "block", "blocks") + " are there, and no glyph");
+      present = entries;
     } else if (expected(count) != r_.size && r_.glyph_size() > 0) {
       for (size_t n = count + 256; n <= entries; n += 256) {
         if (expected(n) == r_.size) {
@@ -230,16 +231,18 @@ class Checker {
         }
       }
     }
+    if (!r_.has(FaultKind::table_truncated)) present = count;
     r_.block_count = count;
-    r_.table.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
+    r_.table.reserve(present);
+    for (size_t i = 0; i < present; ++i) {
       Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
       r_.table.push_back(
           {b, kDoubleByteHeader + 4 * uint64_t{count} + glyphs_before[i] * r_.glyph_size()});
     }
     r_.glyphs_at = kDoubleByteHeader + 4 * uint64_t{count};
-    r_.glyph_count = static_cast<size_t>(glyphs_before[count]);
-    r_.expected_size = expected(count);
+    r_.glyph_count = static_cast<size_t>(glyphs_before[present]);
+    r_.expected_size =
+        kDoubleByteHeader + 4 * uint64_t{count} + glyphs_before[present] * r_.glyph_size();
     if (!r_.has(FaultKind::table_truncated)) length(FaultKind::truncated);
     blocks();
   }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fontx/codes.h"
+#include "fontx/reader.h"
 #include "pc/font_source.h"
 
 namespace pc::font {
@@ -84,76 +86,33 @@ class FontxSource final : public GlyphSource {
 
 }  // namespace
 
-namespace {
-
-uint16_t word_at(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
-}
-
-// Bytes the glyphs of a table of `count` blocks take.
-size_t glyph_bytes(const std::string& bytes, size_t count, size_t glyph_size) {
-  size_t total = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t first = word_at(bytes, 18 + 4 * i), last = word_at(bytes, 20 + 4 * i);
-    if (last >= first) total += (static_cast<size_t>(last - first) + 1) * glyph_size;
-  }
-  return total;
-}
-
-bool is_sjis_code(uint16_t code) {
-  int lead = code >> 8, trail = code & 0xFF;
-  return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && trail >= 0x40 &&
-         trail <= 0xFC && trail != 0x7F;
-}
-
-}  // namespace
-
 std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_headerless,
                                         Cp932Decoder& decoder) {
-  if (bytes.size() < 17 || bytes.compare(0, 6, "FONTX2") != 0) {
+  fontx::MemorySource file(bytes);
+  const fontx::Reading r = fontx::read(file);
+  if (!r.has_signature || bytes.size() < fontx::kSingleByteHeader) {
     if (!allow_headerless || bytes.empty() || bytes.size() % 256 != 0) return nullptr;
     int height = static_cast<int>(bytes.size() / 256);
     if (height > 255) return nullptr;
     return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, 8, height, 0,
                                          std::vector<FontxSource::Block>{}, nullptr);
   }
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  int width = byte(14), height = byte(15);
-  size_t glyph_size = static_cast<size_t>((width + 7) / 8) * height;
-  if (byte(16) == 0)
-    return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, width, height, 17,
+  if (!r.double_byte())
+    return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, r.width, r.height,
+                                         fontx::kSingleByteHeader,
                                          std::vector<FontxSource::Block>{}, nullptr);
-  if (bytes.size() < 18) return nullptr;
-  size_t count = byte(17);
-  // Converters that wrote more than 255 blocks stored the count modulo 256: take the larger
-  // count that accounts for the file exactly.
-  auto exact = [&](size_t n) {
-    return 18 + 4 * n <= bytes.size() &&
-           18 + 4 * n + glyph_bytes(bytes, n, glyph_size) == bytes.size();
-  };
-  if (!exact(count)) {
-    for (size_t n = count + 256; 18 + 4 * n <= bytes.size(); n += 256) {
-      if (exact(n)) {
-        count = n;
-        break;
-      }
-    }
-  }
-  // A table running past the end of the file keeps the blocks that are there.
-  size_t complete = std::min(count, (bytes.size() - 18) / 4);
+  if (!r.has_header) return nullptr;
+  // The reader has taken a wrapped count where the larger one accounts for the file exactly,
+  // and kept the blocks of a table that runs past the end of the file.
   std::vector<FontxSource::Block> blocks;
-  size_t offset = 18 + 4 * count;
   bool sjis = true;
-  for (size_t i = 0; i < complete; ++i) {
-    uint16_t first = word_at(bytes, 18 + 4 * i), last = word_at(bytes, 20 + 4 * i);
-    if (last < first) continue;  // holds no glyphs
-    if (!is_sjis_code(first) || !is_sjis_code(last) || (first >> 8) != (last >> 8)) sjis = false;
-    blocks.push_back({first, last, offset});
-    offset += (static_cast<size_t>(last - first) + 1) * glyph_size;
+  for (const fontx::TableEntry& e : r.table) {
+    if (e.block.last < e.block.first) continue;  // holds no glyphs
+    if (!fontx::is_shift_jis_block(e.block)) sjis = false;
+    blocks.push_back({e.block.first, e.block.last, static_cast<size_t>(e.offset)});
   }
   // Some converters fill the table with Unicode code points instead of Shift-JIS codes.
-  return std::make_unique<FontxSource>(bytes, GlyphKind::double_byte, width, height, 0,
+  return std::make_unique<FontxSource>(bytes, GlyphKind::double_byte, r.width, r.height, 0,
                                        std::move(blocks), sjis ? nullptr : &decoder);
 }
 

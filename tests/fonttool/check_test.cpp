@@ -146,6 +146,13 @@ TEST(Check, FindsTheFaultsOfFixtures) {
     EXPECT_EQ(f->severity, c.severity) << c.what;
     EXPECT_NE(f->message.find(c.words), std::string::npos) << c.what << ": " << f->message;
   }
+  // A table cut short leaves no glyph: what follows it is the rest of the table.
+  const std::string cut_table = cut(sjis, 18 + 4 + 2);
+  fontx::MemorySource cut_source(cut_table);
+  const fontx::Reading cut_reading = fontx::read(cut_source);
+  EXPECT_EQ(cut_reading.table.size(), 1u);
+  EXPECT_EQ(cut_reading.glyphs_at, 26u);
+  EXPECT_EQ(fontx::load(cut_reading, cut_source)->glyph_count(), 0u);
   // A sound fixture has no fault of any kind.
   EXPECT_TRUE(reading_of(sjis).faults.empty());
   EXPECT_TRUE(reading_of(single).faults.empty());

@@ -80,7 +80,7 @@ bool on_path(const std::string& name) {
 }
 
 std::filesystem::path shared_font(const std::string& name) {
-  for (const std::filesystem::path dir :
+  for (const std::filesystem::path& dir :
        {std::filesystem::path(KDJ_SOURCE_DIR) / ".." / "shared" / "fonts",
         std::filesystem::path("/work/shared/fonts")}) {
     if (std::filesystem::exists(dir / name)) return dir / name;

@@ -1,0 +1,90 @@
+// kdj-font on the largest real font (ILGZ32XB.FNT: 32 x 32 dots, 8836 glyphs): the whole
+// commands, and the library's parts alone, beside the time to read the file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fonttool/tool.h"
+#include "fontx/bdf.h"
+#include "fontx/c_header.h"
+#include "fontx/png_sheet.h"
+#include "fontx/reader.h"
+#include "support/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path largest_font() {
+  for (const fs::path& dir :
+       {fs::path(KDJ_SOURCE_DIR) / ".." / "shared" / "fonts", fs::path("/work/shared/fonts")})
+    if (fs::exists(dir / "ILGZ32XB.FNT")) return dir / "ILGZ32XB.FNT";
+  return {};
+}
+
+int command(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  return fonttool::run(args, out, err);
+}
+
+void BM_FontToolReadFile(benchmark::State& state) {
+  const fs::path font = largest_font();
+  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  for (auto _ : state) benchmark::DoNotOptimize(kdjtest::read_file(font));
+}
+
+void BM_FontToolCheck(benchmark::State& state) {
+  const fs::path font = largest_font();
+  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  for (auto _ : state) benchmark::DoNotOptimize(command({"check", "--json", font.string()}));
+}
+
+// Export by the command: read, convert, write beside and rename (with fsync).
+void BM_FontToolExport(benchmark::State& state, const char* extension) {
+  const fs::path font = largest_font();
+  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  const fs::path dir = kdjtest::temp_dir();
+  const std::string out = (dir / (std::string("out.") + extension)).string();
+  for (auto _ : state) {
+    if (command({"export", font.string(), "--force", "-o", out}) != 0)
+      return state.SkipWithError("export failed");
+  }
+  fs::remove_all(dir);
+}
+
+// The library alone, in memory: load the glyphs and make the export.
+void BM_FontxExportInMemory(benchmark::State& state, const char* format) {
+  const fs::path font = largest_font();
+  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  const std::string bytes = kdjtest::read_file(font);
+  const std::string name(format);
+  for (auto _ : state) {
+    fontx::MemorySource source(bytes);
+    const fontx::Reading reading = fontx::read(source);
+    if (name == "c") {
+      fontx::CHeaderFacts facts{reading.name,        reading.width,      reading.height, 1,
+                                reading.block_count, reading.glyph_count};
+      benchmark::DoNotOptimize(fontx::c_header(bytes, facts, {"ilgz32xb", "ILGZ32XB.FNT"}));
+      continue;
+    }
+    std::optional<fontx::Font> loaded = fontx::load(reading, source);
+    if (name == "bdf")
+      benchmark::DoNotOptimize(fontx::write_bdf(*loaded, {}));
+    else
+      benchmark::DoNotOptimize(fontx::png_sheet(*loaded, {}));
+  }
+}
+
+BENCHMARK(BM_FontToolReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FontToolCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontToolExport, bdf, "bdf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontToolExport, png, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontToolExport, c, "h")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxExportInMemory, bdf, "bdf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxExportInMemory, png, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxExportInMemory, c, "c")->Unit(benchmark::kMillisecond);
+
+}  // namespace
