@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "fontmake/ascii.h"
+
 namespace fontmake {
 
 namespace {
@@ -11,12 +13,6 @@ namespace {
 struct Fault {
   std::string message;
 };
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;

@@ -5,15 +5,11 @@
 #include <charconv>
 #include <map>
 
+#include "fontmake/ascii.h"
+
 namespace fontmake {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string l(s);
-  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return l;
-}
 
 std::vector<std::string> split(std::string_view spec) {
   std::vector<std::string> words;

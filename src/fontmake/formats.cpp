@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "fontmake/ascii.h"
 #include "fontmake/code_space.h"
 #include "fontmake/drawing.h"
 
@@ -56,11 +57,6 @@ std::string string_property(FT_Face face, const char* name) {
   BDF_PropertyRec p;
   if (!property(face, name, p) || p.type != BDF_PROPERTY_TYPE_ATOM || !p.u.atom) return "";
   return p.u.atom;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace

@@ -159,21 +159,24 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     return nullptr;
   }
   fontmake::FaceReading reading;
+  // A reader of the whole file's bytes.
+  auto read_whole = [&](auto reader) {
+    std::string bytes;
+    if (whole(bytes))
+      reading = reader(bytes);
+    else
+      reading.error = "cannot be read";
+  };
   if (!raw.empty()) {
     int width, height;
     if (!parse_size(raw, width, height)) {
       context.complain("", "--raw takes WxH, 1 to 255 dots each way");
       return nullptr;
     }
-    std::string bytes;
-    if (!whole(bytes))
-      reading.error = "cannot be read";
-    else
-      reading = fontmake::read_raw(bytes, width, height);
+    read_whole([&](std::string_view bytes) { return fontmake::read_raw(bytes, width, height); });
   } else if (head.starts_with("FONTX2")) {
     fontx::Reading r = fontx::read(*source);
-    fontx::LoadNotes notes;
-    std::optional<fontx::Font> font = fontx::load(r, *source, &notes);
+    std::optional<fontx::Font> font = fontx::load(r, *source);
     if (!font) {
       reading.error = "holds no glyphs (kdj-font check tells why)";
     } else {
@@ -184,17 +187,9 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
       reading.face = fontmake::fontx_face(*font, r.unicode_codes);
     }
   } else if (head.starts_with("STARTFONT")) {
-    std::string bytes;
-    if (!whole(bytes))
-      reading.error = "cannot be read";
-    else
-      reading = fontmake::read_bdf(bytes);
+    read_whole(fontmake::read_bdf);
   } else if (head.starts_with("\x89PNG")) {
-    std::string bytes;
-    if (!whole(bytes))
-      reading.error = "cannot be read";
-    else
-      reading = fontmake::read_sheet(bytes);
+    read_whole(fontmake::read_sheet);
   } else if (fontmake::is_scalable_font(path)) {
     scalable = true;
     return nullptr;
