@@ -73,7 +73,7 @@ bool hex(const std::string& s, uint16_t& v) {
 
 // The layout as describe() writes it; false when the text is not one.
 bool parse_layout(const std::string& text, fontx::SheetLayout& layout,
-                  std::vector<fontx::Block>& blocks) {
+                  std::vector<fontx::Block>& blocks, std::string& name) {
   std::istringstream in(text);
   std::string word;
   if (!(in >> word)) return false;
@@ -100,6 +100,17 @@ bool parse_layout(const std::string& text, fontx::SheetLayout& layout,
       mode.clear();
     } else if (word == "columns") {
       if (!(in >> layout.columns)) return false;
+      mode.clear();
+    } else if (word == "name") {
+      // The 8 name bytes in hexadecimal, where the sheet carries them.
+      std::string hex_name;
+      if (!(in >> hex_name) || hex_name.size() != 16) return false;
+      name.clear();
+      for (size_t i = 0; i < 16; i += 2) {
+        uint16_t byte;
+        if (!hex(hex_name.substr(i, 2), byte)) return false;
+        name += static_cast<char>(byte);
+      }
       mode.clear();
     } else if (word == "rows" || word == "blocks") {
       mode = word;
@@ -138,11 +149,12 @@ FaceReading read_sheet(std::string_view bytes) {
   }
   fontx::SheetLayout layout;
   std::vector<fontx::Block> blocks;
+  std::string name;
   if (header.layout.empty()) {
     result.error = "no \"kdj-font layout\" text: not a sheet kdj-font export wrote";
     return result;
   }
-  if (!parse_layout(header.layout, layout, blocks)) {
+  if (!parse_layout(header.layout, layout, blocks, name)) {
     result.error = "the \"kdj-font layout\" text is not one kdj-font writes: \"" +
                    header.layout.substr(0, 60) + "\"";
     return result;
@@ -191,6 +203,7 @@ FaceReading read_sheet(std::string_view bytes) {
                   : layout.kind == fontx::SheetKind::jis_grid  ? kShiftJisRegistry
                                                                : kUnicodeRegistry;
   face.pixel_size = face.ascent = layout.cell_height;
+  face.family = name;
   const int w = layout.cell_width, h = layout.cell_height;
   const size_t row_bytes = static_cast<size_t>((w + 7) / 8);
   for (int row = 0; row < static_cast<int>(layout.rows.size()); ++row) {

@@ -12,7 +12,9 @@ namespace fontmake {
 constexpr long long kMaxSheetPixels = 1LL << 26;
 
 // A face of full-cell glyphs: every cell of a single-byte or Shift-JIS sheet (or the codes of
-// the blocks the layout lists), the lit cells of a Unicode sheet.
+// the blocks the layout lists), the lit cells of a Unicode sheet. The layout text may also
+// give the font's blocks ("blocks 8140-817E ...") and its name ("name" and the 8 bytes in
+// hexadecimal), which make the font read back the very file the sheet was made from.
 FaceReading read_sheet(std::string_view png);
 
 }  // namespace fontmake

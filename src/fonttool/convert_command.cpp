@@ -30,6 +30,9 @@ int convert_command(const Args& args, Context& context) {
     bool scalable = false;
     std::unique_ptr<LoadedFace> face = open_face(path, args.get("raw"), scalable, codes, context);
     if (!face && !scalable) return kFailure;
+    if (face && face->face.unencoded)
+      context.out << path << ": " << face->face.unencoded << " glyphs with no code of "
+                  << face->face.face.registry << " left out\n";
     inputs.emplace_back(path, face.get());
     if (face) sources.faces.push_back(std::move(face));
   }

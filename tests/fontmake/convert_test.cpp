@@ -293,6 +293,21 @@ TEST(ConvertSheet, SheetsOfTheWrongShapeAreRefused) {
   }
 }
 
+// A layout that lists the blocks and the name gives the very file back without --codes.
+TEST(ConvertSheet, BlocksAndNameInTheLayoutText) {
+  TempDir dir;
+  // 94 columns of 9 dots and one row of 17, plus the gaps.
+  std::string layout =
+      "shift-jis cell 8x16 columns 94 rows 2121 name 5348454554202020 "
+      "blocks 8140-8142 8144-8144";
+  std::string path = dir.write("s.png", png_of(94 * 9 + 1, 17 + 1, layout));
+  Outcome converted = kdj_font({"convert", path, "-o", dir.path("S.FNT")});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  FontxView s(slurp(dir.path("S.FNT")));
+  EXPECT_EQ(s.name, "SHEET   ");
+  EXPECT_EQ(s.codes(), (std::vector<uint16_t>{0x8140, 0x8141, 0x8142, 0x8144}));
+}
+
 TEST(ConvertScalable, DrawnAtTheSizeOrRefusedWhenItCannotBeLoaded) {
   TempDir dir;
   Outcome drawn = kdj_font(
