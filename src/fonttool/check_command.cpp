@@ -150,9 +150,9 @@ std::string json_report(const std::string& path, const Reading& r) {
   return o.str();
 }
 
-}  // namespace
-
-int check_command(const Args& args, Context& context) {
+// Reports each file with `report`; the worst status of them all.
+template <typename Report>
+int each_file(const Args& args, const Context& context, Report report) {
   int status = kSuccess;
   bool first = true;
   for (const std::string& path : args.files) {
@@ -161,40 +161,44 @@ int check_command(const Args& args, Context& context) {
       status = kFailure;
       continue;
     }
-    if (args.has("json")) {
-      context.out << json_report(path, input->reading) << "\n";
-    } else {
-      if (!first) context.out << "\n";
-      text_report(path, input->reading, context.out);
-    }
+    report(path, input->reading, first);
     first = false;
     status = std::max(status, exit_of(input->reading));
   }
   return status;
 }
 
-int info_command(const Args& args, Context& context) {
-  int status = kSuccess;
-  for (const std::string& path : args.files) {
-    std::optional<Input> input = open_font(path, context);
-    if (!input) {
-      status = kFailure;
-      continue;
-    }
-    const Reading& r = input->reading;
-    context.out << path << ": ";
-    if (!r.has_header) {
-      context.out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
-    } else {
-      context.out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
-      if (r.double_byte())
-        context.out << ", " << r.block_count << (r.block_count == 1 ? " block" : " blocks");
-      context.out << ", " << r.glyph_count << " glyphs";
-    }
-    context.out << ": " << tally(r) << "\n";
-    status = std::max(status, exit_of(r));
+void info_line(const std::string& path, const Reading& r, std::ostream& out) {
+  out << path << ": ";
+  if (!r.has_header) {
+    out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
+  } else {
+    out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
+    if (r.double_byte())
+      out << ", " << r.block_count << (r.block_count == 1 ? " block" : " blocks");
+    out << ", " << r.glyph_count << " glyphs";
   }
-  return status;
+  out << ": " << tally(r) << "\n";
+}
+
+}  // namespace
+
+int check_command(const Args& args, Context& context) {
+  const bool json = args.has("json");
+  return each_file(args, context, [&](const std::string& path, const Reading& r, bool first) {
+    if (json) {
+      context.out << json_report(path, r) << "\n";
+      return;
+    }
+    if (!first) context.out << "\n";
+    text_report(path, r, context.out);
+  });
+}
+
+int info_command(const Args& args, Context& context) {
+  return each_file(args, context, [&](const std::string& path, const Reading& r, bool) {
+    info_line(path, r, context.out);
+  });
 }
 
 }  // namespace fonttool

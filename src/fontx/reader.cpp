@@ -198,16 +198,26 @@ class Checker {
   }
 
   void double_byte() {
-    // The table as far as it can matter: the stored count, or a wrapped one that fits.
-    uint64_t room = (r_.size - kDoubleByteHeader) / 4;
-    size_t entries = static_cast<size_t>(std::min<uint64_t>(room, kMaxTableSearch));
-    std::string table(4 * entries, '\0');
-    if (!source_.read(kDoubleByteHeader, table.size(), table.data())) return;
-    std::vector<uint64_t> glyphs_before(entries + 1, 0);  // prefix sums of block sizes
-    for (size_t i = 0; i < entries; ++i) {
-      Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
-      glyphs_before[i + 1] = glyphs_before[i] + b.size();
-    }
+    // The table as far as it can matter: the stored count's entries, and only when they do
+    // not account for the file, as many more as a wrapped count could have.
+    const uint64_t room = (r_.size - kDoubleByteHeader) / 4;
+    std::string table;
+    std::vector<uint64_t> glyphs_before(1, 0);  // prefix sums of block sizes
+    auto take = [&](size_t entries) {
+      entries = static_cast<size_t>(std::min<uint64_t>({room, entries, kMaxTableSearch}));
+      size_t had = table.size() / 4;
+      if (entries <= had) return true;
+      table.resize(4 * entries);
+      if (!source_.read(kDoubleByteHeader + 4 * had, 4 * (entries - had), table.data() + 4 * had))
+        return false;
+      for (size_t i = had; i < entries; ++i) {
+        Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
+        glyphs_before.push_back(glyphs_before[i] + b.size());
+      }
+      return true;
+    };
+    if (!take(static_cast<size_t>(r_.stored_count))) return;
+    const size_t entries = table.size() / 4;
     auto expected = [&](size_t n) {
       return kDoubleByteHeader + 4 * uint64_t{n} + glyphs_before[n] * r_.glyph_size();
     };
@@ -219,7 +229,8 @@ class Checker {
                 plural(count, "block", "blocks") + " are there, and no glyph");
       present = entries;
     } else if (expected(count) != r_.size && r_.glyph_size() > 0) {
-      for (size_t n = count + 256; n <= entries; n += 256) {
+      if (!take(kMaxTableSearch)) return;
+      for (size_t n = count + 256; n <= table.size() / 4; n += 256) {
         if (expected(n) == r_.size) {
           fault(Severity::error, FaultKind::wrapped_count,
                 "the block count byte says " + std::to_string(r_.stored_count) + " but the file " +

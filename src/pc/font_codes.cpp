@@ -5,29 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "fontx/codes.h"
 #include "pc/font_source.h"
 
 namespace pc::font {
 
 uint16_t sjis_to_jis(uint16_t sjis) {
-  int lead = sjis >> 8, trail = sjis & 0xFF;
-  if (lead >= 0x81 && lead <= 0x9F) {
-    lead -= 0x81;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    lead -= 0xC1;
-  } else {
-    return 0;
-  }
-  if (trail < 0x40 || trail > 0xFC || trail == 0x7F) return 0;
-  int row = lead * 2 + 0x21;
-  int cell;
-  if (trail >= 0x9F) {
-    ++row;
-    cell = trail - 0x7E;
-  } else {
-    cell = trail - (trail > 0x7F ? 0x20 : 0x1F);
-  }
-  return static_cast<uint16_t>(row << 8 | cell);
+  return fontx::sjis_to_jis(sjis);
 }
 
 Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-32LE", "CP932")) {}
@@ -52,9 +36,7 @@ uint32_t Cp932Decoder::decode(uint16_t sjis) {
 }
 
 uint32_t single_byte_unicode(uint16_t code) {
-  if (code >= 0x20 && code <= 0x7E) return code;
-  if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);
-  return 0;
+  return code > 0xFF ? 0 : fontx::single_byte_unicode(static_cast<uint8_t>(code));
 }
 
 namespace {

@@ -358,6 +358,54 @@ TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ExportPng, UnicodeCodedFontsTakeARowForEachHighByte) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string font = fontx2_double("U", 8, 8, {{0x0020, 0x007E}, {0x3041, 0x3042}});
+  write_file(dir / "u.fnt", font);
+  Outcome r = kdj_font({"export", (dir / "u.fnt").string(), "-o", (dir / "u.png").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image u = decode((dir / "u.png").string());
+  EXPECT_EQ(u.layout, "unicode cell 8x8 columns 256 rows 0000 3000");
+  EXPECT_EQ(u.width, 256 * 9 + 1);
+  EXPECT_EQ(u.height, 2 * 9 + 1);
+  const FontxView view(font);
+  EXPECT_EQ(cell(u, 0x41, 0, 8, 8, 1), view.glyph(0x41));
+  EXPECT_EQ(cell(u, 0x42, 1, 8, 8, 1), view.glyph(0x3042));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Export, OptionsOutOfRangeWriteNothing) {
+  const std::filesystem::path dir = temp_dir();
+  write_file(dir / "a.fnt", fontx2_single("A", 8, 16));
+  const std::string in = (dir / "a.fnt").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"-o", "x.png", "--scale", "0"}, "--scale must be 1 to 64"},
+      {{"-o", "x.png", "--scale", "65"}, "--scale must be 1 to 64"},
+      {{"-o", "x.bdf", "--descent", "-1"}, "--descent must be 0 to the height (16)"},
+      {{"-o", "x.bdf", "--map", "euc"}, "--map is cp932 or jis"},
+      {{"-o", "x.txt"}, "the format is bdf, png or c"},
+      {{"-o", "x.bdf", "--format", "pcf"}, "the format is bdf, png or c"},
+      {{"-o", "x.h", "--name", "a-b"}, "--name must be a C identifier"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"export", in};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args[3] = (dir / args[3]).string();
+    Outcome r = kdj_font(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ExportPng, LabelsAreDrawnWithTheSystemFont) {
   const std::filesystem::path dir = temp_dir();
   // The system font for labels: each digit's glyph is its code in every row.
@@ -386,6 +434,56 @@ TEST(ExportPng, LabelsAreDrawnWithTheSystemFont) {
   // The cells are where the plain sheet has them, moved by the margins.
   EXPECT_EQ(cell(s, 3, 4, 16, 16, 1, left, top), FontxView(read_file(dir / "s.fnt")).glyph(0x43));
   ::unsetenv("KDJ_FONTS");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kdjtest
+
+namespace kdjtest {
+namespace {
+
+// Every command on every real font: the exports are accepted by the X11 tools, a repaired
+// copy exports alike, and only files with errors are refused as C arrays.
+TEST(EveryRealFont, EveryCommandWorks) {
+  const std::filesystem::path any = shared_font("ILGZ16XB.FNT");
+  if (any.empty() || !on_path("bdftopcf")) GTEST_SKIP() << "no shared fonts or bdftopcf";
+  const std::filesystem::path dir = temp_dir();
+  size_t fonts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(any.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || (!name.ends_with(".fnt") && !name.ends_with(".FNT"))) continue;
+    ++fonts;
+    const std::string path = entry.path().string();
+    const Outcome check = kdj_font({"check", path});
+    EXPECT_LE(check.status, 2) << name;
+    EXPECT_EQ(kdj_font({"info", path}).status, check.status) << name;
+    const bool errors = check.out.find("  error: ") != std::string::npos;
+    EXPECT_EQ(check.status == 2, errors) << name;
+
+    const std::string fixed = (dir / ("fixed-" + name)).string();
+    Outcome r = kdj_font({"repair", path, "-o", fixed});
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    const std::string sound = std::filesystem::exists(fixed) ? fixed : path;
+    EXPECT_EQ(kdj_font({"check", sound}).out.find(": error: "), std::string::npos) << name;
+
+    for (const std::string& source : {path, sound}) {
+      const std::string bdf = (dir / (name + ".bdf")).string();
+      r = kdj_font({"export", source, "--force", "-o", bdf});
+      EXPECT_EQ(r.status, 0) << name << r.err;
+      Outcome tool = program({"bdftopcf", "-o", (dir / "out.pcf").string(), bdf});
+      EXPECT_EQ(tool.status, 0) << name;
+      EXPECT_EQ(tool.err, "") << name;
+      r = kdj_font({"export", source, "--force", "-o", (dir / (name + ".png")).string()});
+      EXPECT_EQ(r.status, 0) << name << r.err;
+    }
+    r = kdj_font({"export", path, "--force", "-o", (dir / (name + ".h")).string()});
+    EXPECT_EQ(r.status, errors ? 2 : 0) << name << r.err;
+    EXPECT_EQ(kdj_font({"export", sound, "--force", "-o", (dir / (name + ".h")).string()}).status,
+              0)
+        << name;
+  }
+  EXPECT_EQ(fonts, 19u);
   std::filesystem::remove_all(dir);
 }
 

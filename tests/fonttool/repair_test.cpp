@@ -48,6 +48,14 @@ size_t expect_sound_and_keeping(const std::string& repaired, const Glyphs& befor
   return blank;
 }
 
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 struct RealCase {
   const char* file;
   size_t real_count;  // the block count the file's length confirms
@@ -210,10 +218,8 @@ TEST(Repair, OutputIsNeverOverwrittenUnasked) {
   r = kdj_font({"repair", in, "-o", out, "--force"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(FontxView(read_file(out)).blocks, (CodeBlocks{{0x8140, 0x8150}, {0x8240, 0x8250}}));
-  // Only the output is in the directory: no temporary file is left behind.
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) files += !entry.is_directory();
-  EXPECT_EQ(files, 2u);
+  // No temporary file is left behind.
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"in.fnt", "out.fnt"}));
   std::filesystem::remove_all(dir);
 }
 
@@ -230,11 +236,7 @@ TEST(Repair, FailedWriteLeavesTheOldFileAndNothingElse) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kdj-font: " + out + ": File too large\n");
   EXPECT_EQ(read_file(out), "old contents");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"in.fnt", "out.fnt"}));
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"in.fnt", "out.fnt"}));
   // A directory that is not there: nothing written anywhere.
   r = kdj_font({"repair", in, "-o", (dir / "no" / "out.fnt").string()});
   EXPECT_EQ(r.status, 2);
