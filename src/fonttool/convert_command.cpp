@@ -1,6 +1,7 @@
 // convert: a FONTX2 font from fonts of other formats (BDF, PCF, TrueType/OpenType, raw, PNG
 // sheets) or from FONTX2 files: re-coded, cut to a subset or merged, the first file that holds
 // a code winning.
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -47,9 +48,16 @@ int convert_command(const Args& args, Context& context) {
     // Every code the fonts hold, in the first font's coding.
     space.coding = fontmake::natural_coding(first->face, args.has("unicode"));
     std::map<uint16_t, fontmake::Wanted> all;
-    for (const auto& face : sources.faces)
-      for (const fontmake::Wanted& w : fontmake::face_codes(face->face, space.coding))
-        all.emplace(w.code, w);
+    for (const auto& face : sources.faces) {
+      std::vector<fontmake::Wanted> held = fontmake::face_codes(face->face, space.coding);
+      for (const fontmake::Wanted& w : held) all.emplace(w.code, w);
+      if (size_t lost = face->face.keys.size() - std::min(face->face.keys.size(), held.size()))
+        context.out << face->path << ": " << lost << " glyphs have no code in a "
+                    << coding_name(space.coding) << " font and are left out"
+                    << (face->face.native == fontmake::Coding::unicode ? " (--unicode keeps them)"
+                                                                       : "")
+                    << "\n";
+    }
     for (const auto& [code, w] : all) space.wanted.push_back(w);
   } else {
     context.complain("", "convert: a scalable font needs --codes (and --size)");

@@ -28,6 +28,8 @@ std::string code_list(const std::vector<uint16_t>& codes) {
   return list;
 }
 
+}  // namespace
+
 const char* coding_name(fontmake::Coding coding) {
   switch (coding) {
     case fontmake::Coding::single_byte:
@@ -39,6 +41,8 @@ const char* coding_name(fontmake::Coding coding) {
   }
   return "";
 }
+
+namespace {
 
 // A progress line on a terminal, once the work has taken more than a moment.
 class Progress {

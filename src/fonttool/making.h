@@ -54,5 +54,6 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
                    Sources& sources, const Args& args, const Context& context);
 
 std::string hex4(uint32_t code);
+const char* coding_name(fontmake::Coding coding);  // "single-byte", "Shift-JIS", "Unicode"
 
 }  // namespace fonttool
