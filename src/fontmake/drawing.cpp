@@ -109,7 +109,9 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
       case bytes:
         ok = ok && e <= 0xFF;
         key.code = key.sjis = static_cast<uint16_t>(e);
-        if (ok && charset == jis0201)
+        // A FONTX2 file's single-byte codes are JIS X 0201's, as on Japanese DOS; another
+        // charset's bytes have no code points here.
+        if (ok && (charset == jis0201 || r == kBytesRegistry))
           key.unicode = fontx::single_byte_unicode(static_cast<uint8_t>(e));
         break;
       case latin:
@@ -162,8 +164,7 @@ std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
         break;
       case Coding::unicode:
         // U+0000 is a code of Unicode fonts, as their first block often starts there.
-        if (key.unicode > 0xFFFF ||
-            (!key.unicode && (key.code || face.native == Coding::shift_jis)))
+        if (key.unicode > 0xFFFF || (!key.unicode && (key.code || face.native != Coding::unicode)))
           continue;
         w.code = static_cast<uint16_t>(key.unicode);
         break;

@@ -366,6 +366,29 @@ TEST(ConvertFontx, MergedTheFirstFileThatHoldsACodeWins) {
   EXPECT_EQ(m.name, "A       ");
 }
 
+// Every real file, faulty or not, converts to a sound file in both codings.
+TEST(ConvertFontx, EveryRealFontMakesASoundFile) {
+  std::filesystem::path dir = shared_font("ILGZ16XB.FNT").parent_path();
+  if (dir.empty()) GTEST_SKIP() << "../shared/fonts is not there";
+  TempDir out;
+  size_t converted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".fnt") == std::string::npos && name.find(".FNT") == std::string::npos)
+      continue;
+    for (bool unicode : {false, true}) {
+      std::vector<std::string> args = {"convert", entry.path().string(), "-o",
+                                       out.path("OUT.FNT"), "--force"};
+      if (unicode) args.push_back("--unicode");
+      Outcome made = kdj_font(args);
+      ASSERT_EQ(made.status, 0) << name << made.err;
+      expect_sound(out.path("OUT.FNT"));
+      ++converted;
+    }
+  }
+  EXPECT_GE(converted, 2u * 19);
+}
+
 TEST(ConvertRaw, HeaderlessFilesOfTheirGlyphsAlone) {
   TempDir dir;
   std::string single = dir.write("raw8x16", headerless(16));
