@@ -374,11 +374,10 @@ TEST(ConvertFontx, EveryRealFontMakesASoundFile) {
   size_t converted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
-    if (name.find(".fnt") == std::string::npos && name.find(".FNT") == std::string::npos)
-      continue;
+    if (name.find(".fnt") == std::string::npos && name.find(".FNT") == std::string::npos) continue;
     for (bool unicode : {false, true}) {
-      std::vector<std::string> args = {"convert", entry.path().string(), "-o",
-                                       out.path("OUT.FNT"), "--force"};
+      std::vector<std::string> args = {"convert", entry.path().string(), "-o", out.path("OUT.FNT"),
+                                       "--force"};
       if (unicode) args.push_back("--unicode");
       Outcome made = kdj_font(args);
       ASSERT_EQ(made.status, 0) << name << made.err;
