@@ -199,10 +199,16 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     return nullptr;
   } else {
     reading = fontmake::read_pcf(path);
-    if (!reading.face && reading.error == "not a font FreeType can read")
-      reading.error =
-          "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
-          "kdj-font export; --raw WxH for a headerless file)";
+    if (!reading.face && reading.error == "not a font FreeType can read") {
+      std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
+      for (char& c : ext) c = static_cast<char>(c | 0x20);
+      if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
+        reading.error = "FreeType cannot load it: a damaged or cut TrueType/OpenType font";
+      else
+        reading.error =
+            "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
+            "kdj-font export; --raw WxH for a headerless file)";
+    }
   }
   auto loaded = std::make_unique<LoadedFace>();
   loaded->path = path;

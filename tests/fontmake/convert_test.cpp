@@ -324,6 +324,10 @@ TEST(ConvertScalable, DrawnAtTheSizeOrRefusedWhenItCannotBeLoaded) {
        }) {
     Outcome refused = kdj_font(args);
     EXPECT_EQ(refused.status, 2) << args[1];
+    if (args[1].ends_with("cut.ttf")) {
+      EXPECT_NE(refused.err.find("cut.ttf: FreeType cannot load it"), std::string::npos)
+          << refused.err;
+    }
     EXPECT_TRUE(refused.err.starts_with("kdj-font: ")) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.FNT")));
   }
