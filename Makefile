@@ -88,9 +88,10 @@ format:
 
 bench: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKDJ_DESKTOP=OFF >/dev/null
-	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-replay
+	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-replay kdj-font
 	./build-release/kdj-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	tools/bench.sh build-release
+	tools/bench_fonts.sh build-release
 
 clean:
 	rm -rf build build-asan build-fuzz build-release build-web

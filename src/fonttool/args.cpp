@@ -9,6 +9,13 @@ std::string Args::get(const std::string& name, const std::string& otherwise) con
   return it == options.end() ? otherwise : it->second;
 }
 
+std::vector<std::string> Args::all(const std::string& name) const {
+  std::vector<std::string> values;
+  for (const auto& [option, value] : given)
+    if (option == name) values.push_back(value);
+  return values;
+}
+
 bool parse_args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
                 Args& args, std::string& error) {
   bool options_end = false;
@@ -66,6 +73,7 @@ bool parse_args(const std::vector<std::string>& words, const std::vector<OptionS
       value = words[++i];
     }
     args.options[spec->name] = value;
+    args.given.emplace_back(spec->name, value);
   }
   return true;
 }

@@ -18,9 +18,12 @@ struct OptionSpec {
 struct Args {
   std::map<std::string, std::string> options;  // by long name; flags hold ""
   std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> given;  // every option in order, repeats too
 
   bool has(const std::string& name) const { return options.count(name) != 0; }
   std::string get(const std::string& name, const std::string& otherwise = {}) const;
+  // Every value of an option that may be given more than once, in order.
+  std::vector<std::string> all(const std::string& name) const;
 };
 
 // Parses `words` (the command's own words, after its name). False with `error` set on an

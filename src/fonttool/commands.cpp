@@ -7,6 +7,29 @@ namespace {
 
 const OptionSpec kOutput = {"output", 'o', "OUT", "the file to write"};
 const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it exists"};
+const OptionSpec kSize = {"size", 0, "WxH", "the cell, 1 to 255 dots each way"};
+const OptionSpec kCodes = {"codes", 0, "SPEC", "the codes to hold (see above)"};
+const OptionSpec kText = {"text", 0, "FILE", "also the characters of a UTF-8 text (repeatable)"};
+const OptionSpec kUnicode = {"unicode", 0, nullptr, "double-byte codes are Unicode code points"};
+const OptionSpec kMap = {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"};
+
+const char* const kNewDetails =
+    "Glyphs come from the system font driver the editor uses: the installed fonts (X11 bitmap\n"
+    "fonts of the exact size, else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
+    "in order; for each code the first font that has it wins. A bitmap font of another size is\n"
+    "placed on the cell by its baseline. Codes no font has are left blank and listed.\n"
+    "SPEC, comma-separated: single-byte ascii, jisx0201 (with half-width katakana), latin1;\n"
+    "double-byte jis0208, nonkanji, level1, level2, grid (the full Shift-JIS grid, 94\n"
+    "blocks), Shift-JIS ranges such as 8140-84BE, code points such as U+3040-U+309F.\n"
+    "With --unicode the codes are Unicode (CP932, or JIS X 0208 with --map jis); runs are\n"
+    "merged across the smallest gaps so that at most 255 blocks remain.\n";
+const char* const kConvertDetails =
+    "SRC: BDF or PCF (.pcf.gz): the cell is PIXEL_SIZE high and the glyphs' advance wide,\n"
+    "each glyph placed by its own box on the baseline (FONT_ASCENT), coded by its charset\n"
+    "(JISX0208, JISX0201, ISO8859-1, ISO10646). TrueType/OpenType: drawn at --size, needs\n"
+    "--codes. --raw WxH: a headerless file of 256 or 8836 glyphs. A PNG sheet of kdj-font\n"
+    "export. FONTX2: re-coded (--unicode), cut to --codes or --text, or merged: the first SRC\n"
+    "that holds a code wins. Without --codes every code of the SRC files is kept.\n";
 
 }  // namespace
 
@@ -60,6 +83,35 @@ const std::vector<Command>& commands() {
         {"static", 0, nullptr, "C: static definitions"},
         {"progmem", 0, nullptr, "C: PROGMEM after the array's name"}},
        export_command},
+      {"new",
+       "new --size WxH --codes SPEC [--font FILE]... -o OUT",
+       "Make a font of a code space from the system's fonts",
+       kNewDetails,
+       {kOutput,
+        kForce,
+        kSize,
+        kCodes,
+        kText,
+        kUnicode,
+        kMap,
+        {"font", 0, "FILE", "draw with this font (repeatable; the first that has a glyph wins)"},
+        {"name", 0, "NAME", "the font's name (default: from OUT)"}},
+       new_command,
+       false},
+      {"convert",
+       "convert SRC... -o OUT [--size WxH] [--codes SPEC] [--unicode]",
+       "Make a font from BDF, PCF, TrueType, raw, PNG sheet or FONTX2 files",
+       kConvertDetails,
+       {kOutput,
+        kForce,
+        kSize,
+        kCodes,
+        kText,
+        kUnicode,
+        kMap,
+        {"raw", 0, "WxH", "SRC is a headerless file of WxH glyphs"},
+        {"name", 0, "NAME", "the font's name (default: the font's own)"}},
+       convert_command},
   };
   return table;
 }

@@ -67,7 +67,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << command_help(*command);
     return kSuccess;
   }
-  if (parsed.files.empty()) {
+  if (parsed.files.empty() && command->needs_files) {
     context.complain(
         "", std::string(command->name) + ": no file given; usage: kdj-font " + command->synopsis);
     return kFailure;

@@ -32,6 +32,7 @@ struct Command {
   const char* details;   // the rest of the command's help
   std::vector<OptionSpec> options;
   int (*run)(const Args& args, Context& context);
+  bool needs_files = true;  // false: a command that makes its output from options alone
 };
 
 const std::vector<Command>& commands();
@@ -57,5 +58,7 @@ int check_command(const Args& args, Context& context);
 int info_command(const Args& args, Context& context);
 int repair_command(const Args& args, Context& context);
 int export_command(const Args& args, Context& context);
+int new_command(const Args& args, Context& context);
+int convert_command(const Args& args, Context& context);
 
 }  // namespace fonttool

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -63,6 +64,10 @@ class CachedReader final : public FontReader {
   }
   uint8_t width() const override { return width_; }
   uint8_t height() const override { return height_; }
+  uint16_t read_unicode(uint32_t point, uint8_t* destination) override {
+    std::memset(destination, 0, size_);
+    return source_.render_unicode(kind_, width_, height_, point, destination) ? 0 : kFontNoGlyph;
+  }
 
  private:
   font::GlyphSource& source_;
@@ -154,6 +159,7 @@ bool is_jis(const std::string& registry) {
 
 struct FontDriver::Impl {
   explicit Impl(std::string list) : font_list(std::move(list)) {}
+  explicit Impl(std::vector<std::string> files) : files_given(true), listed(std::move(files)) {}
   ~Impl() {
     readers.clear();
     sources.clear();
@@ -165,8 +171,13 @@ struct FontDriver::Impl {
   void start();
   font::GlyphSource* source(const std::string& path, bool listed);
   font::GlyphSource* find(GlyphKind kind, int width, int height);
+  // Every source that offers a kind and size, best first, with its file.
+  std::vector<std::pair<std::string, font::GlyphSource*>> find_all(GlyphKind kind, int width,
+                                                                   int height, size_t limit);
+  bool uses_list() const { return files_given || !font_list.empty(); }
 
   std::string font_list;
+  bool files_given = false;
   bool started = false;
   FT_Library library = nullptr;
   std::unique_ptr<font::Cp932Decoder> decoder;  // outlives the sources
@@ -175,6 +186,8 @@ struct FontDriver::Impl {
   std::vector<std::string> scalables;           // installed Japanese, best first
   std::map<std::string, std::unique_ptr<font::GlyphSource>> sources;  // nullptr: unusable
   std::map<uint32_t, std::unique_ptr<CachedReader>> readers;          // nullptr: none
+  std::map<std::pair<const font::GlyphSource*, uint32_t>, std::unique_ptr<CachedReader>>
+      candidate_readers;
 };
 
 void FontDriver::Impl::start() {
@@ -183,6 +196,7 @@ void FontDriver::Impl::start() {
 #ifndef KDJ_NO_SYSTEM_FONTS
   if (FT_Init_FreeType(&library)) library = nullptr;
 #endif
+  if (files_given) return;
   if (!font_list.empty()) {
     std::stringstream parts(font_list);
     for (std::string path; std::getline(parts, path, ':');)
@@ -257,12 +271,27 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
 }
 
 font::GlyphSource* FontDriver::Impl::find(GlyphKind kind, int width, int height) {
-  if (!font_list.empty()) {
-    for (const std::string& path : listed) {
-      font::GlyphSource* s = source(path, true);
-      if (s && s->offers(kind, width, height)) return s;
-    }
-    return nullptr;
+  auto first = find_all(kind, width, height, 1);
+  return first.empty() ? nullptr : first.front().second;
+}
+
+std::vector<std::pair<std::string, font::GlyphSource*>> FontDriver::Impl::find_all(GlyphKind kind,
+                                                                                   int width,
+                                                                                   int height,
+                                                                                   size_t limit) {
+  std::vector<std::pair<std::string, font::GlyphSource*>> found;
+  // Fonts are opened only until `limit` are found.
+  auto take = [&](const std::string& path, bool listed_file) {
+    if (found.size() >= limit) return;
+    font::GlyphSource* s = source(path, listed_file);
+    if (!s || !s->offers(kind, width, height)) return;
+    for (const auto& f : found)
+      if (f.second == s) return;
+    found.emplace_back(path, s);
+  };
+  if (uses_list()) {
+    for (const std::string& path : listed) take(path, true);
+    return found;
   }
   std::vector<std::tuple<int, int, int, const BitmapFont*>> candidates;
   for (const BitmapFont& font : bitmaps) {
@@ -278,19 +307,15 @@ font::GlyphSource* FontDriver::Impl::find(GlyphKind kind, int width, int height)
     };
     return key(a) < key(b);
   });
-  for (const auto& candidate : candidates) {
-    font::GlyphSource* s = source(std::get<3>(candidate)->path, false);
-    if (s && s->offers(kind, width, height)) return s;
-  }
-  for (const std::string& path : scalables) {
-    font::GlyphSource* s = source(path, false);
-    if (s && s->offers(kind, width, height)) return s;
-  }
-  return nullptr;
+  for (const auto& candidate : candidates) take(std::get<3>(candidate)->path, false);
+  for (const std::string& path : scalables) take(path, false);
+  return found;
 }
 
 FontDriver::FontDriver(std::string font_list)
     : impl_(std::make_unique<Impl>(std::move(font_list))) {}
+FontDriver::FontDriver(std::vector<std::string> font_files)
+    : impl_(std::make_unique<Impl>(std::move(font_files))) {}
 FontDriver::~FontDriver() = default;
 
 FontReader* FontDriver::query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status) {
@@ -307,6 +332,20 @@ FontReader* FontDriver::query(GlyphKind kind, uint8_t width, uint8_t height, uin
   }
   status = it->second ? 0 : kFontNoSize;
   return it->second.get();
+}
+
+std::vector<FontDriver::Candidate> FontDriver::candidates(GlyphKind kind, uint8_t width,
+                                                          uint8_t height) {
+  if (!impl_->started) impl_->start();
+  std::vector<Candidate> result;
+  if (width == 0 || height == 0) return result;
+  uint32_t key = static_cast<uint32_t>(kind) << 16 | width << 8 | height;
+  for (auto& [path, source] : impl_->find_all(kind, width, height, SIZE_MAX)) {
+    auto& reader = impl_->candidate_readers[{source, key}];
+    if (!reader) reader = std::make_unique<CachedReader>(*source, kind, width, height);
+    result.push_back({path, reader.get()});
+  }
+  return result;
 }
 
 }  // namespace pc

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -32,12 +33,19 @@ class FontReader {
   virtual uint16_t read(uint16_t code, uint8_t* destination) = 0;
   virtual uint8_t width() const = 0;
   virtual uint8_t height() const = 0;
+  // The glyph of a Unicode code point, for characters no Shift-JIS or single-byte code names;
+  // not cached. Fonts that are not coded in Unicode have none.
+  virtual uint16_t read_unicode(uint32_t /*point*/, uint8_t* /*destination*/) {
+    return kFontNoGlyph;
+  }
 };
 
 class FontDriver {
  public:
   // font_list: the value of KDJ_FONTS, or empty to use the installed fonts.
   explicit FontDriver(std::string font_list);
+  // Only these font files, in order, as a font list names them.
+  explicit FontDriver(std::vector<std::string> font_files);
   ~FontDriver();
   FontDriver(const FontDriver&) = delete;
   FontDriver& operator=(const FontDriver&) = delete;
@@ -45,6 +53,14 @@ class FontDriver {
   // The reader for a kind and size, or nullptr (carry set) with `status` the driver's AX.
   // The reader stays valid for the driver's lifetime.
   FontReader* query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status);
+
+  // Every font that offers a kind and size, in the order query tries them (query's reader
+  // first), each with its file: for making a font glyph by glyph from several fonts.
+  struct Candidate {
+    std::string path;
+    FontReader* reader;  // valid for the driver's lifetime
+  };
+  std::vector<Candidate> candidates(GlyphKind kind, uint8_t width, uint8_t height);
 
   struct Impl;
 

@@ -38,32 +38,43 @@ class FontxSource final : public GlyphSource {
 
   bool render(GlyphKind kind, int width, int height, uint16_t code, uint8_t* pattern) override {
     if (!offers(kind, width, height)) return false;
-    size_t at;
     if (kind_ == GlyphKind::single_byte) {
       if (code > 0xFF) return false;
-      at = glyphs_at_ + code * glyph_size_;
-    } else {
-      if (unicode_) {
-        uint32_t point = unicode_->decode(code);
-        if (point == 0 || point > 0xFFFF) return false;
-        code = static_cast<uint16_t>(point);
-      }
-      const Block* block = nullptr;
-      for (const Block& b : blocks_) {
-        if (code >= b.first && code <= b.last) {
-          block = &b;
-          break;
-        }
-      }
-      if (!block) return false;
-      at = block->offset + (code - block->first) * glyph_size_;
+      return copy(glyphs_at_ + code * glyph_size_, pattern);
     }
+    if (unicode_) {
+      uint32_t point = unicode_->decode(code);
+      if (point == 0 || point > 0xFFFF) return false;
+      code = static_cast<uint16_t>(point);
+    }
+    return copy_block_glyph(code, pattern);
+  }
+
+  bool render_unicode(GlyphKind kind, int width, int height, uint32_t point,
+                      uint8_t* pattern) override {
+    if (!unicode_ || !offers(kind, width, height) || point == 0 || point > 0xFFFF) return false;
+    return copy_block_glyph(static_cast<uint16_t>(point), pattern);
+  }
+
+ private:
+  bool copy_block_glyph(uint16_t code, uint8_t* pattern) const {
+    const Block* block = nullptr;
+    for (const Block& b : blocks_) {
+      if (code >= b.first && code <= b.last) {
+        block = &b;
+        break;
+      }
+    }
+    if (!block) return false;
+    return copy(block->offset + (code - block->first) * glyph_size_, pattern);
+  }
+
+  bool copy(size_t at, uint8_t* pattern) const {
     if (at + glyph_size_ > bytes_.size()) return false;
     std::memcpy(pattern, bytes_.data() + at, glyph_size_);
     return true;
   }
 
- private:
   std::string bytes_;
   GlyphKind kind_;
   int width_, height_;

@@ -73,7 +73,17 @@ class FreetypeSource final : public GlyphSource {
 
   bool render(GlyphKind kind, int width, int height, uint16_t code, uint8_t* pattern) override {
     if (!offers(kind, width, height)) return false;
-    FT_UInt index = char_index(kind, code);
+    return draw(kind, width, height, char_index(kind, code), pattern);
+  }
+
+  bool render_unicode(GlyphKind kind, int width, int height, uint32_t point,
+                      uint8_t* pattern) override {
+    if (encoding_ != Encoding::unicode || !offers(kind, width, height)) return false;
+    return draw(kind, width, height, FT_Get_Char_Index(face_, point), pattern);
+  }
+
+ private:
+  bool draw(GlyphKind kind, int width, int height, FT_UInt index, uint8_t* pattern) {
     if (!index) return false;
     int baseline;
     int x_offset = 0;
@@ -122,7 +132,6 @@ class FreetypeSource final : public GlyphSource {
     return true;
   }
 
- private:
   FT_UInt char_index(GlyphKind kind, uint16_t code) {
     uint32_t charcode = 0;
     if (kind == GlyphKind::single_byte) {

@@ -45,6 +45,12 @@ class GlyphSource {
   virtual bool draws_line_graphics() const { return true; }
   // Renders one code into a zeroed pattern of the size; false when the font lacks it.
   virtual bool render(GlyphKind kind, int width, int height, uint16_t code, uint8_t* pattern) = 0;
+  // Renders a Unicode code point the same way; false when the font is not coded in Unicode
+  // or lacks it.
+  virtual bool render_unicode(GlyphKind /*kind*/, int /*width*/, int /*height*/, uint32_t /*point*/,
+                              uint8_t* /*pattern*/) {
+    return false;
+  }
 };
 
 // A FONTX2 file (or a headerless single-byte one) read whole; nullptr when it is neither.

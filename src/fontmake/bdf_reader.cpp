@@ -1,0 +1,304 @@
+#include "fontmake/bdf_reader.h"
+
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+#include "fontmake/ascii.h"
+
+namespace fontmake {
+
+namespace {
+
+struct Fault {
+  std::string message;
+};
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+// A property's value: a quoted string with "" for a quote, or the rest of the line.
+std::string property_string(std::string_view line, std::string_view key) {
+  std::string_view rest = line.substr(line.find(key) + key.size());
+  size_t open = rest.find('"');
+  if (open == std::string_view::npos) {
+    auto w = words(rest);
+    return w.empty() ? std::string() : std::string(w[0]);
+  }
+  std::string value;
+  for (size_t i = open + 1; i < rest.size(); ++i) {
+    if (rest[i] == '"') {
+      if (i + 1 < rest.size() && rest[i + 1] == '"') {
+        value += '"';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    value += rest[i];
+  }
+  return value;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  FaceReading run() {
+    FaceReading result;
+    try {
+      parse();
+      result.face = std::move(face_);
+    } catch (const Fault& fault) {
+      result.error = line_ ? "line " + std::to_string(line_) + ": " + fault.message : fault.message;
+    }
+    return result;
+  }
+
+ private:
+  bool next_line(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at_ = end + 1;
+    ++line_;
+    return true;
+  }
+
+  std::string_view expect_line(const char* what) {
+    std::string_view line;
+    if (!next_line(line)) {
+      line_ = 0;
+      throw Fault{std::string("the file ends before ") + what};
+    }
+    return line;
+  }
+
+  static int number(std::string_view word, const std::string& what, int low, int high) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size())
+      throw Fault{what + " is not a whole number: \"" + std::string(word) + "\""};
+    if (value < low || value > high) {
+      if (value < 0 && low >= 0) throw Fault{what + " " + std::to_string(value) + " is negative"};
+      throw Fault{what + " " + std::to_string(value) + " is out of range (" + std::to_string(low) +
+                  " to " + std::to_string(high) + ")"};
+    }
+    return value;
+  }
+
+  static void need(const std::vector<std::string_view>& w, size_t n, const char* usage) {
+    if (w.size() < n + 1) throw Fault{std::string(w[0]) + " needs " + usage};
+  }
+
+  void parse() {
+    std::string_view line = expect_line("STARTFONT");
+    auto w = words(line);
+    if (w.empty() || w[0] != "STARTFONT") throw Fault{"not a BDF font: no STARTFONT"};
+    int fbb_height = -1, fbb_y = 0;
+    bool have_ascent = false, have_descent = false, have_pixel_size = false;
+    std::string registry, encoding, font_name;
+    int glyph_count = -1;
+    int default_advance = -1;
+    for (;;) {
+      line = expect_line("ENDFONT");
+      w = words(line);
+      if (w.empty()) continue;
+      std::string_view key = w[0];
+      if (key == "FONT") {
+        font_name = w.size() > 1 ? std::string(w[1]) : "";
+      } else if (key == "FONTBOUNDINGBOX") {
+        need(w, 4, "width, height and offsets");
+        number(w[1], "FONTBOUNDINGBOX width", 0, kMaxGlyphDots);
+        fbb_height = number(w[2], "FONTBOUNDINGBOX height", 0, kMaxGlyphDots);
+        number(w[3], "FONTBOUNDINGBOX x offset", -kMaxGlyphDots, kMaxGlyphDots);
+        fbb_y = number(w[4], "FONTBOUNDINGBOX y offset", -kMaxGlyphDots, kMaxGlyphDots);
+      } else if (key == "DWIDTH") {
+        need(w, 1, "an advance");
+        default_advance = number(w[1], "DWIDTH", 0, kMaxGlyphDots);
+      } else if (key == "STARTPROPERTIES") {
+        need(w, 1, "a count");
+        int count = number(w[1], "STARTPROPERTIES count", 0, 1 << 20);
+        int found = 0;
+        for (;;) {
+          line = expect_line("ENDPROPERTIES");
+          auto p = words(line);
+          if (p.empty()) continue;
+          if (p[0] == "ENDPROPERTIES") break;
+          if (p[0] == "STARTCHAR" || p[0] == "CHARS" || p[0] == "ENDFONT")
+            throw Fault{std::string(p[0]) + " inside the properties: no ENDPROPERTIES"};
+          ++found;
+          std::string name(p[0]);
+          auto integer = [&](int low) {
+            need(p, 1, "a value");
+            return number(p[1], name, low, kMaxGlyphDots);
+          };
+          if (name == "PIXEL_SIZE") {
+            face_.pixel_size = integer(1);
+            have_pixel_size = true;
+          } else if (name == "FONT_ASCENT") {
+            face_.ascent = integer(-kMaxGlyphDots);
+            have_ascent = true;
+          } else if (name == "FONT_DESCENT") {
+            face_.descent = integer(-kMaxGlyphDots);
+            have_descent = true;
+          } else if (name == "CHARSET_REGISTRY") {
+            registry = property_string(line, "CHARSET_REGISTRY");
+          } else if (name == "CHARSET_ENCODING") {
+            encoding = property_string(line, "CHARSET_ENCODING");
+          } else if (name == "FAMILY_NAME") {
+            face_.family = property_string(line, "FAMILY_NAME");
+          }
+        }
+        if (found != count)
+          throw Fault{"STARTPROPERTIES says " + std::to_string(count) + " properties, " +
+                      std::to_string(found) + " are given"};
+      } else if (key == "CHARS") {
+        need(w, 1, "a count");
+        glyph_count = number(w[1], "CHARS", 0, 1 << 20);
+        break;
+      } else if (key == "STARTCHAR" || key == "ENDFONT") {
+        throw Fault{std::string(key) + " before CHARS"};
+      }
+    }
+    if (!have_ascent || !have_descent) {
+      if (fbb_height < 0 && !have_pixel_size)
+        throw Fault{
+            "no FONT_ASCENT and FONT_DESCENT, PIXEL_SIZE or FONTBOUNDINGBOX gives the "
+            "cell"};
+      if (fbb_height >= 0) {
+        if (!have_ascent) face_.ascent = fbb_height + fbb_y;
+        if (!have_descent) face_.descent = -fbb_y;
+      } else {
+        if (!have_ascent) face_.ascent = face_.pixel_size - face_.descent;
+      }
+    }
+    // The line the glyphs stand on decides the cell; some fonts' PIXEL_SIZE is wrong (Sony's
+    // 8x16rk says 24).
+    if (!have_pixel_size || (have_ascent && have_descent && face_.ascent + face_.descent > 0))
+      face_.pixel_size = face_.ascent + face_.descent;
+    if (face_.pixel_size <= 0 || face_.pixel_size > 255)
+      throw Fault{"the cell is " + std::to_string(face_.pixel_size) +
+                  " dots high (FONT_ASCENT + FONT_DESCENT); a FONTX2 cell is 1 to 255"};
+    if (registry.empty() && !font_name.empty()) {
+      // The charset is the XLFD name's last two fields.
+      size_t dash = font_name.rfind('-');
+      size_t dash2 = dash == std::string::npos || dash == 0 ? std::string::npos
+                                                            : font_name.rfind('-', dash - 1);
+      if (dash2 != std::string::npos) {
+        registry = font_name.substr(dash2 + 1, dash - dash2 - 1);
+        encoding = font_name.substr(dash + 1);
+      }
+    }
+    face_.registry = upper(registry + (encoding.empty() ? "" : "-" + encoding));
+
+    int found = 0;
+    for (;;) {
+      line = expect_line("ENDFONT");
+      w = words(line);
+      if (w.empty()) continue;
+      if (w[0] == "ENDFONT") break;
+      if (w[0] != "STARTCHAR") {
+        if (w[0] == "COMMENT") continue;
+        throw Fault{"\"" + std::string(w[0]) + "\" where STARTCHAR or ENDFONT belongs"};
+      }
+      if (++found > glyph_count)
+        throw Fault{"more glyphs than CHARS says (" + std::to_string(glyph_count) + ")"};
+      read_glyph(default_advance);
+    }
+    if (found != glyph_count)
+      throw Fault{"CHARS says " + std::to_string(glyph_count) + " glyphs, " +
+                  std::to_string(found) + " are given"};
+  }
+
+  void read_glyph(int default_advance) {
+    BitmapGlyph glyph;
+    glyph.advance = default_advance;
+    bool have_box = false, have_encoding = false;
+    for (;;) {
+      std::string_view line = expect_line("ENDCHAR");
+      auto w = words(line);
+      if (w.empty()) continue;
+      std::string_view key = w[0];
+      if (key == "ENCODING") {
+        need(w, 1, "a code");
+        glyph.encoding = number(w[1], "ENCODING", -1, 0x7FFFFFFF);
+        have_encoding = true;
+      } else if (key == "DWIDTH") {
+        need(w, 1, "an advance");
+        glyph.advance = number(w[1], "DWIDTH", 0, kMaxGlyphDots);
+      } else if (key == "BBX") {
+        need(w, 4, "width, height and offsets");
+        glyph.width = number(w[1], "BBX width", 0, kMaxGlyphDots);
+        glyph.height = number(w[2], "BBX height", 0, kMaxGlyphDots);
+        glyph.x_offset = number(w[3], "BBX x offset", -kMaxGlyphDots, kMaxGlyphDots);
+        glyph.y_offset = number(w[4], "BBX y offset", -kMaxGlyphDots, kMaxGlyphDots);
+        have_box = true;
+      } else if (key == "BITMAP") {
+        if (!have_box) throw Fault{"BITMAP before BBX"};
+        read_bitmap(glyph);
+      } else if (key == "ENDCHAR") {
+        break;
+      } else if (key == "STARTCHAR" || key == "ENDFONT") {
+        throw Fault{std::string(key) + " inside a glyph: no ENDCHAR"};
+      }
+    }
+    if (!have_encoding) throw Fault{"a glyph without ENCODING"};
+    if (!have_box) throw Fault{"a glyph without BBX"};
+    if (glyph.advance < 0) throw Fault{"a glyph without DWIDTH"};
+    if (glyph.rows.size() != static_cast<size_t>((glyph.width + 7) / 8) * glyph.height)
+      throw Fault{"a glyph without BITMAP"};
+    face_.glyphs.push_back(std::move(glyph));
+  }
+
+  void read_bitmap(BitmapGlyph& glyph) {
+    size_t stride = static_cast<size_t>((glyph.width + 7) / 8);
+    glyph.rows.clear();
+    glyph.rows.reserve(stride * glyph.height);
+    for (int row = 0; row < glyph.height; ++row) {
+      std::string_view line = expect_line("the BITMAP rows");
+      auto w = words(line);
+      std::string_view hex = w.empty() ? std::string_view() : w[0];
+      if (hex == "ENDCHAR")
+        throw Fault{"BITMAP has " + std::to_string(row) + " rows, BBX says " +
+                    std::to_string(glyph.height)};
+      if (hex.size() < 2 * stride || hex.size() % 2 != 0)
+        throw Fault{"BITMAP row \"" + std::string(hex).substr(0, 16) + "\" has " +
+                    std::to_string(hex.size()) + " hex digits, BBX width " +
+                    std::to_string(glyph.width) + " needs " + std::to_string(2 * stride)};
+      for (size_t i = 0; i < hex.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(hex[i])))
+          throw Fault{"bad hex digit '" + std::string(1, hex[i]) + "' in a BITMAP row"};
+      }
+      for (size_t i = 0; i < stride; ++i) {
+        unsigned value = 0;
+        std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
+        glyph.rows += static_cast<char>(value);
+      }
+    }
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  size_t line_ = 0;
+  BitmapFace face_;
+};
+
+}  // namespace
+
+FaceReading read_bdf(std::string_view text) {
+  return Parser(text).run();
+}
+
+}  // namespace fontmake

@@ -1,0 +1,279 @@
+#include "fontmake/drawing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <numeric>
+
+namespace fontmake {
+
+namespace {
+
+bool starts(const std::string& registry, const char* prefix) {
+  return registry.rfind(prefix, 0) == 0;
+}
+
+class DriverDrawer final : public Drawer {
+ public:
+  DriverDrawer(pc::FontReader& reader, std::string name)
+      : reader_(reader), name_(std::move(name)) {}
+  const std::string& name() const override { return name_; }
+  bool draw(const Wanted& wanted, std::string& pattern) override {
+    auto* out = reinterpret_cast<uint8_t*>(pattern.data());
+    if (wanted.sjis && reader_.read(wanted.sjis, out) == 0) return true;
+    std::fill(pattern.begin(), pattern.end(), '\0');
+    return wanted.unicode && reader_.read_unicode(wanted.unicode, out) == 0;
+  }
+
+ private:
+  pc::FontReader& reader_;
+  std::string name_;
+};
+
+class FaceDrawer final : public Drawer {
+ public:
+  FaceDrawer(const CodedFace& face, Placement placement, std::string name)
+      : face_(face), placement_(placement), name_(std::move(name)) {}
+  const std::string& name() const override { return name_; }
+  bool draw(const Wanted& wanted, std::string& pattern) override {
+    const BitmapGlyph* glyph = nullptr;
+    if (wanted.sjis || !wanted.unicode) {
+      auto it = face_.by_sjis.find(wanted.sjis);
+      if (it != face_.by_sjis.end()) glyph = &face_.face.glyphs[it->second];
+    }
+    if (!glyph && wanted.unicode) {
+      auto it = face_.by_unicode.find(wanted.unicode);
+      if (it != face_.by_unicode.end()) glyph = &face_.face.glyphs[it->second];
+    }
+    if (!glyph) return false;
+    place(*glyph, placement_, pattern, notes_);
+    return true;
+  }
+  PlacementNotes notes() const override { return notes_; }
+
+ private:
+  const CodedFace& face_;
+  Placement placement_;
+  std::string name_;
+  PlacementNotes notes_;
+};
+
+}  // namespace
+
+bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error) {
+  coded = CodedFace();
+  const std::string& r = face.registry;
+  enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
+  if (starts(r, "JISX0208") || starts(r, "JISC6226")) {
+    charset = jis0208;
+  } else if (starts(r, "JISX0201")) {
+    charset = jis0201;
+  } else if (r == "ISO8859-1" || starts(r, "ISO646") || starts(r, "ASCII")) {
+    charset = latin;
+  } else if (starts(r, "ISO10646") || r == kUnicodeRegistry) {
+    charset = ucs;
+  } else if (r == kShiftJisRegistry) {
+    charset = sjis;
+  } else if (r == kBytesRegistry) {
+    charset = bytes;
+  } else {
+    bool small = std::all_of(face.glyphs.begin(), face.glyphs.end(),
+                             [](const BitmapGlyph& g) { return g.encoding < 256; });
+    if (!small) {
+      error = "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use";
+      return false;
+    }
+    charset = bytes;  // another single-byte code: the bytes as they are
+  }
+  std::vector<std::pair<uint16_t, size_t>> aliases;
+  coded.native = charset == jis0208 || charset == sjis ? Coding::shift_jis
+                 : charset == ucs                      ? Coding::unicode
+                                                       : Coding::single_byte;
+  for (size_t i = 0; i < face.glyphs.size(); ++i) {
+    int32_t e = face.glyphs[i].encoding;
+    Wanted key;
+    bool ok = e >= 0;
+    switch (charset) {
+      case jis0208:
+        key.sjis = fontx::jis_to_sjis(static_cast<uint16_t>(e & 0xFFFF));
+        ok = ok && e <= 0xFFFF && key.sjis;
+        if (ok) key.unicode = codes.from_sjis(key.sjis);
+        key.code = key.sjis;
+        break;
+      case sjis:
+        ok = ok && e > 0xFF && e <= 0xFFFF;
+        key.code = key.sjis = static_cast<uint16_t>(e);
+        if (ok) key.unicode = codes.from_sjis(key.sjis);
+        break;
+      case jis0201:
+      case bytes:
+        ok = ok && e <= 0xFF;
+        key.code = key.sjis = static_cast<uint16_t>(e);
+        // A FONTX2 file's single-byte codes are JIS X 0201's, as on Japanese DOS; another
+        // charset's bytes have no code points here.
+        if (ok && (charset == jis0201 || r == kBytesRegistry))
+          key.unicode = fontx::single_byte_unicode(static_cast<uint8_t>(e));
+        break;
+      case latin:
+        ok = ok && e <= 0xFF;
+        key.code = static_cast<uint16_t>(e);
+        key.unicode = static_cast<uint32_t>(e);
+        key.sjis = e < 0x80 ? key.code : 0;
+        break;
+      case ucs:
+        ok = ok && e <= 0x10FFFF;
+        key.unicode = static_cast<uint32_t>(e);
+        key.code = static_cast<uint16_t>(e <= 0xFFFF ? e : 0);
+        if (ok) {
+          key.sjis = codes.to_sjis(key.unicode);
+          if (!key.sjis) key.sjis = jisx0201_code(key.unicode);
+        }
+        break;
+    }
+    if (!ok) {
+      ++coded.unencoded;
+      continue;
+    }
+    // The first glyph of a code wins, as readers take it. Single-byte code 0 is a code too.
+    // A character that CP932 also reaches from another code point (U+2016 and U+2225 are
+    // both 8161h) takes the Shift-JIS code only where its own code point is not there.
+    bool canonical = charset != ucs || key.sjis <= 0xFF || codes.from_sjis(key.sjis) == key.unicode;
+    if ((key.sjis || e == 0) && canonical) coded.by_sjis.emplace(key.sjis, i);
+    if (!canonical) aliases.emplace_back(key.sjis, i);
+    if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
+    coded.keys.push_back(key);
+  }
+  for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
+  coded.face = std::move(face);
+  return true;
+}
+
+std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
+  std::map<uint16_t, Wanted> chosen;
+  for (const Wanted& key : face.keys) {
+    Wanted w = key;
+    switch (coding) {
+      case Coding::single_byte:
+        if (face.native == Coding::single_byte) break;
+        if (!key.sjis || key.sjis > 0xFF) continue;  // a Unicode face's JIS X 0201 characters
+        w.code = key.sjis;
+        break;
+      case Coding::shift_jis:
+        if (key.sjis <= 0xFF) continue;
+        w.code = key.sjis;
+        break;
+      case Coding::unicode:
+        // U+0000 is a code of Unicode fonts, as their first block often starts there.
+        if (key.unicode > 0xFFFF || (!key.unicode && (key.code || face.native != Coding::unicode)))
+          continue;
+        w.code = static_cast<uint16_t>(key.unicode);
+        break;
+    }
+    chosen.emplace(w.code, w);
+  }
+  std::vector<Wanted> out;
+  for (auto& [code, w] : chosen) out.push_back(w);
+  return out;
+}
+
+Coding natural_coding(const CodedFace& face, bool unicode) {
+  if (face.native == Coding::single_byte) return unicode ? Coding::unicode : Coding::single_byte;
+  if (unicode) return Coding::unicode;
+  if (face.native == Coding::shift_jis) return Coding::shift_jis;
+  for (const Wanted& key : face.keys)
+    if (key.sjis > 0xFF) return Coding::shift_jis;
+  return Coding::single_byte;
+}
+
+void natural_cell(const CodedFace& face, const std::vector<Wanted>& wanted, int& width,
+                  int& height) {
+  height = face.face.pixel_size;
+  std::map<int, size_t> advances;
+  for (const Wanted& w : wanted) {
+    auto it = w.sjis || !w.unicode ? face.by_sjis.find(w.sjis) : face.by_sjis.end();
+    size_t index;
+    if (it != face.by_sjis.end()) {
+      index = it->second;
+    } else {
+      auto u = face.by_unicode.find(w.unicode);
+      if (u == face.by_unicode.end()) continue;
+      index = u->second;
+    }
+    ++advances[face.face.glyphs[index].advance];
+  }
+  width = 0;
+  size_t most = 0;
+  for (auto [advance, count] : advances) {
+    if (count > most) {
+      most = count;
+      width = advance;
+    }
+  }
+}
+
+std::unique_ptr<Drawer> driver_drawer(pc::FontReader& reader, std::string name) {
+  return std::make_unique<DriverDrawer>(reader, std::move(name));
+}
+
+std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, std::string name) {
+  return std::make_unique<FaceDrawer>(face, placement, std::move(name));
+}
+
+Drawing draw_all(const std::vector<Wanted>& wanted, const std::vector<Drawer*>& drawers, int width,
+                 int height, const std::function<void(size_t, size_t)>& progress) {
+  Drawing drawing;
+  const size_t size = fontx::glyph_size(width, height);
+  drawing.glyphs.assign(size * wanted.size(), '\0');
+  // Fonts are read in the order of their own codes: FreeType reads a compressed PCF file's
+  // glyphs by seeking, and seeking back in a gzip stream decompresses it from the start.
+  std::vector<size_t> order(wanted.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return wanted[a].sjis < wanted[b].sjis; });
+  std::vector<size_t> counts(drawers.size());
+  std::vector<bool> missing(wanted.size(), false);
+  std::string pattern(size, '\0');
+  for (size_t n = 0; n < order.size(); ++n) {
+    if (progress && n % 256 == 0) progress(n, wanted.size());
+    const size_t i = order[n];
+    bool drawn = false;
+    for (size_t d = 0; d < drawers.size() && !drawn; ++d) {
+      std::fill(pattern.begin(), pattern.end(), '\0');
+      if (drawers[d]->draw(wanted[i], pattern)) {
+        drawn = true;
+        ++counts[d];
+        drawing.glyphs.replace(i * size, size, pattern);
+      }
+    }
+    missing[i] = !drawn;
+  }
+  if (progress) progress(wanted.size(), wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (missing[i]) drawing.missing.push_back(wanted[i].code);
+  for (size_t d = 0; d < drawers.size(); ++d)
+    drawing.drawn_by.emplace_back(drawers[d]->name(), counts[d]);
+  return drawing;
+}
+
+fontx::Built make_font(const std::string& name, int width, int height, Coding coding,
+                       const std::vector<Wanted>& wanted, const std::string& glyphs) {
+  size_t size = fontx::glyph_size(width, height);
+  if (coding != Coding::single_byte) {
+    std::vector<uint16_t> codes;
+    codes.reserve(wanted.size());
+    for (const Wanted& w : wanted) codes.push_back(w.code);
+    return fontx::build_double_byte(name, width, height, codes, glyphs);
+  }
+  fontx::Built built;
+  built.font.name = fontx::name_field(name);
+  built.font.width = width;
+  built.font.height = height;
+  built.font.code_type = fontx::CodeType::single_byte;
+  built.font.glyphs.assign(size * fontx::kSingleByteGlyphs, '\0');
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (wanted[i].code <= 0xFF)
+      built.font.glyphs.replace(wanted[i].code * size, size, glyphs, i * size, size);
+  return built;
+}
+
+}  // namespace fontmake

@@ -1,0 +1,81 @@
+// Drawing the glyphs of a code space from several sources in order, the first that has a
+// glyph winning: fonts of the system font driver at the cell's size, and bitmap faces
+// (BDF, PCF, FONTX2, sheets) placed on the cell by their baseline.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fontmake/bitmap_face.h"
+#include "fontmake/code_space.h"
+#include "fontx/codes.h"
+#include "fontx/font.h"
+#include "pc/font_driver.h"
+
+namespace fontmake {
+
+// Bitmap faces built from FONTX2 files, sheets and raw files carry this registry: their codes
+// are Shift-JIS (double-byte) or bytes (single-byte), as FONTX2 files have them.
+constexpr const char* kShiftJisRegistry = "SHIFT_JIS-FONTX2";
+constexpr const char* kBytesRegistry = "BYTES-FONTX2";
+// And these Unicode code points, as the files of some display libraries hold them.
+constexpr const char* kUnicodeRegistry = "UNICODE-FONTX2";
+
+// A face with its glyphs known by the codes FONTX2 files use.
+struct CodedFace {
+  BitmapFace face;
+  Coding native = Coding::single_byte;
+  std::vector<Wanted> keys;  // each glyph a code names: its code in the face, Shift-JIS, Unicode
+  std::unordered_map<uint16_t, size_t> by_sjis;
+  std::unordered_map<uint32_t, size_t> by_unicode;
+  size_t unencoded = 0;  // glyphs no code of the charset names
+};
+
+// Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); false with `error` when
+// the charset is not one FONTX2 codes can hold.
+bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error);
+
+// The codes of a face in the coding of the file to make.
+std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);
+
+// The coding of a file made from the face alone: Unicode when asked, else the face's own;
+// a Unicode face (a BDF's ISO10646, a FONTX2 file coded in Unicode) gives Shift-JIS when it
+// has double-byte characters, else single-byte.
+Coding natural_coding(const CodedFace& face, bool unicode);
+
+// The cell of a face: its pixel size high, its most common advance among the codes wide.
+void natural_cell(const CodedFace& face, const std::vector<Wanted>& wanted, int& width,
+                  int& height);
+
+class Drawer {
+ public:
+  virtual ~Drawer() = default;
+  virtual const std::string& name() const = 0;
+  // Draws into a zeroed pattern of the cell; false when it has no glyph for the code.
+  virtual bool draw(const Wanted& wanted, std::string& pattern) = 0;
+  virtual PlacementNotes notes() const { return {}; }
+};
+
+std::unique_ptr<Drawer> driver_drawer(pc::FontReader& reader, std::string name);
+std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, std::string name);
+
+struct Drawing {
+  std::string glyphs;  // one glyph per wanted code, in order; blank where none drew
+  std::vector<std::pair<std::string, size_t>> drawn_by;  // each drawer and its glyph count
+  std::vector<uint16_t> missing;                         // codes no drawer had
+};
+
+// progress(done, total) is called now and then.
+Drawing draw_all(const std::vector<Wanted>& wanted, const std::vector<Drawer*>& drawers, int width,
+                 int height, const std::function<void(size_t, size_t)>& progress = {});
+
+// The font of the drawn glyphs: 256 glyphs for single-byte, else the codes' runs packed into
+// at most 255 blocks (the blank glyphs that cost in `blank_glyphs`).
+fontx::Built make_font(const std::string& name, int width, int height, Coding coding,
+                       const std::vector<Wanted>& wanted, const std::string& glyphs);
+
+}  // namespace fontmake

@@ -1,0 +1,110 @@
+// convert: a FONTX2 font from fonts of other formats (BDF, PCF, TrueType/OpenType, raw, PNG
+// sheets) or from FONTX2 files: re-coded, cut to a subset or merged, the first file that holds
+// a code winning.
+#include <algorithm>
+#include <map>
+#include <ostream>
+
+#include "fontmake/drawing.h"
+#include "fonttool/making.h"
+
+namespace fonttool {
+
+int convert_command(const Args& args, Context& context) {
+  if (!args.has("output")) {
+    context.complain("", "convert: usage: kdj-font convert SRC... -o OUT");
+    return kFailure;
+  }
+  int width = 0, height = 0;
+  if (args.has("size") && !parse_size(args.get("size"), width, height)) {
+    context.complain("", "convert: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
+    return kFailure;
+  }
+  std::optional<fontx::UnicodeMapping> mapping = requested_mapping(args, "convert", context);
+  if (!mapping) return kFailure;
+  fontx::UnicodeCodes codes(*mapping);
+
+  // Each source in order: a face, or (nullptr) a scalable font drawn at the size.
+  Sources sources;
+  std::vector<std::pair<std::string, LoadedFace*>> inputs;
+  for (const std::string& path : args.files) {
+    bool scalable = false;
+    std::unique_ptr<LoadedFace> face = open_face(path, args.get("raw"), scalable, codes, context);
+    if (!face && !scalable) return kFailure;
+    if (face && face->face.unencoded)
+      context.out << path << ": " << face->face.unencoded << " glyphs with no code of "
+                  << face->face.face.registry << " left out\n";
+    inputs.emplace_back(path, face.get());
+    if (face) sources.faces.push_back(std::move(face));
+  }
+  const LoadedFace* first = sources.faces.empty() ? nullptr : sources.faces.front().get();
+
+  fontmake::CodeSpace space;
+  if (args.has("codes") || args.has("text")) {
+    std::optional<fontmake::CodeSpace> asked = requested_codes(args, "convert", codes, context);
+    if (!asked) return kFailure;
+    space = std::move(*asked);
+  } else if (first) {
+    // Every code the fonts hold, in the first font's coding.
+    space.coding = fontmake::natural_coding(first->face, args.has("unicode"));
+    std::map<uint16_t, fontmake::Wanted> all;
+    for (const auto& face : sources.faces) {
+      std::vector<fontmake::Wanted> held = fontmake::face_codes(face->face, space.coding);
+      for (const fontmake::Wanted& w : held) all.emplace(w.code, w);
+      if (size_t lost = face->face.keys.size() - std::min(face->face.keys.size(), held.size()))
+        context.out << face->path << ": " << lost << " glyphs have no code in a "
+                    << coding_name(space.coding) << " font and are left out"
+                    << (face->face.native == fontmake::Coding::unicode ? " (--unicode keeps them)"
+                                                                       : "")
+                    << "\n";
+    }
+    for (const auto& [code, w] : all) space.wanted.push_back(w);
+  } else {
+    context.complain("", "convert: a scalable font needs --codes (and --size)");
+    return kFailure;
+  }
+  if (!args.has("size")) {
+    if (!first) {
+      context.complain("", "convert: a scalable font needs --size");
+      return kFailure;
+    }
+    fontmake::natural_cell(first->face, space.wanted, width, height);
+    if (width < 1 || width > 255 || height < 1 || height > 255) {
+      context.complain(first->path, "its glyphs are " + std::to_string(width) + "x" +
+                                        std::to_string(height) +
+                                        " dots; give the cell with --size");
+      return kFailure;
+    }
+  }
+
+  const pc::GlyphKind kind = space.coding == fontmake::Coding::single_byte
+                                 ? pc::GlyphKind::single_byte
+                                 : pc::GlyphKind::double_byte;
+  for (const auto& [path, face] : inputs) {
+    if (face) {
+      sources.drawers.push_back(fontmake::face_drawer(
+          face->face, fontmake::natural_placement(face->face.face, width, height), path));
+      continue;
+    }
+    auto driver = std::make_unique<pc::FontDriver>(std::vector<std::string>{path});
+    auto found =
+        driver->candidates(kind, static_cast<uint8_t>(width), static_cast<uint8_t>(height));
+    if (found.empty()) {
+      context.complain(path,
+                       std::string("has no ") +
+                           (kind == pc::GlyphKind::single_byte ? "half-width" : "full-width") +
+                           " glyphs to draw");
+      return kFailure;
+    }
+    sources.drawers.push_back(fontmake::driver_drawer(*found.front().reader, path));
+    sources.drivers.push_back(std::move(driver));
+  }
+
+  std::string name = args.get("name");
+  if (name.empty())
+    name = first && !first->face.face.family.empty() ? first->face.face.family
+                                                     : default_name(args.get("output"));
+  return make_and_write(name, width, height, space, sources, args, context);
+}
+
+}  // namespace fonttool

@@ -1,0 +1,290 @@
+#include "fonttool/making.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <ostream>
+
+#include "fontmake/bdf_reader.h"
+#include "fontmake/formats.h"
+#include "fontmake/sheet_reader.h"
+#include "fontx/writer.h"
+
+namespace fonttool {
+
+namespace {
+
+bool dots(std::string_view text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 255;
+}
+
+std::string code_list(const std::vector<uint16_t>& codes) {
+  std::string list;
+  for (size_t i = 0; i < codes.size() && i < 8; ++i) list += (i ? ", " : "") + hex4(codes[i]);
+  if (codes.size() > 8) list += ", ...";
+  return list;
+}
+
+}  // namespace
+
+const char* coding_name(fontmake::Coding coding) {
+  switch (coding) {
+    case fontmake::Coding::single_byte:
+      return "single-byte";
+    case fontmake::Coding::shift_jis:
+      return "Shift-JIS";
+    case fontmake::Coding::unicode:
+      return "Unicode";
+  }
+  return "";
+}
+
+namespace {
+
+// A progress line on a terminal, once the work has taken more than a moment.
+class Progress {
+ public:
+  explicit Progress(const Context& context)
+      : context_(context),
+        shown_(&context.err == &std::cerr && isatty(STDERR_FILENO)),
+        start_(std::chrono::steady_clock::now()) {}
+  ~Progress() {
+    if (drawn_) context_.err << "\r\033[K" << std::flush;
+  }
+  void operator()(size_t done, size_t total) {
+    if (!shown_) return;
+    auto elapsed = std::chrono::steady_clock::now() - start_;
+    if (elapsed < std::chrono::milliseconds(300)) return;
+    context_.err << "\rkdj-font: drawing glyphs " << done << " of " << total << std::flush;
+    drawn_ = true;
+  }
+
+ private:
+  const Context& context_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
+std::string hex4(uint32_t code) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (int shift = code > 0xFFFFF ? 20 : code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
+    s += digits[(code >> shift) & 0xF];
+  return s;
+}
+
+bool parse_size(const std::string& text, int& width, int& height) {
+  size_t x = text.find_first_of("xX");
+  return x != std::string::npos && dots(std::string_view(text).substr(0, x), width) &&
+         dots(std::string_view(text).substr(x + 1), height);
+}
+
+std::optional<fontx::UnicodeMapping> requested_mapping(const Args& args, const char* command,
+                                                       const Context& context) {
+  std::string map = args.get("map", "cp932");
+  if (map == "cp932") return fontx::UnicodeMapping::cp932;
+  if (map == "jis") return fontx::UnicodeMapping::jis0208;
+  context.complain("", std::string(command) + ": --map is cp932 or jis");
+  return std::nullopt;
+}
+
+std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char* command,
+                                                   fontx::UnicodeCodes& codes,
+                                                   const Context& context) {
+  fontmake::CodeRequest request;
+  request.spec = args.get("codes");
+  request.unicode = args.has("unicode");
+  for (const std::string& path : args.all("text")) {
+    std::string error;
+    std::unique_ptr<FileSource> source = open_input(path, error);
+    std::string text;
+    if (source) {
+      text.resize(static_cast<size_t>(source->size()));
+      if (!source->read(0, text.size(), text.data())) {
+        source.reset();
+        error = "cannot be read";
+      }
+    }
+    if (!source) {
+      context.complain(path, error);
+      return std::nullopt;
+    }
+    std::vector<uint32_t> points;
+    if (!fontmake::text_characters(text, points)) {
+      context.complain(path, "is not UTF-8 text");
+      return std::nullopt;
+    }
+    request.text_files.push_back(std::move(text));
+  }
+  std::string error;
+  fontmake::CodeSpace space = fontmake::parse_codes(request, codes, error);
+  if (!error.empty()) {
+    context.complain("", std::string(command) + ": " + error);
+    return std::nullopt;
+  }
+  if (!space.left_out.empty()) {
+    std::string list;
+    for (size_t i = 0; i < space.left_out.size() && i < 8; ++i)
+      list += (i ? ", " : "") + std::string("U+") + hex4(space.left_out[i]);
+    if (space.left_out.size() > 8) list += ", ...";
+    context.complain("", std::string(command) + ": " + std::to_string(space.left_out.size()) +
+                             " characters of the text have no code in a " +
+                             coding_name(space.coding) +
+                             (space.coding == fontmake::Coding::shift_jis ? " double-byte" : "") +
+                             " font and are left out (" + list + ")");
+  }
+  return space;
+}
+
+std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
+                                      bool& scalable, fontx::UnicodeCodes& codes,
+                                      const Context& context) {
+  scalable = false;
+  std::string error;
+  std::unique_ptr<FileSource> source = open_input(path, error);
+  if (!source) {
+    context.complain(path, error);
+    return nullptr;
+  }
+  // Every format but FONTX2 is read whole; fonts are small next to the memory of today.
+  auto whole = [&](std::string& bytes) {
+    bytes.resize(static_cast<size_t>(source->size()));
+    return source->read(0, bytes.size(), bytes.data());
+  };
+  std::string head(std::min<uint64_t>(source->size(), 16), '\0');
+  if (!source->read(0, head.size(), head.data())) {
+    context.complain(path, "cannot be read");
+    return nullptr;
+  }
+  fontmake::FaceReading reading;
+  // A reader of the whole file's bytes.
+  auto read_whole = [&](auto reader) {
+    std::string bytes;
+    if (whole(bytes))
+      reading = reader(bytes);
+    else
+      reading.error = "cannot be read";
+  };
+  if (!raw.empty()) {
+    int width, height;
+    if (!parse_size(raw, width, height)) {
+      context.complain("", "--raw takes WxH, 1 to 255 dots each way");
+      return nullptr;
+    }
+    read_whole([&](std::string_view bytes) { return fontmake::read_raw(bytes, width, height); });
+  } else if (head.starts_with("FONTX2")) {
+    fontx::Reading r = fontx::read(*source);
+    std::optional<fontx::Font> font = fontx::load(r, *source);
+    if (!font) {
+      reading.error = "holds no glyphs (kdj-font check tells why)";
+    } else {
+      if (r.has(fontx::Severity::error))
+        context.complain(path,
+                         "has faults (kdj-font check lists them); its glyphs are taken as "
+                         "careful readers place them");
+      reading.face = fontmake::fontx_face(*font, r.unicode_codes);
+    }
+  } else if (head.starts_with("STARTFONT")) {
+    read_whole(fontmake::read_bdf);
+  } else if (head.starts_with("\x89PNG")) {
+    read_whole(fontmake::read_sheet);
+  } else if (fontmake::is_scalable_font(path)) {
+    scalable = true;
+    return nullptr;
+  } else {
+    reading = fontmake::read_pcf(path);
+    if (!reading.face && reading.error == "not a font FreeType can read") {
+      std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
+      for (char& c : ext) c = static_cast<char>(c | 0x20);
+      if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
+        reading.error = "FreeType cannot load it: a damaged or cut TrueType/OpenType font";
+      else
+        reading.error =
+            "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
+            "kdj-font export; --raw WxH for a headerless file)";
+    }
+  }
+  auto loaded = std::make_unique<LoadedFace>();
+  loaded->path = path;
+  if (reading.face && !fontmake::code_face(std::move(*reading.face), codes, loaded->face, error))
+    reading.error = error;
+  if (!reading.error.empty()) {
+    context.complain(path, reading.error);
+    return nullptr;
+  }
+  return loaded;
+}
+
+std::string default_name(const std::string& output) {
+  std::string name = output.substr(output.rfind('/') + 1);
+  name = name.substr(0, name.find('.'));
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name.empty() ? "KDJFONT" : name;
+}
+
+std::vector<fontmake::Drawer*> Sources::order() const {
+  std::vector<fontmake::Drawer*> out;
+  for (const auto& d : drawers) out.push_back(d.get());
+  return out;
+}
+
+int make_and_write(const std::string& name, int width, int height, const fontmake::CodeSpace& space,
+                   Sources& sources, const Args& args, const Context& context) {
+  const std::string output = args.get("output");
+  if (space.wanted.empty()) {
+    context.complain(output, "no codes to make a font of; nothing written");
+    return kFailure;
+  }
+  fontmake::Drawing drawing;
+  {
+    Progress progress(context);
+    drawing = fontmake::draw_all(space.wanted, sources.order(), width, height,
+                                 [&](size_t done, size_t total) { progress(done, total); });
+  }
+  size_t drawn = space.wanted.size() - drawing.missing.size();
+  if (drawn == 0) {
+    context.complain(output, "none of the fonts has a glyph for these codes; nothing written");
+    return kFailure;
+  }
+  fontx::Built built =
+      fontmake::make_font(name, width, height, space.coding, space.wanted, drawing.glyphs);
+  std::string why;
+  std::optional<std::string> bytes = fontx::encode(built.font, &why);
+  if (!bytes) {
+    context.complain(output, "cannot be made: " + why);
+    return kFailure;
+  }
+  if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
+
+  std::ostream& out = context.out;
+  out << output << ": " << width << "x" << height << " " << coding_name(space.coding) << ", "
+      << built.font.glyph_count() << " glyphs";
+  if (built.font.double_byte()) out << " in " << built.font.blocks.size() << " blocks";
+  out << "\n";
+  for (size_t i = 0; i < drawing.drawn_by.size(); ++i) {
+    const auto& [source, count] = drawing.drawn_by[i];
+    if (count == 0) continue;
+    out << "  " << count << " drawn from " << source << "\n";
+    fontmake::PlacementNotes notes = sources.drawers[i]->notes();
+    if (notes.other_width)
+      out << "    " << notes.other_width << " of another width than " << width
+          << " placed as they stand (a proportional font)\n";
+    if (notes.clipped) out << "    " << notes.clipped << " cut off at the cell's edge\n";
+  }
+  if (!drawing.missing.empty())
+    out << "  " << drawing.missing.size() << " codes no font could draw, left blank ("
+        << code_list(drawing.missing) << ")\n";
+  if (built.blank_glyphs)
+    out << "  " << built.blank_glyphs
+        << " blank glyphs fill the gaps merged to keep within 255 blocks\n";
+  return kSuccess;
+}
+
+}  // namespace fonttool

@@ -1,0 +1,71 @@
+// new: a FONTX2 font of a code space, its glyphs drawn by the system's fonts or those named.
+#include <cstdlib>
+#include <ostream>
+
+#include "fontmake/drawing.h"
+#include "fonttool/making.h"
+
+namespace fonttool {
+
+int new_command(const Args& args, Context& context) {
+  int width = 0, height = 0;
+  if (!args.files.empty() || !args.has("output") || !args.has("size")) {
+    context.complain("", "new: usage: kdj-font new --size WxH --codes SPEC -o OUT");
+    return kFailure;
+  }
+  if (!parse_size(args.get("size"), width, height)) {
+    context.complain("", "new: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
+    return kFailure;
+  }
+  std::optional<fontx::UnicodeMapping> mapping = requested_mapping(args, "new", context);
+  if (!mapping) return kFailure;
+  fontx::UnicodeCodes codes(*mapping);
+  std::optional<fontmake::CodeSpace> space = requested_codes(args, "new", codes, context);
+  if (!space) return kFailure;
+  const pc::GlyphKind kind = space->coding == fontmake::Coding::single_byte
+                                 ? pc::GlyphKind::single_byte
+                                 : pc::GlyphKind::double_byte;
+  const auto w8 = static_cast<uint8_t>(width), h8 = static_cast<uint8_t>(height);
+
+  Sources sources;
+  auto add_driver = [&](std::unique_ptr<pc::FontDriver> driver) {
+    for (const pc::FontDriver::Candidate& c : driver->candidates(kind, w8, h8))
+      sources.drawers.push_back(fontmake::driver_drawer(*c.reader, c.path));
+    sources.drivers.push_back(std::move(driver));
+  };
+  std::vector<std::string> fonts = args.all("font");
+  if (fonts.empty()) {
+    const char* list = std::getenv("KDJ_FONTS");
+    add_driver(std::make_unique<pc::FontDriver>(std::string(list ? list : "")));
+  }
+  for (const std::string& path : fonts) {
+    size_t before = sources.drawers.size();
+    add_driver(std::make_unique<pc::FontDriver>(std::vector<std::string>{path}));
+    if (sources.drawers.size() > before) continue;
+    // A bitmap font of another size is placed on the cell by its baseline.
+    bool scalable = false;
+    std::unique_ptr<LoadedFace> face = open_face(path, "", scalable, codes, context);
+    if (scalable) {
+      context.complain(path,
+                       std::string("has no ") +
+                           (kind == pc::GlyphKind::single_byte ? "half-width" : "full-width") +
+                           " glyphs to draw");
+      return kFailure;
+    }
+    if (!face) return kFailure;
+    const fontmake::BitmapFace& f = face->face.face;
+    sources.drawers.push_back(fontmake::face_drawer(
+        face->face, fontmake::natural_placement(f, width, height),
+        path + " (" + std::to_string(f.pixel_size) + " dots high, placed on the cell)"));
+    sources.faces.push_back(std::move(face));
+  }
+  if (sources.drawers.empty()) {
+    context.complain("", "new: no font offers " + std::to_string(width) + "x" +
+                             std::to_string(height) + " glyphs; name one with --font");
+    return kFailure;
+  }
+  std::string name = args.has("name") ? args.get("name") : default_name(args.get("output"));
+  return make_and_write(name, width, height, *space, sources, args, context);
+}
+
+}  // namespace fonttool

@@ -1,0 +1,416 @@
+// kdj-font convert: round trips through BDF and PNG sheets give the same file byte for byte,
+// BDF glyphs land on the baseline whatever their boxes, PCF and BDF agree, FONTX2 files are
+// re-coded, cut and merged, and broken input is refused with its line.
+#include <png.h>
+
+#include <map>
+#include <sstream>
+
+#include "making.h"
+
+namespace kdjtest {
+namespace {
+
+// A font made once for the tests that convert it.
+std::string made_font(const TempDir& dir, const std::string& name, const std::string& size,
+                      const std::string& codes) {
+  Outcome made =
+      kdj_font({"new", "--size", size, "--codes", codes, "--font",
+                std::string(kX11) + "jiskan16.pcf.gz", "--font", kIpaGothic, "-o", dir.path(name)});
+  EXPECT_EQ(made.status, 0) << made.err;
+  return dir.path(name);
+}
+
+struct RoundTrip {
+  const char* font;  // a file of ../shared/fonts, or "" for a made 16x16 JIS X 0208 font
+  const char* name;  // the FONTX2 name, which a sheet does not carry
+  std::vector<std::string> export_options, convert_options;
+};
+
+class RoundTrips : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(RoundTrips, ExportThenConvertGivesTheSameFile) {
+  const RoundTrip& c = GetParam();
+  TempDir dir;
+  std::string source =
+      *c.font ? shared_font(c.font).string() : made_font(dir, "J16.FNT", "16x16", "jis0208");
+  ASSERT_FALSE(source.empty());
+  const std::string& format = c.export_options[1];
+  std::vector<std::string> exporting = {"export", source, "-o", dir.path("sheet." + format)};
+  exporting.insert(exporting.end(), c.export_options.begin(), c.export_options.end());
+  Outcome exported = kdj_font(exporting);
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::vector<std::string> converting = {
+      "convert", dir.path("sheet." + format), "-o", dir.path("BACK.FNT"), "--name", c.name};
+  converting.insert(converting.end(), c.convert_options.begin(), c.convert_options.end());
+  Outcome converted = kdj_font(converting);
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  expect_sound(dir.path("BACK.FNT"));
+  EXPECT_TRUE(slurp(dir.path("BACK.FNT")) == slurp(source)) << converted.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RoundTrips,
+    testing::Values(RoundTrip{"", "J16", {"--format", "bdf"}, {}},
+                    RoundTrip{"", "J16", {"--format", "png"}, {"--codes", "jis0208"}},
+                    RoundTrip{"ILGZ16XB.FNT", "ILGZ16XB", {"--format", "bdf"}, {"--codes", "grid"}},
+                    RoundTrip{"ILGZ24XB.FNT", "ILGZ24XB", {"--format", "png", "--scale", "3"}, {}},
+                    RoundTrip{"font6x8.fnt", "glcdfont", {"--format", "png"}, {}},
+                    RoundTrip{"font6x8.fnt", "glcdfont", {"--format", "bdf"}, {}},
+                    RoundTrip{"ILGH24XB.FNT", "ILGH24XB", {"--format", "png", "--invert"}, {}},
+                    RoundTrip{"MDA_9x14.fnt", "PxPlus I", {"--format", "bdf"}, {"--unicode"}}));
+
+// A BDF font written from glyphs, each in a full-cell box or in the tight box of its dots, as
+// otf2bdf writes them. The baseline is `descent` dots above the cell's foot.
+std::string bdf_of(const FontxView& font, bool tight, int descent) {
+  const int w = font.width, h = font.height, stride = (w + 7) / 8;
+  std::ostringstream glyphs;
+  size_t count = 0;
+  for (uint16_t code : font.codes()) {
+    std::string g = font.glyph(code);
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (static_cast<uint8_t>(g[y * stride + x / 8]) & (0x80 >> (x % 8))) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+        }
+    if (!tight || bottom < 0) top = 0, bottom = h - 1, left = 0, right = w - 1;
+    int bw = right - left + 1, bh = bottom - top + 1;
+    int jis = ((code >> 8) <= 0x9F ? (code >> 8) - 0x70 : (code >> 8) - 0xB0) * 2;
+    int trail = code & 0xFF;
+    if (trail < 0x9F)
+      --jis, trail -= trail > 0x7F ? 0x20 : 0x1F;
+    else
+      trail -= 0x7E;
+    glyphs << "STARTCHAR c" << code << "\nENCODING " << (jis << 8 | trail) << "\nSWIDTH 960 0\n"
+           << "DWIDTH " << w << " 0\nBBX " << bw << " " << bh << " " << left << " "
+           << (h - 1 - bottom) - descent << "\nBITMAP\n";
+    for (int y = top; y <= bottom; ++y) {
+      std::string row((bw + 7) / 8, '\0');
+      for (int x = 0; x < bw; ++x)
+        if (static_cast<uint8_t>(g[y * stride + (left + x) / 8]) & (0x80 >> ((left + x) % 8)))
+          row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+      for (char byte : row) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<uint8_t>(byte));
+        glyphs << hex;
+      }
+      glyphs << "\n";
+    }
+    glyphs << "ENDCHAR\n";
+    ++count;
+  }
+  std::ostringstream bdf;
+  bdf << "STARTFONT 2.1\nFONT -test-tight-medium-r-normal--" << h << "-150-75-75-c-" << w * 10
+      << "-jisx0208.1983-0\nSIZE " << h << " 75 75\nFONTBOUNDINGBOX " << w << " " << h << " 0 "
+      << -descent << "\nSTARTPROPERTIES 6\nPIXEL_SIZE " << h << "\nFONT_ASCENT " << h - descent
+      << "\nFONT_DESCENT " << descent
+      << "\nCHARSET_REGISTRY \"JISX0208.1983\"\nCHARSET_ENCODING \"0\"\nFAMILY_NAME \"Tight\"\n"
+      << "ENDPROPERTIES\nCHARS " << count << "\n"
+      << glyphs.str() << "ENDFONT\n";
+  return bdf.str();
+}
+
+TEST(ConvertBdf, TightBoxesLandOnTheSameBaselineAsFullCellBoxes) {
+  TempDir dir;
+  std::string source = made_font(dir, "N16.FNT", "16x16", "nonkanji,889F-88FC");
+  FontxView font(slurp(source));
+  for (int descent : {0, 2, 4}) {
+    std::string full = dir.write("full.bdf", bdf_of(font, false, descent));
+    std::string tight = dir.write("tight.bdf", bdf_of(font, true, descent));
+    ASSERT_NE(slurp(full), slurp(tight));
+    for (const std::string& bdf : {full, tight}) {
+      Outcome converted =
+          kdj_font({"convert", bdf, "-o", dir.path("OUT.FNT"), "--force", "--name", "N16"});
+      ASSERT_EQ(converted.status, 0) << converted.err;
+      EXPECT_TRUE(slurp(dir.path("OUT.FNT")) == slurp(source)) << bdf << " descent " << descent;
+    }
+  }
+}
+
+// FreeType's PCF reading and the BDF reader agree on Debian's fonts (pcf2bdf writes the BDF).
+TEST(ConvertBdf, PcfAndItsBdfGiveTheSameFont) {
+  if (!on_path("pcf2bdf")) GTEST_SKIP() << "pcf2bdf is not installed";
+  TempDir dir;
+  for (const char* name : {"jiskan16.pcf.gz", "8x16rk.pcf.gz", "shnm6x12a.pcf.gz", "k14.pcf.gz"}) {
+    std::string pcf = std::string(kX11) + name;
+    Outcome bdf = program({"pcf2bdf", "-o", dir.path("font.bdf"), pcf});
+    ASSERT_EQ(bdf.status, 0) << bdf.err;
+    ASSERT_EQ(kdj_font({"convert", pcf, "-o", dir.path("A.FNT"), "--force"}).status, 0);
+    Outcome from_bdf =
+        kdj_font({"convert", dir.path("font.bdf"), "-o", dir.path("B.FNT"), "--force"});
+    ASSERT_EQ(from_bdf.status, 0) << from_bdf.err;
+    expect_sound(dir.path("A.FNT"));
+    EXPECT_TRUE(slurp(dir.path("A.FNT")) == slurp(dir.path("B.FNT"))) << name;
+  }
+}
+
+// The cell is FONT_ASCENT + FONT_DESCENT high and the glyphs' advance wide.
+TEST(ConvertBdf, TheCellComesFromTheFontsLineAndAdvance) {
+  TempDir dir;
+  struct Case {
+    const char* font;
+    int width, height, code_type;
+  };
+  for (Case c : {Case{"jiskan16.pcf.gz", 16, 16, 1}, Case{"8x16rk.pcf.gz", 8, 16, 0},
+                 Case{"k14.pcf.gz", 14, 14, 1}, Case{"shnm6x12a.pcf.gz", 6, 12, 0},
+                 Case{"12x24rk.pcf.gz", 12, 24, 0}}) {
+    Outcome converted =
+        kdj_font({"convert", std::string(kX11) + c.font, "-o", dir.path("OUT.FNT"), "--force"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    FontxView view(slurp(dir.path("OUT.FNT")));
+    EXPECT_EQ(view.width, c.width) << c.font;
+    EXPECT_EQ(view.height, c.height) << c.font;
+    EXPECT_EQ(view.code_type, c.code_type) << c.font;
+  }
+}
+
+// A Unicode BDF goes to Shift-JIS, or stays Unicode with --unicode; a proportional font is
+// placed as it stands and said to be one.
+TEST(ConvertBdf, UnicodeAndProportionalFonts) {
+  TempDir dir;
+  auto glyph = [](uint32_t code, int dwidth, const char* row) {
+    return "STARTCHAR u\nENCODING " + std::to_string(code) + "\nDWIDTH " + std::to_string(dwidth) +
+           " 0\nBBX 8 2 0 0\nBITMAP\n" + row + "\n" + row + "\nENDCHAR\n";
+  };
+  std::string bdf =
+      "STARTFONT 2.1\nFONT x\nSTARTPROPERTIES 4\nFONT_ASCENT 7\nFONT_DESCENT 1\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 3\n" +
+      glyph(0x3042, 8, "81") + glyph(0x4E9C, 8, "C3") + glyph(0x4E00, 5, "F0") + "ENDFONT\n";
+  std::string path = dir.write("u.bdf", bdf);
+  Outcome sjis = kdj_font({"convert", path, "-o", dir.path("S.FNT")});
+  ASSERT_EQ(sjis.status, 0) << sjis.err;
+  EXPECT_NE(sjis.out.find("1 of another width than 8 placed as they stand"), std::string::npos)
+      << sjis.out;
+  FontxView s(slurp(dir.path("S.FNT")));
+  EXPECT_EQ(s.codes(), (std::vector<uint16_t>{0x82A0, 0x889F, 0x88EA}));
+  EXPECT_EQ(s.width, 8);
+  EXPECT_EQ(s.height, 8);
+  // Two rows standing on the baseline, which is one dot above the foot.
+  EXPECT_EQ(s.glyph(0x82A0), std::string("\0\0\0\0\0\x81\x81\0", 8));
+  Outcome unicode = kdj_font({"convert", path, "--unicode", "-o", dir.path("U.FNT")});
+  ASSERT_EQ(unicode.status, 0) << unicode.err;
+  FontxView u(slurp(dir.path("U.FNT")));
+  EXPECT_EQ(u.codes(), (std::vector<uint16_t>{0x3042, 0x4E00, 0x4E9C}));
+  EXPECT_EQ(u.glyph(0x4E9C), std::string("\0\0\0\0\0\xC3\xC3\0", 8));
+}
+
+// Broken BDF files: the message names the file and the line or property; nothing is written.
+TEST(ConvertBdf, BrokenFilesAreRefusedWithTheirLine) {
+  const std::string head =
+      "STARTFONT 2.1\nFONT x\nSTARTPROPERTIES 2\nFONT_ASCENT 14\nFONT_DESCENT 2\nENDPROPERTIES\n";
+  const std::string glyph =
+      "STARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nFF\n81\nENDCHAR\n";
+  struct Case {
+    std::string text, message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {head + "CHARS 2\n" + glyph + "ENDFONT\n", "CHARS says 2 glyphs, 1 are given"},
+           {head + "CHARS 1\n" + glyph + glyph + "ENDFONT\n", "line 16: more glyphs than CHARS"},
+           {"STARTFONT 2.1\nSTARTPROPERTIES 3\nFONT_ASCENT 14\nENDPROPERTIES\n",
+            "STARTPROPERTIES says 3 properties, 1 are given"},
+           {head + "CHARS 1\nSTARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nFG\n81\n"
+                   "ENDCHAR\nENDFONT\n",
+            "line 13: bad hex digit 'G'"},
+           {head + "CHARS 1\nSTARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 100000 2 0 0\n",
+            "line 11: BBX width 100000 is out of range"},
+           {head + "CHARS 1\nSTARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 8 -2 0 0\n",
+            "line 11: BBX height -2 is negative"},
+           {"STARTFONT 2.1\nSTARTPROPERTIES 1\nPIXEL_SIZE -16\nENDPROPERTIES\n",
+            "line 3: PIXEL_SIZE -16 is negative"},
+           {head + "CHARS 1\nSTARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nFF\n"
+                   "ENDCHAR\nENDFONT\n",
+            "line 14: BITMAP has 1 rows, BBX says 2"},
+           {head + "CHARS 1\nSTARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 16 2 0 0\nBITMAP\nFF\n",
+            "line 13: BITMAP row \"FF\" has 2 hex digits, BBX width 16 needs 4"},
+           {head + "CHARS 1\n" + glyph, "the file ends before ENDFONT"},
+           {"STARTFONT 2.1\nCHARS 0\nENDFONT\n", "no FONT_ASCENT and FONT_DESCENT"},
+       }) {
+    TempDir dir;
+    std::string path = dir.write("broken.bdf", c.text);
+    Outcome converted = kdj_font({"convert", path, "-o", dir.path("OUT.FNT")});
+    EXPECT_EQ(converted.status, 2) << c.message;
+    EXPECT_NE(converted.err.find("kdj-font: " + path + ": "), std::string::npos) << converted.err;
+    EXPECT_NE(converted.err.find(c.message), std::string::npos) << converted.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.FNT")));
+  }
+}
+
+// A PNG written by the test: gray, `w` x `h`, with a layout text when given.
+std::string png_of(int w, int h, const std::string& layout) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_text text = {};
+  text.compression = PNG_TEXT_COMPRESSION_NONE;
+  text.key = const_cast<char*>("kdj-font layout");
+  text.text = const_cast<char*>(layout.c_str());
+  if (!layout.empty()) png_set_text(png, info, &text, 1);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<size_t>(w), 255);
+  for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(ConvertSheet, SheetsOfTheWrongShapeAreRefused) {
+  TempDir dir;
+  std::string layout =
+      "single-byte cell 8x16 columns 16 rows 00 10 20 30 40 50 60 70 80 90 A0 "
+      "B0 C0 D0 E0 F0";
+  // 16 x 9 + 1 = 145 wide, 16 x 17 + 1 = 273 high; twice that at scale 2.
+  EXPECT_EQ(
+      kdj_font({"convert", dir.write("a.png", png_of(290, 546, layout)), "-o", dir.path("A.FNT")})
+          .status,
+      0);
+  struct Case {
+    std::string png, message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {png_of(146, 273, layout), "the sheet is 146x273 pixels; its layout needs 145x273"},
+           {png_of(145, 274, layout), "the sheet is 145x274 pixels"},
+           {png_of(145, 273, ""), "no \"kdj-font layout\" text"},
+           {png_of(145, 273, "single-byte cell 0x16 columns 16 rows 00"),
+            "the \"kdj-font layout\" text is not one kdj-font writes"},
+           {"\x89PNG\r\n\x1a\n", "not a PNG image"},
+       }) {
+    std::string path = dir.write("bad.png", c.png);
+    Outcome converted = kdj_font({"convert", path, "-o", dir.path("OUT.FNT")});
+    EXPECT_EQ(converted.status, 2) << c.message;
+    EXPECT_NE(converted.err.find("kdj-font: " + path + ": " + c.message), std::string::npos)
+        << converted.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.FNT")));
+  }
+}
+
+// A layout that lists the blocks and the name gives the very file back without --codes.
+TEST(ConvertSheet, BlocksAndNameInTheLayoutText) {
+  TempDir dir;
+  // 94 columns of 9 dots and one row of 17, plus the gaps.
+  std::string layout =
+      "shift-jis cell 8x16 columns 94 rows 2121 name 5348454554202020 "
+      "blocks 8140-8142 8144-8144";
+  std::string path = dir.write("s.png", png_of(94 * 9 + 1, 17 + 1, layout));
+  Outcome converted = kdj_font({"convert", path, "-o", dir.path("S.FNT")});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  FontxView s(slurp(dir.path("S.FNT")));
+  EXPECT_EQ(s.name, "SHEET   ");
+  EXPECT_EQ(s.codes(), (std::vector<uint16_t>{0x8140, 0x8141, 0x8142, 0x8144}));
+}
+
+TEST(ConvertScalable, DrawnAtTheSizeOrRefusedWhenItCannotBeLoaded) {
+  TempDir dir;
+  Outcome drawn = kdj_font(
+      {"convert", kIpaGothic, "--size", "32x32", "--codes", "level1", "-o", dir.path("I32.FNT")});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  expect_sound(dir.path("I32.FNT"));
+  EXPECT_NE(drawn.out.find("2965 drawn from"), std::string::npos) << drawn.out;
+  std::string cut = slurp(kIpaGothic).substr(0, 4096);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"convert", kIpaGothic, "-o", dir.path("OUT.FNT")},
+           {"convert", kIpaGothic, "--codes", "level1", "-o", dir.path("OUT.FNT")},
+           {"convert", dir.write("cut.ttf", cut), "--size", "32x32", "--codes", "level1", "-o",
+            dir.path("OUT.FNT")},
+       }) {
+    Outcome refused = kdj_font(args);
+    EXPECT_EQ(refused.status, 2) << args[1];
+    if (args[1].ends_with("cut.ttf")) {
+      EXPECT_NE(refused.err.find("cut.ttf: FreeType cannot load it"), std::string::npos)
+          << refused.err;
+    }
+    EXPECT_TRUE(refused.err.starts_with("kdj-font: ")) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.FNT")));
+  }
+}
+
+TEST(ConvertFontx, RecodedBothWaysAndCutToASubset) {
+  TempDir dir;
+  std::string sjis = made_font(dir, "J16.FNT", "16x16", "jis0208");
+  ASSERT_EQ(kdj_font({"convert", sjis, "--unicode", "-o", dir.path("U.FNT")}).status, 0);
+  expect_sound(dir.path("U.FNT"));
+  EXPECT_EQ(FontxView(slurp(dir.path("U.FNT"))).glyph(0x4E9C),
+            FontxView(slurp(sjis)).glyph(0x889F));
+  // The Unicode file's blocks hold blank glyphs in the gaps merged; the codes keep them out.
+  Outcome back =
+      kdj_font({"convert", dir.path("U.FNT"), "--codes", "jis0208", "-o", dir.path("BACK.FNT")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(slurp(dir.path("BACK.FNT")) == slurp(sjis));
+
+  std::string text = dir.write("t.txt", "亜あ");
+  ASSERT_EQ(kdj_font({"convert", sjis, "--text", text, "-o", dir.path("SUB.FNT")}).status, 0);
+  FontxView sub(slurp(dir.path("SUB.FNT")));
+  EXPECT_EQ(sub.codes(), (std::vector<uint16_t>{0x82A0, 0x889F}));
+  EXPECT_EQ(sub.glyph(0x889F), FontxView(slurp(sjis)).glyph(0x889F));
+}
+
+TEST(ConvertFontx, MergedTheFirstFileThatHoldsACodeWins) {
+  TempDir dir;
+  auto a = dir.write("a.fnt", fontx2_double("A", 16, 16, {{0x8140, 0x8145}},
+                                            [](uint16_t) { return std::string(32, '\x11'); }));
+  auto b = dir.write("b.fnt", fontx2_double("B", 16, 16, {{0x8143, 0x8148}, {0x889F, 0x889F}},
+                                            [](uint16_t) { return std::string(32, '\x22'); }));
+  Outcome merged = kdj_font({"convert", a, b, "-o", dir.path("M.FNT")});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  expect_sound(dir.path("M.FNT"));
+  FontxView m(slurp(dir.path("M.FNT")));
+  EXPECT_EQ(m.codes(), (std::vector<uint16_t>{0x8140, 0x8141, 0x8142, 0x8143, 0x8144, 0x8145,
+                                              0x8146, 0x8147, 0x8148, 0x889F}));
+  EXPECT_EQ(m.glyph(0x8145), std::string(32, '\x11'));
+  EXPECT_EQ(m.glyph(0x8146), std::string(32, '\x22'));
+  EXPECT_EQ(m.name, "A       ");
+}
+
+// Every real file, faulty or not, converts to a sound file in both codings.
+TEST(ConvertFontx, EveryRealFontMakesASoundFile) {
+  std::filesystem::path dir = shared_font("ILGZ16XB.FNT").parent_path();
+  if (dir.empty()) GTEST_SKIP() << "../shared/fonts is not there";
+  TempDir out;
+  size_t converted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".fnt") == std::string::npos && name.find(".FNT") == std::string::npos) continue;
+    for (bool unicode : {false, true}) {
+      std::vector<std::string> args = {"convert", entry.path().string(), "-o", out.path("OUT.FNT"),
+                                       "--force"};
+      if (unicode) args.push_back("--unicode");
+      Outcome made = kdj_font(args);
+      ASSERT_EQ(made.status, 0) << name << made.err;
+      expect_sound(out.path("OUT.FNT"));
+      ++converted;
+    }
+  }
+  EXPECT_GE(converted, 2u * 19);
+}
+
+TEST(ConvertRaw, HeaderlessFilesOfTheirGlyphsAlone) {
+  TempDir dir;
+  std::string single = dir.write("raw8x16", headerless(16));
+  ASSERT_EQ(kdj_font({"convert", "--raw", "8x16", single, "-o", dir.path("R.FNT"), "--name", "RAW"})
+                .status,
+            0);
+  EXPECT_EQ(slurp(dir.path("R.FNT")).substr(17), slurp(single));
+  FontxView grid(slurp(shared_font("ILGZ16XB.FNT")));
+  std::string glyphs = grid.data.substr(grid.header_length);
+  std::string path = dir.write("raw16x16", glyphs);
+  ASSERT_EQ(
+      kdj_font({"convert", "--raw", "16x16", path, "-o", dir.path("G.FNT"), "--name", "ILGZ16XB"})
+          .status,
+      0);
+  EXPECT_TRUE(slurp(dir.path("G.FNT")) == grid.data);
+  Outcome wrong = kdj_font({"convert", "--raw", "16x15", path, "-o", dir.path("W.FNT")});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("neither 256 nor 8836 glyphs of 16x15"), std::string::npos) << wrong.err;
+}
+
+}  // namespace
+}  // namespace kdjtest

@@ -1,0 +1,11 @@
+// libFuzzer target: arbitrary text read as a BDF font and made into a FONTX2 font.
+#include <cstdint>
+#include <string_view>
+
+#include "face_fuzz.h"
+#include "fontmake/bdf_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  make_font_from(fontmake::read_bdf(std::string_view(reinterpret_cast<const char*>(data), size)));
+  return 0;
+}
