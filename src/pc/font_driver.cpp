@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -160,7 +162,15 @@ struct FontDriver::Impl {
   font::GlyphSource* source(const std::string& path, bool listed);
   font::GlyphSource* find(GlyphKind kind, int width, int height);
 
+  void warn(const std::string& text) const {
+    if (on_warning)
+      on_warning(text);
+    else
+      std::fputs(text.c_str(), stderr);
+  }
+
   std::string font_list;
+  std::function<void(const std::string&)> on_warning;  // unset: standard error
   bool started = false;
   FT_Library library = nullptr;
   std::unique_ptr<font::Cp932Decoder> decoder;  // outlives the sources
@@ -223,14 +233,16 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
   auto it = sources.find(path);
   if (it != sources.end()) return it->second.get();
   std::unique_ptr<font::GlyphSource> opened;
-  char signature[6] = {};
-  {
-    std::ifstream in(path, std::ios::binary);
-    in.read(signature, sizeof signature);
-  }
   struct stat st;
   bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && std::memcmp(signature, "FONTX2", 6) == 0) {
+  std::string signature;
+  if (regular) {
+    regular = font::read_file(path, signature, 6);
+  } else if (listed_file && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    // A FIFO or device would block or give endless bytes: it is passed over.
+    warn("kdj: KDJ_FONTS: " + path + " is not a regular file; skipped\n");
+  }
+  if (regular && signature == "FONTX2") {
     std::string bytes;
     if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, false, *decoder);
   } else if (regular) {
@@ -280,6 +292,10 @@ font::GlyphSource* FontDriver::Impl::find(GlyphKind kind, int width, int height)
 FontDriver::FontDriver(std::string font_list)
     : impl_(std::make_unique<Impl>(std::move(font_list))) {}
 FontDriver::~FontDriver() = default;
+
+void FontDriver::on_warning(std::function<void(const std::string&)> sink) {
+  impl_->on_warning = std::move(sink);
+}
 
 FontReader* FontDriver::query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status) {
   uint32_t key = static_cast<uint32_t>(kind) << 16 | width << 8 | height;

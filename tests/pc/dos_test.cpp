@@ -1,18 +1,25 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "pc/pc.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
+using kdjtest::FileSizeLimit;
 
 namespace {
 
@@ -42,6 +49,18 @@ class DosTest : public ::testing::Test {
     if (mount("tmpfs", where.c_str(), "tmpfs", 0, options) != 0) return false;
     mounts_.push_back(where.string());
     return true;
+  }
+
+  std::string read_host(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in a directory, sorted; a leftover temporary file shows here.
+  static std::vector<std::string> names(const fs::path& dir) {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
   }
 
   fs::path dir_;
@@ -95,15 +114,23 @@ TEST_F(DosTest, DiskFullThroughDevFull) {
   ASSERT_EQ(dos_.open(path("FULL.FNT"), pc::Access::read_write, h), 0);
   EXPECT_EQ(write_bytes(dos_, h, "glyphs"), pc::kDiskFull);
   EXPECT_EQ(dos_.close(h), 0);
+  // A create does not write through the link: the new file takes the link's place.
   ASSERT_EQ(dos_.create(path("FULL.FNT"), h), 0);
-  EXPECT_EQ(write_bytes(dos_, h, "glyphs"), pc::kDiskFull);
+  EXPECT_EQ(write_bytes(dos_, h, "glyphs"), 0);
+  EXPECT_EQ(dos_.close(h), 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(host("FULL.FNT"))));
 }
 
 TEST_F(DosTest, DiskFullOnAFullFileSystem) {
   if (!mount_tmpfs(host("small"), "size=8k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  write_host(host("small/NEW.FNT"), "OLD");
   uint16_t h;
   ASSERT_EQ(dos_.create(path("small/NEW.FNT"), h), 0);
   EXPECT_EQ(write_bytes(dos_, h, std::string(64 * 1024, 'x')), pc::kDiskFull);
+  EXPECT_EQ(dos_.close(h), 0);
+  // The broken new file is gone; the previous one stays.
+  EXPECT_EQ(names(host("small")), (std::vector<std::string>{"NEW.FNT"}));
+  EXPECT_EQ(read_host(host("small/NEW.FNT")), "OLD");
 }
 
 TEST_F(DosTest, ReadOnlyFileSystemRefusesWrites) {
@@ -270,4 +297,226 @@ TEST_F(DosTest, KanjiDeviceAndInputMethodEntry) {
   pc::Pc without(none);
   EXPECT_EQ(without.dos.open("ms$kanji", pc::Access::read, h), pc::kFileNotFound);
   EXPECT_EQ(without.ime.entry_address(), 0u);
+}
+
+// What stands at a new file's name before a create, and what must come out of it untouched.
+struct AtTheName {
+  const char* name;
+  std::function<void(const fs::path& dir)> plant;
+  std::map<std::string, std::string> untouched;  // file (relative to dir) -> bytes
+};
+
+TEST_F(DosTest, CreateNeverWritesThroughWhatIsAtTheName) {
+  const std::vector<AtTheName> cases = {
+      {"nothing", [](const fs::path&) {}, {}},
+      {"an older file", [this](const fs::path& d) { write_host(d / "F.NEW", "OLDER"); }, {}},
+      {"a link to a file elsewhere",
+       [this](const fs::path& d) {
+         fs::create_directory(d / "elsewhere");
+         write_host(d / "elsewhere/victim.txt", "VICTIM");
+         fs::create_symlink("elsewhere/victim.txt", d / "F.NEW");
+       },
+       {{"elsewhere/victim.txt", "VICTIM"}}},
+      {"a dangling link",
+       [](const fs::path& d) {
+         fs::create_directory(d / "elsewhere");
+         fs::create_symlink("elsewhere/made.txt", d / "F.NEW");
+       },
+       {}},
+      {"a hard link to the font",
+       [](const fs::path& d) { fs::create_hard_link(d / "F.FNT", d / "F.NEW"); },
+       {}},
+      {"a link to the font",
+       [](const fs::path& d) { fs::create_symlink("F.FNT", d / "F.NEW"); },
+       {}},
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "F.NEW").c_str(), 0644), 0); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / "case";
+    fs::create_directory(d);
+    write_host(d / "F.FNT", "FONTX2 the font");
+    c.plant(d);
+    const auto before = names(d);
+    trace_.clear();
+    uint16_t h;
+    const pc::Bytes name = (d / "F.NEW").string();
+    ASSERT_EQ(dos_.create(name, h), 0);
+    ASSERT_EQ(write_bytes(dos_, h, "NEWFILE"), 0);
+    ASSERT_EQ(dos_.close(h), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "F.NEW")));
+    EXPECT_EQ(read_host(d / "F.NEW"), "NEWFILE");
+    EXPECT_EQ(read_host(d / "F.FNT"), "FONTX2 the font");
+    for (const auto& [file, bytes] : c.untouched) EXPECT_EQ(read_host(d / file), bytes) << file;
+    EXPECT_FALSE(fs::exists(d / "elsewhere/made.txt"));
+    auto expected = before;
+    if (std::find(expected.begin(), expected.end(), "F.NEW") == expected.end())
+      expected.push_back("F.NEW");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(d), expected) << "a temporary file was left";
+    EXPECT_EQ(trace_, (std::vector<std::string>{"create " + name, "write " + name + " 0 7",
+                                                "close " + name}));
+    fs::remove_all(d);
+  }
+}
+
+// The rebuild's way: create, close, open again for writing, write, close. The previous file
+// stays at the name until the new one is closed complete.
+TEST_F(DosTest, CreatedFileReopenedForWritingIsPutInPlaceWhenClosed) {
+  write_host(host("F.NEW"), "OLDER");
+  uint16_t h;
+  ASSERT_EQ(dos_.create(path("F.NEW"), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(read_host(host("F.NEW")), "OLDER");
+  ASSERT_EQ(dos_.open(path("F.NEW"), pc::Access::read_write, h), 0);
+  ASSERT_EQ(write_bytes(dos_, h, "NEW"), 0);
+  EXPECT_EQ(read_host(host("F.NEW")), "OLDER");
+  ASSERT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(read_host(host("F.NEW")), "NEW");
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"F.NEW"}));
+
+  // Created and closed empty: the name holds an empty file for any other look at it.
+  ASSERT_EQ(dos_.create(path("E.NEW"), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  uint8_t attribute = 0xFF;
+  EXPECT_EQ(dos_.find_first(path("E.NEW"), 0x16, attribute), 0);
+  EXPECT_EQ(fs::file_size(host("E.NEW")), 0u);
+  ASSERT_EQ(dos_.create(path("G.NEW"), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  dos_.close_all();
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"E.NEW", "F.NEW", "G.NEW"}));
+  const std::string f = path("F.NEW");
+  EXPECT_EQ(std::vector<std::string>(trace_.begin(), trace_.begin() + 5),
+            (std::vector<std::string>{"create " + f, "close " + f, "open " + f + " rw",
+                                      "write " + f + " 0 3", "close " + f}));
+}
+
+TEST_F(DosTest, FailedWriteToANewFileRemovesItAndKeepsTheOlder) {
+  write_host(host("F.NEW"), "OLDER");
+  uint16_t h;
+  {
+    FileSizeLimit limit(4);
+    ASSERT_EQ(dos_.create(path("F.NEW"), h), 0);
+    ASSERT_EQ(dos_.close(h), 0);
+    ASSERT_EQ(dos_.open(path("F.NEW"), pc::Access::read_write, h), 0);
+    EXPECT_EQ(write_bytes(dos_, h, "NEWFILE"), pc::kDiskFull);
+    EXPECT_EQ(write_bytes(dos_, h, "X"), pc::kDiskFull);
+  }
+  EXPECT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"F.NEW"}));
+  EXPECT_EQ(read_host(host("F.NEW")), "OLDER");
+  // Also when the program ends instead of closing it.
+  {
+    FileSizeLimit limit(0);
+    ASSERT_EQ(dos_.create(path("G.NEW"), h), 0);
+    EXPECT_EQ(write_bytes(dos_, h, "NEWFILE"), pc::kDiskFull);
+  }
+  dos_.close_all();
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"F.NEW"}));
+}
+
+// An existing file opened for writing is written only while it is still the file at its
+// name, at its length at open.
+struct ChangedUnderneath {
+  const char* name;
+  std::function<void(const fs::path& file)> change;
+  int code;
+};
+
+TEST_F(DosTest, InPlaceWriteOnlyToTheNamedFileAtItsLength) {
+  const std::vector<ChangedUnderneath> cases = {
+      {"unchanged", [](const fs::path&) {}, 0},
+      {"truncated", [](const fs::path& f) { fs::resize_file(f, 4); }, pc::kPermissionDenied},
+      {"grown", [](const fs::path& f) { fs::resize_file(f, 20); }, pc::kPermissionDenied},
+      {"deleted", [](const fs::path& f) { fs::remove(f); }, pc::kPermissionDenied},
+      {"replaced",
+       [this](const fs::path& f) {
+         write_host(f.string() + ".tmp", "ANOTHER ONE");
+         fs::rename(f.string() + ".tmp", f);
+       },
+       pc::kPermissionDenied},
+      {"its folder moved",
+       [](const fs::path& f) { fs::rename(f.parent_path(), f.parent_path().string() + "-moved"); },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / "case";
+    fs::create_directory(d);
+    write_host(d / "F.FNT", "0123456789");
+    uint16_t h;
+    ASSERT_EQ(dos_.open((d / "F.FNT").string(), pc::Access::read_write, h), 0);
+    ASSERT_EQ(write_bytes(dos_, h, "AB"), 0);  // its own writes keep it the same file
+    c.change(d / "F.FNT");
+    ASSERT_EQ(dos_.seek(h, 8), 0);
+    EXPECT_EQ(write_bytes(dos_, h, "XY"), c.code);
+    dos_.close(h);
+    if (c.code != 0 && fs::exists(d / "F.FNT")) {
+      const std::string now = read_host(d / "F.FNT");
+      EXPECT_EQ(now.find("XY"), std::string::npos) << now;
+      EXPECT_LE(now.size(), 20u);
+    }
+    if (c.code == 0) {
+      const fs::path where = fs::exists(d) ? d : fs::path(d.string() + "-moved");
+      EXPECT_EQ(read_host(where / "F.FNT"), "AB234567XY");
+      fs::remove_all(where);
+    }
+    fs::remove_all(d);
+  }
+}
+
+// The read-only attribute says whether this process may write the file, not only whether
+// its owner may: a root-owned 644 file seen by another user.
+TEST_F(DosTest, ReadOnlyAttributeForAFileThisUserCannotWrite) {
+  if (geteuid() != 0) {
+    if (access("/etc/passwd", W_OK) == 0) GTEST_SKIP() << "no file this user cannot write";
+    uint8_t attribute = 0;
+    ASSERT_EQ(dos_.find_first("/etc/passwd", 0x16, attribute), 0);
+    EXPECT_EQ(attribute, pc::kAttrReadOnly);
+    uint16_t h;
+    EXPECT_EQ(dos_.open("/etc/passwd", pc::Access::read_write, h), pc::kPathFileAccessError);
+    return;
+  }
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  write_host(host("ROOT.FNT"), "FONTX2");
+  fs::permissions(host("ROOT.FNT"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const pc::Bytes name = path("ROOT.FNT");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    pc::Pc other;
+    uint8_t attribute = 0;
+    uint16_t h;
+    const bool ok = other.dos.find_first(name, 0x16, attribute) == 0 &&
+                    attribute == pc::kAttrReadOnly &&
+                    other.dos.open(name, pc::Access::read_write, h) == pc::kPathFileAccessError &&
+                    other.dos.open(name, pc::Access::read, h) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Root itself may write it: no read-only attribute.
+  uint8_t attribute = 0xFF;
+  ASSERT_EQ(dos_.find_first(name, 0x16, attribute), 0);
+  EXPECT_EQ(attribute, 0);
+}
+
+// Only files and folders are DOS files: a FIFO, socket or device is not found, and opening
+// one never waits.
+TEST_F(DosTest, FifoAndDevicesAreNotFound) {
+  ASSERT_EQ(mkfifo(host("FIFO.FNT").c_str(), 0644), 0);
+  uint16_t h;
+  uint8_t attribute;
+  EXPECT_EQ(dos_.find_first(path("FIFO.FNT"), 0x16, attribute), pc::kFileNotFound);
+  EXPECT_EQ(dos_.open(path("FIFO.FNT"), pc::Access::read, h), pc::kFileNotFound);
+  EXPECT_EQ(dos_.open(path("FIFO.FNT"), pc::Access::read_write, h), pc::kFileNotFound);
+  EXPECT_EQ(dos_.find_first("/dev/zero", 0x16, attribute), pc::kFileNotFound);
+  EXPECT_EQ(dos_.open_count(), 0u);
+  EXPECT_TRUE(trace_.empty());
 }

@@ -42,6 +42,7 @@ void make_fixtures(const std::filesystem::path& dir) {
   write_file(dir / "W25.FNT", fontx2_single("WIDE", 25, 16));
   write_file(dir / "RO.FNT", font);
   ::chmod((dir / "RO.FNT").c_str(), 0444);
+  ::mkfifo((dir / "FIFO.FNT").c_str(), 0644);
 }
 
 // The trace of a run that opens `file`, sets mode 74h and ends from the table.
@@ -86,6 +87,9 @@ TEST(CommandLine, Runs) {
       {"directory", "sub", {}, kMessage10, {kBeep, "exit 0"}},
       {"missing", "NONE.FNT", {}, kMessage8, {kBeep, "exit 0"}},
       {"name taken as typed", "LOWER.FNT", {}, kMessage8, {kBeep, "exit 0"}},
+      // Only files are fonts: the rest is not found, and never waited on.
+      {"FIFO", "FIFO.FNT", {}, kMessage8, {kBeep, "exit 0"}},
+      {"device", "/dev/zero", {}, kMessage8, {kBeep, "exit 0"}},
       {"empty file",
        "EMPTY.FNT",
        {},
