@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,10 @@
 namespace pc {
 
 namespace {
+
+// Read ahead of a file read, and gathered writes to a new file.
+constexpr size_t kReadAhead = 64 * 1024;
+constexpr size_t kWriteGather = 256 * 1024;
 
 bool is_lead(uint8_t b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -40,11 +43,58 @@ std::string parent_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Maps a host failure of writing to a run-time error code.
+int write_error(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBADF:
+      return kPermissionDenied;
+    case ENXIO:
+    case ENODEV:
+    case ETIMEDOUT:
+      return kDiskNotReady;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+bool is_console_name(const Bytes& path) {
+  std::string u = upper(path);
+  return u == "CONS:" || u == "CON" || u == "CON:";
+}
+
+bool is_kanji_device(const Bytes& path) {
+  return upper(path) == "MS$KANJI";
+}
+
+bool same_file(const HostStat& a, const HostStat& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+}  // namespace
+
+Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime)
+    : config_(config),
+      host_(config_.files ? config_.files : std::make_shared<PosixFiles>()),
+      trace_(trace),
+      ime_(ime) {}
+
+Dos::~Dos() {
+  close_all();
+}
+
 // Maps a host failure of opening or finding a file to a run-time error code.
-int open_error(int err, const std::string& path) {
+int Dos::open_error(int err, const std::string& path) const {
+  HostStat st;
   switch (err) {
     case ENOENT:
-      return exists(parent_of(path)) ? kFileNotFound : kPathNotFound;
+      return host_->stat(parent_of(path), st) == 0 ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
       return kPathNotFound;
     case EACCES:
@@ -74,29 +124,8 @@ int open_error(int err, const std::string& path) {
   }
 }
 
-// Maps a host failure of writing to a run-time error code.
-int write_error(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBADF:
-      return kPermissionDenied;
-    case ENXIO:
-    case ENODEV:
-    case ETIMEDOUT:
-      return kDiskNotReady;
-    default:
-      return kDeviceIoError;
-  }
-}
-
-// Maps a host failure of putting a new file in place to a run-time error code.
-int rename_error(int err, const std::string& path) {
+// A failure to make or to put in place a new file: a refusal is a refused write.
+int Dos::create_error(int err, const std::string& path) const {
   switch (err) {
     case EACCES:
     case EPERM:
@@ -106,43 +135,6 @@ int rename_error(int err, const std::string& path) {
     default:
       return open_error(err, path);
   }
-}
-
-// Whether this process may write the file: the owner's write bit (kept even for root, who
-// may write anything), the file system, and the host's own verdict for this user.
-bool writable_by_us(const std::string& path, const struct stat& st) {
-  if (!(st.st_mode & S_IWUSR)) return false;
-  struct statvfs vfs;
-  if (::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return false;
-#if defined(AT_EACCESS) && !defined(__EMSCRIPTEN__)
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-#else
-  return ::access(path.c_str(), W_OK) == 0;
-#endif
-}
-
-// Devices, FIFOs and sockets are no DOS files: opening one could block, and reading it
-// gives no font.
-bool is_file_or_directory(mode_t mode) {
-  return S_ISREG(mode) || S_ISDIR(mode);
-}
-
-bool is_console_name(const Bytes& path) {
-  std::string u = upper(path);
-  return u == "CONS:" || u == "CON" || u == "CON:";
-}
-
-bool is_kanji_device(const Bytes& path) {
-  return upper(path) == "MS$KANJI";
-}
-
-}  // namespace
-
-Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime)
-    : config_(config), trace_(trace), ime_(ime) {}
-
-Dos::~Dos() {
-  close_all();
 }
 
 std::string Dos::host_path(const Bytes& path) {
@@ -191,16 +183,15 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
     f.host = host;
     f.temp = aside->second.temp;
     aside_.erase(aside);
-    ::lseek(f.fd, 0, SEEK_SET);
     trace_.line(opened);
     handle = add(std::move(f));
     return 0;
   }
   settle(host);
-  struct stat st;
-  if (::stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return kPathFileAccessError;
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return kFileNotFound;
+  HostStat st;
+  if (host_->stat(host, st) == 0) {
+    if (S_ISDIR(st.mode)) return kPathFileAccessError;
+    if (S_ISFIFO(st.mode) || S_ISSOCK(st.mode)) return kFileNotFound;
   }
   // A file with the read-only attribute is never opened for writing, even where the host
   // (running as root) would allow it.
@@ -208,21 +199,19 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   if (access == Access::read_write && find_first(path, kAttrDirectory, attribute) == 0 &&
       (attribute & kAttrReadOnly))
     return kPathFileAccessError;
-  // Opened without waiting, so that a FIFO put at the name never blocks; it is no file.
-  int fd = ::open(host.c_str(),
-                  (access == Access::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return open_error(errno, host);
-  if (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    ::close(fd);
+  const int fd = host_->open(host, access == Access::read_write ? O_RDWR : O_RDONLY, 0);
+  if (fd < 0) return open_error(-fd, host);
+  // What was put at the name meanwhile may be a FIFO: no file, and never read.
+  if (host_->fstat(fd, st) != 0 || S_ISFIFO(st.mode) || S_ISSOCK(st.mode)) {
+    host_->close(fd);
     return kFileNotFound;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   trace_.line(opened);
   File f{File::Kind::file, fd, path, access == Access::read_write};
   f.host = host;
-  f.device = st.st_dev;
-  f.inode = st.st_ino;
-  f.size = st.st_size;
+  f.device = st.device;
+  f.inode = st.inode;
+  f.size = st.size;
   handle = add(std::move(f));
   return 0;
 }
@@ -240,14 +229,14 @@ int Dos::create(const Bytes& path, uint16_t& handle) {
     discard(aside->second.fd, aside->second.temp);
     aside_.erase(aside);
   }
-  struct stat st;
-  const bool exists_here = ::lstat(host.c_str(), &st) == 0;
-  if (exists_here && S_ISDIR(st.st_mode)) return kPathFileAccessError;
+  HostStat st;
+  const bool exists_here = host_->lstat(host, st) == 0;
+  if (exists_here && S_ISDIR(st.mode)) return kPathFileAccessError;
   std::string temp;
   int fd = -1;
   if (int e = make_temp(host, temp, fd)) return e;
   // A file replaced keeps its permissions, as one rewritten in place would.
-  if (exists_here && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 0777);
+  if (exists_here && S_ISREG(st.mode)) host_->fchmod(fd, st.mode & 0777);
   trace_.line("create " + sjis_to_utf8(path));
   File f{File::Kind::file, fd, path, true};
   f.host = host;
@@ -268,42 +257,38 @@ int Dos::make_temp(const std::string& host, std::string& temp, int& fd) {
                   static_cast<unsigned>((static_cast<uint64_t>(now) * 2654435761u) ^
                                         (static_cast<uint64_t>(::getpid()) << 16) ^
                                         (++temp_serial_ * 40503u)));
-    temp = (dir == "/" ? "" : dir) + "/." + base + tag;
+    temp = (slash == std::string::npos ? "" : (dir == "/" ? "" : dir) + "/") + "." + base + tag;
     // Exclusive and never through a link: the file is ours alone.
-    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd = host_->open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
     if (fd >= 0) return 0;
-    if (errno == EEXIST) continue;
-    const int err = errno;
-    return (err == EACCES || err == EROFS || err == EPERM) ? kPermissionDenied
-                                                           : open_error(err, host);
+    if (fd == -EEXIST) continue;
+    return create_error(-fd, host);
   }
   return kPathFileAccessError;
 }
 
 // Renames the new file onto its name, unless the temporary name no longer holds it.
 int Dos::put_in_place(int fd, const std::string& temp, const std::string& host) {
-  struct stat ours, there;
+  HostStat ours, there;
   int e = 0;
-  if (::fstat(fd, &ours) != 0 || ::lstat(temp.c_str(), &there) != 0 ||
-      ours.st_dev != there.st_dev || ours.st_ino != there.st_ino)
+  if (host_->fstat(fd, ours) != 0 || host_->lstat(temp, there) != 0 || !same_file(ours, there))
     e = kDeviceIoError;
-  else if (::rename(temp.c_str(), host.c_str()) != 0)
-    e = rename_error(errno, host);
+  else if (int r = host_->rename(temp, host))
+    e = create_error(-r, host);
   if (e != 0) remove_temp(fd, temp);
-  ::close(fd);
+  host_->close(fd);
   return e;
 }
 
 void Dos::remove_temp(int fd, const std::string& temp) {
-  struct stat ours, there;
-  if (::fstat(fd, &ours) == 0 && ::lstat(temp.c_str(), &there) == 0 &&
-      ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
-    ::unlink(temp.c_str());
+  HostStat ours, there;
+  if (host_->fstat(fd, ours) == 0 && host_->lstat(temp, there) == 0 && same_file(ours, there))
+    host_->unlink(temp);
 }
 
 void Dos::discard(int fd, const std::string& temp) {
   remove_temp(fd, temp);
-  ::close(fd);
+  host_->close(fd);
 }
 
 void Dos::settle(const std::string& host) {
@@ -317,31 +302,60 @@ void Dos::settle(const std::string& host) {
 // a file truncated, replaced or deleted under the program is not written to. A file whose
 // name is gone while it still has a name elsewhere (its folder moved) is written as before.
 int Dos::still_named(const File& f) const {
-  struct stat now, named;
-  if (::fstat(f.fd, &now) != 0 || now.st_nlink == 0 || now.st_size != f.size)
+  HostStat now, named;
+  if (host_->fstat(f.fd, now) != 0 || now.links == 0 || now.size != f.size)
     return kPermissionDenied;
-  if (::stat(f.host.c_str(), &named) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? 0 : kPermissionDenied;
-  }
-  if (named.st_dev != f.device || named.st_ino != f.inode) return kPermissionDenied;
+  const int r = host_->stat(f.host, named);
+  if (r != 0) return r == -ENOENT || r == -ENOTDIR ? 0 : kPermissionDenied;
+  if (named.device != f.device || named.inode != f.inode) return kPermissionDenied;
   return 0;
+}
+
+// A new file that cannot be completed goes; what is at its name stays.
+int Dos::fail_new_file(File& f, int code) {
+  f.failed = code;
+  f.gathered.clear();
+  remove_temp(f.fd, f.temp);
+  return code;
+}
+
+int Dos::flush(File& f) {
+  if (f.gathered.empty() || f.failed) return 0;
+  const int64_t r = host_->write_at(f.fd, f.gathered.data(), f.gathered.size(), f.gathered_at);
+  f.gathered.clear();
+  return r < 0 ? fail_new_file(f, write_error(static_cast<int>(-r))) : 0;
 }
 
 int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   got = 0;
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-  trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " + std::to_string(n));
-  while (got < n) {
-    ssize_t r = ::read(f->fd, buffer + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return errno == EIO ? kDeviceIoError : kDiskNotReady;
+  trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
+              std::to_string(n));
+  if (int e = flush(*f)) return e;
+  const int64_t at = f->pos;
+  const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
+  if (at < f->ahead_at || at + n > ahead_end) {
+    if (n >= kReadAhead) {
+      const int64_t r = host_->read_at(f->fd, buffer, n, at);
+      if (r < 0) return r == -EIO ? kDeviceIoError : kDiskNotReady;
+      got = static_cast<uint32_t>(r);
+      f->pos += r;
+      return 0;
     }
-    if (r == 0) break;
-    got += static_cast<uint32_t>(r);
+    f->ahead.resize(kReadAhead);
+    const int64_t r = host_->read_at(f->fd, f->ahead.data(), kReadAhead, at);
+    f->ahead_at = at;
+    f->ahead.resize(r < 0 ? 0 : static_cast<size_t>(r));
+    if (r < 0) return r == -EIO ? kDeviceIoError : kDiskNotReady;
   }
+  // Within what was read ahead; at the end of the file, what there is.
+  const int64_t from = at - f->ahead_at;
+  if (from < static_cast<int64_t>(f->ahead.size())) {
+    got = static_cast<uint32_t>(std::min<int64_t>(n, static_cast<int64_t>(f->ahead.size()) - from));
+    std::memcpy(buffer, f->ahead.data() + from, got);
+  }
+  f->pos += got;
   return 0;
 }
 
@@ -358,40 +372,47 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
     return 0;
   }
   if (f->kind != File::Kind::file) return kBadFileMode;
-  off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+  const int64_t at = f->pos;
   trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
               std::to_string(n));
   if (config_.fail_writes) return config_.fail_writes;
   if (!f->writable) return kPermissionDenied;
   if (f->failed) return f->failed;
-  const bool created = !f->temp.empty();
-  if (!created && f->writable) {
+  // What was read ahead stays true of the file.
+  const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
+  if (at < ahead_end && at + n > f->ahead_at) f->ahead.clear();
+  if (f->temp.empty()) {
+    // A write to an existing file (the font) goes to the disk at once, and only there.
     if (int e = still_named(*f)) return e;
+    const int64_t r = host_->write_at(f->fd, data, n, at);
+    if (r < 0) return write_error(static_cast<int>(-r));
+    f->pos += n;
+    f->size = std::max<int64_t>(f->size, f->pos);
+    return 0;
   }
-  uint32_t done = 0;
-  while (done < n) {
-    ssize_t r = ::write(f->fd, data + done, n - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      const int e = write_error(errno);
-      if (created) {
-        // The new file cannot be completed: it goes, and what is at the name stays.
-        f->failed = e;
-        remove_temp(f->fd, f->temp);
-      }
-      return e;
-    }
-    done += static_cast<uint32_t>(r);
+  // A new file: its first write goes to the disk at once, so that a disk that cannot take
+  // it is found there; the rest are gathered.
+  const bool follows =
+      !f->gathered.empty() && at == f->gathered_at + static_cast<int64_t>(f->gathered.size());
+  if (!follows || f->gathered.size() + n > kWriteGather) {
+    if (int e = flush(*f)) return e;
+  }
+  if (!f->written || n >= kWriteGather) {
+    const int64_t r = host_->write_at(f->fd, data, n, at);
+    if (r < 0) return fail_new_file(*f, write_error(static_cast<int>(-r)));
+  } else {
+    if (f->gathered.empty()) f->gathered_at = at;
+    f->gathered.append(reinterpret_cast<const char*>(data), n);
   }
   f->written = f->written || n > 0;
-  if (!created) f->size = std::max<int64_t>(f->size, at + static_cast<int64_t>(n));
+  f->pos += n;
   return 0;
 }
 
 int Dos::seek(uint16_t handle, uint32_t offset) {
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  if (::lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return kDeviceIoError;
+  f->pos = offset;
   return 0;
 }
 
@@ -399,9 +420,10 @@ int Dos::length(uint16_t handle, uint32_t& length) {
   length = 0;
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  struct stat st;
-  if (::fstat(f->fd, &st) != 0) return kDeviceIoError;
-  length = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  if (int e = flush(*f)) return e;
+  HostStat st;
+  if (host_->fstat(f->fd, st) != 0) return kDeviceIoError;
+  length = static_cast<uint32_t>(std::min<int64_t>(st.size, 0xFFFFFFFF));
   return 0;
 }
 
@@ -410,8 +432,9 @@ int Dos::close(uint16_t handle) {
   if (!f) return kBadFileMode;
   int e = 0;
   if (f->kind == File::Kind::file) {
+    if (!f->temp.empty()) e = flush(*f);
     if (f->temp.empty() || f->failed) {
-      ::close(f->fd);
+      host_->close(f->fd);
     } else if (!f->written) {
       aside_[f->host] = Aside{f->fd, f->temp};
     } else {
@@ -433,15 +456,18 @@ int Dos::find_first(const Bytes& path, uint8_t mask, uint8_t& attribute) {
   attribute = 0;
   std::string host = host_path(path);
   settle(host);
-  struct stat st;
-  if (host.empty() || ::stat(host.c_str(), &st) != 0 || !is_file_or_directory(st.st_mode))
+  HostStat st;
+  // Only files and folders: a FIFO, socket or device is no DOS file.
+  if (host.empty() || host_->stat(host, st) != 0 || !(S_ISREG(st.mode) || S_ISDIR(st.mode)))
     return kFileNotFound;
   uint8_t attr = 0;
-  if (S_ISDIR(st.st_mode)) {
+  if (S_ISDIR(st.mode)) {
     attr |= kAttrDirectory;
     if (!(mask & kAttrDirectory)) return kFileNotFound;
   }
-  if (!writable_by_us(host, st)) attr |= kAttrReadOnly;
+  // Read-only: the owner may not write it (kept even for root, who may write anything), or
+  // this process may not.
+  if (!(st.mode & S_IWUSR) || !host_->may_write(host)) attr |= kAttrReadOnly;
   attribute = attr;
   return 0;
 }

@@ -9,15 +9,22 @@
 // itself, the previous version) is written through or lost to a failed write. A file
 // created and closed empty stays aside until the program opens it again for writing (the
 // new file goes on) or touches its name otherwise (it is put in place).
+//
+// As DOS's own buffers did, a handle keeps its position, reads ahead, and gathers the
+// consecutive writes to a new file into large ones, written out when the buffer fills,
+// before any other use of the handle and at its close (a failure there is reported as a
+// failed write). Writes to an existing file (the font) go to the disk at once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "pc/bytes.h"
+#include "pc/host_files.h"
 #include "pc/trace.h"
 
 namespace pc {
@@ -49,6 +56,7 @@ enum class Access { read, read_write };
 
 struct DosConfig {
   int fail_writes = 0;  // nonzero: every write to a file and every create fails with this code
+  std::shared_ptr<HostFiles> files;  // the files behind DOS; unset: the host's file system
 };
 
 class Dos {
@@ -100,6 +108,11 @@ class Dos {
     std::string temp;
     bool written = false;  // a created file that had a write
     int failed = 0;        // a created file whose write failed (removed): that code
+    int64_t pos = 0;       // the file position
+    std::string ahead;     // bytes read ahead, from ahead_at
+    int64_t ahead_at = 0;
+    std::string gathered;  // writes to a created file not yet written, from gathered_at
+    int64_t gathered_at = 0;
   };
   // A created file closed empty, not yet at its name.
   struct Aside {
@@ -109,7 +122,11 @@ class Dos {
   File* find(uint16_t handle);
   uint16_t add(File file);
   void emit(File& f, const Bytes& bytes);
+  int open_error(int err, const std::string& path) const;
+  int create_error(int err, const std::string& path) const;
   int still_named(const File& f) const;
+  int fail_new_file(File& f, int code);
+  int flush(File& f);
   int make_temp(const std::string& host, std::string& temp, int& fd);
   int put_in_place(int fd, const std::string& temp, const std::string& host);
   void remove_temp(int fd, const std::string& temp);
@@ -117,6 +134,7 @@ class Dos {
   void settle(const std::string& host);  // puts a file set aside for `host` in place
 
   DosConfig config_;
+  std::shared_ptr<HostFiles> host_;
   Trace& trace_;
   InputMethod& ime_;
   std::map<uint16_t, File> files_;

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "pc/host_files.h"
 #include "pc/pc.h"
 #include "support/file_size_limit.h"
+#include "support/replay.h"
 
 namespace fs = std::filesystem;
 using kdjtest::FileSizeLimit;
@@ -519,4 +521,179 @@ TEST_F(DosTest, FifoAndDevicesAreNotFound) {
   EXPECT_EQ(dos_.find_first("/dev/zero", 0x16, attribute), pc::kFileNotFound);
   EXPECT_EQ(dos_.open_count(), 0u);
   EXPECT_TRUE(trace_.empty());
+}
+
+// The files in memory give DOS the same answers as the host's file system.
+TEST(DosFiles, MemoryAndHostAnswerAlike) {
+  const std::string dir = kdjtest::temp_dir().string();
+  auto memory = std::make_shared<pc::MemoryFiles>();
+  memory->make_folder(dir);
+  memory->make_folder(dir + "/SUB");
+  memory->put(dir + "/F.FNT", "FONTX2");
+  memory->put(dir + "/RO.FNT", "FONTX2", 0444);
+  memory->put(dir + "/PLAIN", "x");
+  fs::create_directory(dir + "/SUB");
+  std::ofstream(dir + "/F.FNT") << "FONTX2";
+  std::ofstream(dir + "/RO.FNT") << "FONTX2";
+  fs::permissions(dir + "/RO.FNT", fs::perms::owner_read);
+  std::ofstream(dir + "/PLAIN") << "x";
+
+  // Each step's result on a machine, as text.
+  auto answers = [&](std::shared_ptr<pc::HostFiles> files) {
+    pc::PcConfig config;
+    config.dos.files = std::move(files);
+    pc::Pc machine(config);
+    pc::Dos& dos = machine.dos;
+    std::vector<std::string> trace;
+    machine.trace.sink = [&](const std::string& line) { trace.push_back(line); };
+    std::vector<int> codes;
+    uint16_t h = 0;
+    uint8_t attribute = 0;
+    for (const char* name : {"/NONE.FNT", "/NODIR/X.FNT", "/PLAIN/X.FNT", "/SUB", "/F.FNT"})
+      codes.push_back(dos.open(dir + name, pc::Access::read, h));
+    dos.close(h);
+    for (const char* name : {"/RO.FNT", "/SUB", "/F.FNT"}) {
+      codes.push_back(dos.open(dir + name, pc::Access::read_write, h));
+      codes.push_back(dos.find_first(dir + name, 0x16, attribute));
+      codes.push_back(attribute);
+    }
+    codes.push_back(dos.find_first(dir + "/SUB", 0x06, attribute));
+    codes.push_back(write_bytes(dos, h, "AB"));
+    uint8_t buffer[8];
+    uint32_t got = 0;
+    codes.push_back(dos.seek(h, 4));
+    codes.push_back(dos.read(h, buffer, 8, got));
+    codes.push_back(static_cast<int>(got));
+    uint32_t length = 0;
+    codes.push_back(dos.length(h, length));
+    codes.push_back(static_cast<int>(length));
+    dos.close(h);
+    for (const char* name : {"/NODIR/N.NEW", "/SUB", "/RO.FNT", "/N.NEW"})
+      codes.push_back(dos.create(dir + name, h));
+    codes.push_back(write_bytes(dos, h, "NEW"));
+    codes.push_back(dos.close(h));
+    codes.push_back(dos.find_first(dir + "/N.NEW", 0x16, attribute));
+    std::string text;
+    for (int c : codes) text += std::to_string(c) + " ";
+    for (const auto& line : trace) text += "\n" + line;
+    return text;
+  };
+  const std::string on_host = answers(std::make_shared<pc::PosixFiles>());
+  EXPECT_EQ(answers(memory), on_host);
+  EXPECT_EQ(on_host.substr(0, on_host.find('\n')),
+            "53 76 76 75 0 75 0 1 75 0 16 0 0 0 53 0 0 0 2 0 6 76 75 70 0 0 0 0 ");
+  std::string bytes;
+  ASSERT_TRUE(memory->get(dir + "/F.FNT", bytes));
+  EXPECT_EQ(bytes, "ABNTX2");
+  ASSERT_TRUE(memory->get(dir + "/N.NEW", bytes));
+  EXPECT_EQ(bytes, "NEW");
+  EXPECT_EQ(memory->names().size(), 4u);  // no temporary file left
+  fs::remove_all(dir);
+}
+
+// Host calls, counted, over files in memory.
+class CountedFiles final : public pc::HostFiles {
+ public:
+  pc::MemoryFiles files;
+  int reads = 0, writes = 0;
+  int open(const std::string& path, int flags, uint32_t mode) override {
+    return files.open(path, flags, mode);
+  }
+  int close(int fd) override { return files.close(fd); }
+  int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override {
+    ++reads;
+    return files.read_at(fd, buffer, n, offset);
+  }
+  int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override {
+    ++writes;
+    return files.write_at(fd, data, n, offset);
+  }
+  int fstat(int fd, pc::HostStat& st) override { return files.fstat(fd, st); }
+  int stat(const std::string& path, pc::HostStat& st) override { return files.stat(path, st); }
+  int lstat(const std::string& path, pc::HostStat& st) override { return files.lstat(path, st); }
+  int rename(const std::string& from, const std::string& to) override {
+    return files.rename(from, to);
+  }
+  int unlink(const std::string& path) override { return files.unlink(path); }
+  int fchmod(int fd, uint32_t mode) override { return files.fchmod(fd, mode); }
+  bool may_write(const std::string& path) override { return files.may_write(path); }
+};
+
+// As DOS's buffers: reads are read ahead and a new file's writes gathered, while a write to
+// an existing file is on the disk when the write returns.
+TEST(DosFiles, BuffersReadsAndNewFilesWritesButNotTheFonts) {
+  auto counted = std::make_shared<CountedFiles>();
+  std::string font;
+  for (int i = 0; i < 100000; ++i) font += static_cast<char>(i * 7);
+  counted->files.put("F.FNT", font);
+  pc::PcConfig config;
+  config.dos.files = counted;
+  pc::Pc machine(config);
+  pc::Dos& dos = machine.dos;
+  uint16_t in = 0, out = 0;
+  ASSERT_EQ(dos.open("F.FNT", pc::Access::read_write, in), 0);
+  ASSERT_EQ(dos.create("F.NEW", out), 0);
+  ASSERT_EQ(dos.close(out), 0);
+  ASSERT_EQ(dos.open("F.NEW", pc::Access::read_write, out), 0);
+  std::string copied;
+  for (uint32_t at = 0; at < font.size(); at += 72) {
+    uint8_t glyph[72];
+    uint32_t got = 0;
+    ASSERT_EQ(dos.seek(in, at), 0);
+    ASSERT_EQ(dos.read(in, glyph, 72, got), 0);
+    ASSERT_EQ(got, std::min<uint32_t>(72, static_cast<uint32_t>(font.size() - at)));
+    ASSERT_EQ(dos.write(out, glyph, got), 0);
+    copied.append(reinterpret_cast<char*>(glyph), got);
+  }
+  EXPECT_EQ(copied, font);
+  EXPECT_LE(counted->reads, 3);
+  EXPECT_LE(counted->writes, 2);
+  ASSERT_EQ(dos.close(out), 0);
+  std::string bytes;
+  ASSERT_TRUE(counted->files.get("F.NEW", bytes));
+  EXPECT_EQ(bytes, font);
+
+  // In place: on the disk at once, and read back as written.
+  const int writes = counted->writes;
+  ASSERT_EQ(dos.seek(in, 10), 0);
+  ASSERT_EQ(write_bytes(dos, in, "XYZ"), 0);
+  EXPECT_EQ(counted->writes, writes + 1);
+  ASSERT_TRUE(counted->files.get("F.FNT", bytes));
+  EXPECT_EQ(bytes.substr(10, 3), "XYZ");
+  uint8_t back[5];
+  uint32_t got = 0;
+  ASSERT_EQ(dos.seek(in, 9), 0);
+  ASSERT_EQ(dos.read(in, back, 5, got), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 5), font.substr(9, 1) + "XYZ" + font[13]);
+}
+
+// A gathered write that fails when written out fails as a write: at the call that wrote it
+// out or at the close, and the new file goes.
+TEST(DosFiles, FailedWriteOutOfGatheredWritesIsAFailedWrite) {
+  for (size_t capacity : {size_t{100}, size_t{5000}, size_t{600000}}) {
+    SCOPED_TRACE(capacity);
+    auto memory = std::make_shared<pc::MemoryFiles>();
+    memory->put("F.NEW", "OLDER");
+    memory->capacity = capacity;
+    pc::PcConfig config;
+    config.dos.files = memory;
+    pc::Pc machine(config);
+    uint16_t h = 0;
+    ASSERT_EQ(machine.dos.create("F.NEW", h), 0);
+    int code = 0, writes = 0;
+    const std::string glyph(72, 'g');
+    while (code == 0 && writes < 10000) {
+      code = write_bytes(machine.dos, h, glyph);
+      ++writes;
+    }
+    const int at_close = machine.dos.close(h);
+    EXPECT_EQ(code == 0 ? at_close : code, pc::kDiskFull);
+    if (code != 0) {
+      EXPECT_EQ(at_close, 0);
+    }
+    std::string bytes;
+    ASSERT_TRUE(memory->get("F.NEW", bytes));
+    EXPECT_EQ(bytes, "OLDER");
+    EXPECT_EQ(memory->names(), (std::vector<std::string>{"F.NEW"}));
+  }
 }
