@@ -330,8 +330,9 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   got = 0;
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
-              std::to_string(n));
+  if (trace_.on())
+    trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
+                std::to_string(n));
   if (int e = flush(*f)) return e;
   const int64_t at = f->pos;
   const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
@@ -373,8 +374,9 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   }
   if (f->kind != File::Kind::file) return kBadFileMode;
   const int64_t at = f->pos;
-  trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
-              std::to_string(n));
+  if (trace_.on())
+    trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
+                std::to_string(n));
   if (config_.fail_writes) return config_.fail_writes;
   if (!f->writable) return kPermissionDenied;
   if (f->failed) return f->failed;
