@@ -344,8 +344,12 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
       f->pos += r;
       return 0;
     }
-    f->ahead.resize(kReadAhead);
-    const int64_t r = host_->read_at(f->fd, f->ahead.data(), kReadAhead, at);
+    // As far as the file went at open (or at this program's last write), at least n bytes.
+    const int64_t left = f->size - at;
+    const size_t want = std::max<size_t>(
+        n, left > 0 ? static_cast<size_t>(std::min<int64_t>(left, kReadAhead)) : 0);
+    f->ahead.resize(want);
+    const int64_t r = host_->read_at(f->fd, f->ahead.data(), want, at);
     f->ahead_at = at;
     f->ahead.resize(r < 0 ? 0 : static_cast<size_t>(r));
     if (r < 0) return r == -EIO ? kDeviceIoError : kDiskNotReady;
@@ -408,6 +412,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   }
   f->written = f->written || n > 0;
   f->pos += n;
+  f->size = std::max<int64_t>(f->size, f->pos);
   return 0;
 }
 

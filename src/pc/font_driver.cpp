@@ -173,6 +173,13 @@ struct FontDriver::Impl {
   std::function<void(const std::string&)> on_warning;  // unset: standard error
   bool started = false;
   FT_Library library = nullptr;
+  bool library_tried = false;
+  // FreeType, started when a font needs it (FONTX2 files do not).
+  FT_Library freetype() {
+    if (!library_tried && FT_Init_FreeType(&library)) library = nullptr;
+    library_tried = true;
+    return library;
+  }
   std::unique_ptr<font::Cp932Decoder> decoder;  // outlives the sources
   std::vector<std::string> listed;              // KDJ_FONTS, in order
   std::vector<BitmapFont> bitmaps;              // installed, from fonts.dir
@@ -184,7 +191,6 @@ struct FontDriver::Impl {
 void FontDriver::Impl::start() {
   started = true;
   decoder = std::make_unique<font::Cp932Decoder>();
-  if (FT_Init_FreeType(&library)) library = nullptr;
   if (!font_list.empty()) {
     std::stringstream parts(font_list);
     for (std::string path; std::getline(parts, path, ':');)
@@ -246,7 +252,7 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
     std::string bytes;
     if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, false, *decoder);
   } else if (regular) {
-    if (library) opened = font::open_freetype(library, path, 0, *decoder);
+    if (freetype()) opened = font::open_freetype(library, path, 0, *decoder);
     // A listed file FreeType does not know may be a headerless single-byte font.
     if (!opened && listed_file && st.st_size > 0 && st.st_size % 256 == 0) {
       std::string bytes;
