@@ -77,8 +77,7 @@ inline std::shared_ptr<pc::MemoryFiles> run_on(const uint8_t* data, size_t size,
   config.fonts = driver_fonts();
   config.dos.files = files;
   pc::Pc machine(config);
-  machine.dos.on_stdout = [](const std::string&) {};
-  machine.dos.on_console = [](const std::string&) {};
+  // Standard output and the console go nowhere (unset: not even converted to UTF-8).
   machine.keyboard.on_empty = [&](bool) {
     if (keys.empty()) throw pc::PowerOff{};
     machine.keyboard.push(keys.front().bytes, keys.front().shift);
