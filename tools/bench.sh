@@ -152,3 +152,33 @@ for name in empty session; do
   /usr/bin/time -v "$REPLAY" --script $name.txt JIS24.FNT >/dev/null 2>time.txt || true
   printf '  %-12s %6s KiB\n' "$name.txt" "$(sed -n 's/.*Maximum resident set size (kbytes): *//p' time.txt)"
 done
+
+# Host system calls of the rebuild: the rebuild script's calls minus the empty script's
+# (strace -c, when installed).
+if command -v strace >/dev/null 2>&1; then
+  echo "file system calls (strace -c): the empty script, and pages.txt and rebuild.txt minus it:"
+  for name in empty pages rebuild; do
+    strace -f -c -o "$name.strace" "$REPLAY" --script $name.txt JIS24.FNT >/dev/null 2>&1 || true
+    rm -f JIS24.NEW
+  done
+  python3 - empty.strace pages.strace rebuild.strace <<'EOF2'
+import sys
+def counts(path):
+    c = {}
+    for line in open(path):
+        f = line.split()
+        if len(f) >= 5 and f[-1] not in ("syscall", "total") and f[3].isdigit():
+            c[f[-1]] = int(f[3])
+    return c
+e, p, r = (counts(a) for a in sys.argv[1:4])
+names = ["lseek", "read", "write", "pread64", "pwrite64", "openat", "close", "fstat",
+         "newfstatat", "rename", "unlink"]
+print("  %-12s %8s %8s %8s" % ("call", "empty", "pages", "rebuild"))
+totals = [0, 0, 0]
+for n in names:
+    row = [e.get(n, 0), p.get(n, 0) - e.get(n, 0), r.get(n, 0) - e.get(n, 0)]
+    totals = [t + v for t, v in zip(totals, row)]
+    print("  %-12s %8d %8d %8d" % (n, *row))
+print("  %-12s %8d %8d %8d" % ("together", *totals))
+EOF2
+fi

@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "pc/host_names.h"
@@ -16,6 +17,10 @@
 namespace pc {
 
 namespace {
+
+// Read ahead of a file read, and gathered writes to a new file.
+constexpr size_t kReadAhead = 64 * 1024;
+constexpr size_t kWriteGather = 256 * 1024;
 
 bool is_lead(uint8_t b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -27,50 +32,11 @@ std::string upper(const Bytes& s) {
   return u;
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 std::string parent_of(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// Maps a host failure of opening or finding a file to a run-time error code.
-int open_error(int err, const std::string& path) {
-  switch (err) {
-    case ENOENT:
-      return exists(parent_of(path)) ? kFileNotFound : kPathNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return kPathFileAccessError;
-    case EROFS:
-    case ETXTBSY:
-      return kPermissionDenied;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-      return kBadFileName;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENXIO:
-    case ENODEV:
-    case ETIMEDOUT:
-    case ENOMEDIUM:
-      return kDiskNotReady;
-    case ENOSPC:
-    case EDQUOT:
-      return kDiskFull;
-    default:
-      return kDeviceIoError;
-  }
 }
 
 // Maps a host failure of writing to a run-time error code.
@@ -103,23 +69,80 @@ bool is_kanji_device(const Bytes& path) {
   return upper(path) == "MS$KANJI";
 }
 
+bool same_file(const HostStat& a, const HostStat& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 }  // namespace
 
 Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime, HostNames& names)
-    : config_(config), trace_(trace), ime_(ime), names_(names) {}
+    : config_(config),
+      host_(config_.files ? config_.files : std::make_shared<PosixFiles>()),
+      trace_(trace),
+      ime_(ime),
+      names_(names) {}
 
 Dos::~Dos() {
   close_all();
+}
+
+// Maps a host failure of opening or finding a file to a run-time error code.
+int Dos::open_error(int err, const std::string& path) const {
+  HostStat st;
+  switch (err) {
+    case ENOENT:
+      return host_->stat(parent_of(path), st) == 0 ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+      return kPermissionDenied;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return kBadFileName;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case ENXIO:
+    case ENODEV:
+    case ETIMEDOUT:
+    case ENOMEDIUM:
+      return kDiskNotReady;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+// A failure to make or to put in place a new file: a refusal is a refused write.
+int Dos::create_error(int err, const std::string& path) const {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+      return kPermissionDenied;
+    default:
+      return open_error(err, path);
+  }
 }
 
 std::string Dos::host_path(const Bytes& path) const {
   std::string utf8 = names_.to_host(path);
   // A name with no Shift-JIS form may reach us as its UTF-8 bytes: keep those when only they
   // name an existing file. A name holding codes for host names means exactly those.
-  if (utf8 != path && !names_.has_codes(path) && !exists(utf8)) {
+  HostStat st;
+  if (utf8 != path && !names_.has_codes(path) && host_->stat(utf8, st) != 0) {
     std::string raw = path;
     std::replace(raw.begin(), raw.end(), '\\', '/');
-    if (exists(raw)) return raw;
+    if (host_->stat(raw, st) == 0) return raw;
   }
   return utf8;
 }
@@ -148,18 +171,45 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
     return 0;
   }
   std::string host = host_path(path);
-  struct stat st;
-  if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kPathFileAccessError;
+  const std::string opened =
+      "open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
+  auto aside = aside_.find(host);
+  if (aside != aside_.end() && access == Access::read_write) {
+    // The new file this program created and closed empty goes on.
+    File f{File::Kind::file, aside->second.fd, path, true};
+    f.host = host;
+    f.temp = aside->second.temp;
+    aside_.erase(aside);
+    trace_.line(opened);
+    handle = add(std::move(f));
+    return 0;
+  }
+  settle(host);
+  HostStat st;
+  if (host_->stat(host, st) == 0) {
+    if (S_ISDIR(st.mode)) return kPathFileAccessError;
+    if (S_ISFIFO(st.mode) || S_ISSOCK(st.mode)) return kFileNotFound;
+  }
   // A file with the read-only attribute is never opened for writing, even where the host
   // (running as root) would allow it.
   uint8_t attribute = 0;
   if (access == Access::read_write && find_first(path, kAttrDirectory, attribute) == 0 &&
       (attribute & kAttrReadOnly))
     return kPathFileAccessError;
-  int fd = ::open(host.c_str(), (access == Access::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return open_error(errno, host);
-  trace_.line("open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro"));
-  handle = add(File{File::Kind::file, fd, path, access == Access::read_write});
+  const int fd = host_->open(host, access == Access::read_write ? O_RDWR : O_RDONLY, 0);
+  if (fd < 0) return open_error(-fd, host);
+  // What was put at the name meanwhile may be a FIFO: no file, and never read.
+  if (host_->fstat(fd, st) != 0 || S_ISFIFO(st.mode) || S_ISSOCK(st.mode)) {
+    host_->close(fd);
+    return kFileNotFound;
+  }
+  trace_.line(opened);
+  File f{File::Kind::file, fd, path, access == Access::read_write};
+  f.host = host;
+  f.device = st.device;
+  f.inode = st.inode;
+  f.size = st.size;
+  handle = add(std::move(f));
   return 0;
 }
 
@@ -171,32 +221,143 @@ int Dos::create(const Bytes& path, uint16_t& handle) {
   if (find_first(path, kAttrDirectory, attribute) == 0 && (attribute & kAttrReadOnly))
     return kPermissionDenied;
   std::string host = host_path(path);
-  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    int err = errno;
-    return (err == EACCES || err == EROFS || err == EPERM) ? kPermissionDenied
-                                                           : open_error(err, host);
+  auto aside = aside_.find(host);
+  if (aside != aside_.end()) {
+    discard(aside->second.fd, aside->second.temp);
+    aside_.erase(aside);
   }
+  HostStat st;
+  const bool exists_here = host_->lstat(host, st) == 0;
+  if (exists_here && S_ISDIR(st.mode)) return kPathFileAccessError;
+  std::string temp;
+  int fd = -1;
+  if (int e = make_temp(host, temp, fd)) return e;
+  // A file replaced keeps its permissions, as one rewritten in place would.
+  if (exists_here && S_ISREG(st.mode)) host_->fchmod(fd, st.mode & 0777);
   trace_.line("create " + sjis_to_utf8(path));
-  handle = add(File{File::Kind::file, fd, path, true});
+  File f{File::Kind::file, fd, path, true};
+  f.host = host;
+  f.temp = temp;
+  handle = add(std::move(f));
   return 0;
+}
+
+int Dos::make_temp(const std::string& host, std::string& temp, int& fd) {
+  const std::string dir = parent_of(host);
+  const size_t slash = host.find_last_of('/');
+  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (base.size() > 200) base = "kdj";
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, ".%08x",
+                  static_cast<unsigned>((static_cast<uint64_t>(now) * 2654435761u) ^
+                                        (static_cast<uint64_t>(::getpid()) << 16) ^
+                                        (++temp_serial_ * 40503u)));
+    temp = (slash == std::string::npos ? "" : (dir == "/" ? "" : dir) + "/") + "." + base + tag;
+    // Exclusive and never through a link: the file is ours alone.
+    fd = host_->open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd >= 0) return 0;
+    if (fd == -EEXIST) continue;
+    return create_error(-fd, host);
+  }
+  return kPathFileAccessError;
+}
+
+// Renames the new file onto its name, unless the temporary name no longer holds it.
+int Dos::put_in_place(int fd, const std::string& temp, const std::string& host) {
+  HostStat ours, there;
+  int e = 0;
+  if (host_->fstat(fd, ours) != 0 || host_->lstat(temp, there) != 0 || !same_file(ours, there))
+    e = kDeviceIoError;
+  else if (int r = host_->rename(temp, host))
+    e = create_error(-r, host);
+  if (e != 0) remove_temp(fd, temp);
+  host_->close(fd);
+  return e;
+}
+
+void Dos::remove_temp(int fd, const std::string& temp) {
+  HostStat ours, there;
+  if (host_->fstat(fd, ours) == 0 && host_->lstat(temp, there) == 0 && same_file(ours, there))
+    host_->unlink(temp);
+}
+
+void Dos::discard(int fd, const std::string& temp) {
+  remove_temp(fd, temp);
+  host_->close(fd);
+}
+
+void Dos::settle(const std::string& host) {
+  auto aside = aside_.find(host);
+  if (aside == aside_.end()) return;
+  put_in_place(aside->second.fd, aside->second.temp, host);
+  aside_.erase(aside);
+}
+
+// Whether an existing file opened for writing is still the one at its name, at its length:
+// a file truncated, replaced or deleted under the program is not written to. A file whose
+// name is gone while it still has a name elsewhere (its folder moved) is written as before.
+int Dos::still_named(const File& f) const {
+  HostStat now, named;
+  if (host_->fstat(f.fd, now) != 0 || now.links == 0 || now.size != f.size)
+    return kPermissionDenied;
+  const int r = host_->stat(f.host, named);
+  if (r != 0) return r == -ENOENT || r == -ENOTDIR ? 0 : kPermissionDenied;
+  if (named.device != f.device || named.inode != f.inode) return kPermissionDenied;
+  return 0;
+}
+
+// A new file that cannot be completed goes; what is at its name stays.
+int Dos::fail_new_file(File& f, int code) {
+  f.failed = code;
+  f.gathered.clear();
+  remove_temp(f.fd, f.temp);
+  return code;
+}
+
+int Dos::flush(File& f) {
+  if (f.gathered.empty() || f.failed) return 0;
+  const int64_t r = host_->write_at(f.fd, f.gathered.data(), f.gathered.size(), f.gathered_at);
+  f.gathered.clear();
+  return r < 0 ? fail_new_file(f, write_error(static_cast<int>(-r))) : 0;
 }
 
 int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   got = 0;
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-  trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " + std::to_string(n));
-  while (got < n) {
-    ssize_t r = ::read(f->fd, buffer + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return errno == EIO ? kDeviceIoError : kDiskNotReady;
+  if (trace_.on())
+    trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
+                std::to_string(n));
+  if (int e = flush(*f)) return e;
+  const int64_t at = f->pos;
+  const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
+  if (at < f->ahead_at || at + n > ahead_end) {
+    if (n >= kReadAhead) {
+      const int64_t r = host_->read_at(f->fd, buffer, n, at);
+      if (r < 0) return r == -EIO ? kDeviceIoError : kDiskNotReady;
+      got = static_cast<uint32_t>(r);
+      f->pos += r;
+      return 0;
     }
-    if (r == 0) break;
-    got += static_cast<uint32_t>(r);
+    // As far as the file went at open (or at this program's last write), at least n bytes.
+    const int64_t left = f->size - at;
+    const size_t want = std::max<size_t>(
+        n, left > 0 ? static_cast<size_t>(std::min<int64_t>(left, kReadAhead)) : 0);
+    f->ahead.resize(want);
+    const int64_t r = host_->read_at(f->fd, f->ahead.data(), want, at);
+    f->ahead_at = at;
+    f->ahead.resize(r < 0 ? 0 : static_cast<size_t>(r));
+    if (r < 0) return r == -EIO ? kDeviceIoError : kDiskNotReady;
   }
+  // Within what was read ahead; at the end of the file, what there is.
+  const int64_t from = at - f->ahead_at;
+  if (from < static_cast<int64_t>(f->ahead.size())) {
+    got = static_cast<uint32_t>(std::min<int64_t>(n, static_cast<int64_t>(f->ahead.size()) - from));
+    std::memcpy(buffer, f->ahead.data() + from, got);
+  }
+  f->pos += got;
   return 0;
 }
 
@@ -213,27 +374,49 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
     return 0;
   }
   if (f->kind != File::Kind::file) return kBadFileMode;
-  off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-  trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
-              std::to_string(n));
+  const int64_t at = f->pos;
+  if (trace_.on())
+    trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
+                std::to_string(n));
   if (config_.fail_writes) return config_.fail_writes;
   if (!f->writable) return kPermissionDenied;
-  uint32_t done = 0;
-  while (done < n) {
-    ssize_t r = ::write(f->fd, data + done, n - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return write_error(errno);
-    }
-    done += static_cast<uint32_t>(r);
+  if (f->failed) return f->failed;
+  // What was read ahead stays true of the file.
+  const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
+  if (at < ahead_end && at + n > f->ahead_at) f->ahead.clear();
+  if (f->temp.empty()) {
+    // A write to an existing file (the font) goes to the disk at once, and only there.
+    if (int e = still_named(*f)) return e;
+    const int64_t r = host_->write_at(f->fd, data, n, at);
+    if (r < 0) return write_error(static_cast<int>(-r));
+    f->pos += n;
+    f->size = std::max<int64_t>(f->size, f->pos);
+    return 0;
   }
+  // A new file: its first write goes to the disk at once, so that a disk that cannot take
+  // it is found there; the rest are gathered.
+  const bool follows =
+      !f->gathered.empty() && at == f->gathered_at + static_cast<int64_t>(f->gathered.size());
+  if (!follows || f->gathered.size() + n > kWriteGather) {
+    if (int e = flush(*f)) return e;
+  }
+  if (!f->written || n >= kWriteGather) {
+    const int64_t r = host_->write_at(f->fd, data, n, at);
+    if (r < 0) return fail_new_file(*f, write_error(static_cast<int>(-r)));
+  } else {
+    if (f->gathered.empty()) f->gathered_at = at;
+    f->gathered.append(reinterpret_cast<const char*>(data), n);
+  }
+  f->written = f->written || n > 0;
+  f->pos += n;
+  f->size = std::max<int64_t>(f->size, f->pos);
   return 0;
 }
 
 int Dos::seek(uint16_t handle, uint32_t offset) {
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  if (::lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return kDeviceIoError;
+  f->pos = offset;
   return 0;
 }
 
@@ -241,41 +424,54 @@ int Dos::length(uint16_t handle, uint32_t& length) {
   length = 0;
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
-  struct stat st;
-  if (::fstat(f->fd, &st) != 0) return kDeviceIoError;
-  length = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  if (int e = flush(*f)) return e;
+  HostStat st;
+  if (host_->fstat(f->fd, st) != 0) return kDeviceIoError;
+  length = static_cast<uint32_t>(std::min<int64_t>(st.size, 0xFFFFFFFF));
   return 0;
 }
 
 int Dos::close(uint16_t handle) {
   File* f = find(handle);
   if (!f) return kBadFileMode;
+  int e = 0;
   if (f->kind == File::Kind::file) {
+    if (!f->temp.empty()) e = flush(*f);
+    if (f->temp.empty() || f->failed) {
+      host_->close(f->fd);
+    } else if (!f->written) {
+      aside_[f->host] = Aside{f->fd, f->temp};
+    } else {
+      e = put_in_place(f->fd, f->temp, f->host);
+    }
     trace_.line("close " + sjis_to_utf8(f->name));
-    ::close(f->fd);
   }
   files_.erase(handle);
-  return 0;
+  return e;
 }
 
+// The program's end: every file is closed as by its own close, new files put in place.
 void Dos::close_all() {
   while (!files_.empty()) close(files_.begin()->first);
+  while (!aside_.empty()) settle(aside_.begin()->first);
 }
 
 int Dos::find_first(const Bytes& path, uint8_t mask, uint8_t& attribute) {
   attribute = 0;
   std::string host = host_path(path);
-  struct stat st;
-  if (host.empty() || ::stat(host.c_str(), &st) != 0) return kFileNotFound;
+  settle(host);
+  HostStat st;
+  // Only files and folders: a FIFO, socket or device is no DOS file.
+  if (host.empty() || host_->stat(host, st) != 0 || !(S_ISREG(st.mode) || S_ISDIR(st.mode)))
+    return kFileNotFound;
   uint8_t attr = 0;
-  if (S_ISDIR(st.st_mode)) {
+  if (S_ISDIR(st.mode)) {
     attr |= kAttrDirectory;
     if (!(mask & kAttrDirectory)) return kFileNotFound;
   }
-  // Read-only: the owner may not write it, or the file system is mounted read-only.
-  struct statvfs vfs;
-  if (!(st.st_mode & S_IWUSR) || (::statvfs(host.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)))
-    attr |= kAttrReadOnly;
+  // Read-only: the owner may not write it (kept even for root, who may write anything), or
+  // this process may not.
+  if (!(st.mode & S_IWUSR) || !host_->may_write(host)) attr |= kAttrReadOnly;
   attribute = attr;
   return 0;
 }

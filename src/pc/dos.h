@@ -4,14 +4,28 @@
 //
 // These are the raw services: each returns 0 or the run-time error code of the failure
 // (see error codes below). The run-time layer (runtime.h) raises them to the program.
+//
+// A file DOS creates is written as a new file of its own beside its name and put in place
+// by a rename when it is complete, so that nothing at the name (a link, a FIFO, the font
+// itself, the previous version) is written through or lost to a failed write. A file
+// created and closed empty stays aside until the program opens it again for writing (the
+// new file goes on) or touches its name otherwise (it is put in place).
+//
+// As DOS's own buffers did, a handle keeps its position, reads ahead, and gathers the
+// consecutive writes to a new file into large ones, written out when the buffer fills,
+// before any other use of the handle and at its close (a failure there is reported as a
+// failed write). Writes to an existing file (the font) go to the disk at once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "pc/bytes.h"
+#include "pc/host_files.h"
 #include "pc/trace.h"
 
 namespace pc {
@@ -44,6 +58,7 @@ enum class Access { read, read_write };
 
 struct DosConfig {
   int fail_writes = 0;  // nonzero: every write to a file and every create fails with this code
+  std::shared_ptr<HostFiles> files;  // the files behind DOS; unset: the host's file system
 };
 
 class Dos {
@@ -80,21 +95,55 @@ class Dos {
 
  private:
   struct File {
-    enum class Kind { file, console, kanji_device } kind = Kind::file;
+    enum class Kind { file, console, kanji_device };
+    File(Kind k, int descriptor, Bytes program_name, bool can_write)
+        : kind(k), fd(descriptor), name(std::move(program_name)), writable(can_write) {}
+    Kind kind;
     int fd = -1;
     Bytes name;  // as the program named it
     bool writable = false;
+    std::string host;  // the host path it was opened or created at
+    // An existing file: what it was at open, checked before each write.
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0;
+    // A created file: where it is written until it is put in place at `host`.
+    std::string temp;
+    bool written = false;  // a created file that had a write
+    int failed = 0;        // a created file whose write failed (removed): that code
+    int64_t pos = 0;       // the file position
+    std::string ahead;     // bytes read ahead, from ahead_at
+    int64_t ahead_at = 0;
+    std::string gathered;  // writes to a created file not yet written, from gathered_at
+    int64_t gathered_at = 0;
+  };
+  // A created file closed empty, not yet at its name.
+  struct Aside {
+    int fd = -1;
+    std::string temp;
   };
   File* find(uint16_t handle);
   uint16_t add(File file);
   void emit(File& f, const Bytes& bytes);
+  int open_error(int err, const std::string& path) const;
+  int create_error(int err, const std::string& path) const;
+  int still_named(const File& f) const;
+  int fail_new_file(File& f, int code);
+  int flush(File& f);
+  int make_temp(const std::string& host, std::string& temp, int& fd);
+  int put_in_place(int fd, const std::string& temp, const std::string& host);
+  void remove_temp(int fd, const std::string& temp);
+  void discard(int fd, const std::string& temp);
+  void settle(const std::string& host);  // puts a file set aside for `host` in place
 
   DosConfig config_;
+  std::shared_ptr<HostFiles> host_;
   Trace& trace_;
   InputMethod& ime_;
   HostNames& names_;
   std::map<uint16_t, File> files_;
+  std::map<std::string, Aside> aside_;  // by host path
   uint16_t next_handle_ = 5;
+  uint32_t temp_serial_ = 0;
   Bytes stdout_pending_;
 };
 

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #if KDJ_CP932_TABLE
 #include "pc/cp932_table.h"
 #else
@@ -138,11 +142,23 @@ bool draw_line_graphic(uint16_t code, int width, int height, uint8_t* pattern) {
   }
 }
 
-bool read_file(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool read_file(const std::string& path, std::string& bytes, size_t limit) {
+  bytes.clear();
+  // Opened without waiting: a FIFO or device put in a font's place is no font.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char chunk[65536];
+  while (ok && bytes.size() < limit) {
+    const ssize_t r = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(r));
+  }
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace pc::font

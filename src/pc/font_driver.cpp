@@ -19,9 +19,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -176,10 +178,27 @@ struct FontDriver::Impl {
                                                                    int height, size_t limit);
   bool uses_list() const { return files_given || !font_list.empty(); }
 
+  void warn(const std::string& text) const {
+    if (on_warning)
+      on_warning(text);
+    else
+      std::fputs(text.c_str(), stderr);
+  }
+
   std::string font_list;
   bool files_given = false;
+  std::function<void(const std::string&)> on_warning;  // unset: standard error
   bool started = false;
   FT_Library library = nullptr;
+  bool library_tried = false;
+  // FreeType, started when a font needs it (FONTX2 files do not).
+#ifndef KDJ_NO_SYSTEM_FONTS
+  FT_Library freetype() {
+    if (!library_tried && FT_Init_FreeType(&library)) library = nullptr;
+    library_tried = true;
+    return library;
+  }
+#endif
   std::unique_ptr<font::Cp932Decoder> decoder;  // outlives the sources
   std::vector<std::string> listed;              // KDJ_FONTS, in order
   std::vector<BitmapFont> bitmaps;              // installed, from fonts.dir
@@ -193,9 +212,6 @@ struct FontDriver::Impl {
 void FontDriver::Impl::start() {
   started = true;
   decoder = std::make_unique<font::Cp932Decoder>();
-#ifndef KDJ_NO_SYSTEM_FONTS
-  if (FT_Init_FreeType(&library)) library = nullptr;
-#endif
   if (files_given) return;
   if (!font_list.empty()) {
     std::stringstream parts(font_list);
@@ -247,19 +263,21 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
   auto it = sources.find(path);
   if (it != sources.end()) return it->second.get();
   std::unique_ptr<font::GlyphSource> opened;
-  char signature[6] = {};
-  {
-    std::ifstream in(path, std::ios::binary);
-    in.read(signature, sizeof signature);
-  }
   struct stat st;
   bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && std::memcmp(signature, "FONTX2", 6) == 0) {
+  std::string signature;
+  if (regular) {
+    regular = font::read_file(path, signature, 6);
+  } else if (listed_file && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    // A FIFO or device would block or give endless bytes: it is passed over.
+    warn("kdj: KDJ_FONTS: " + path + " is not a regular file; skipped\n");
+  }
+  if (regular && signature == "FONTX2") {
     std::string bytes;
     if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, false, *decoder);
   } else if (regular) {
 #ifndef KDJ_NO_SYSTEM_FONTS
-    if (library) opened = font::open_freetype(library, path, 0, *decoder);
+    if (freetype()) opened = font::open_freetype(library, path, 0, *decoder);
 #endif
     // A listed file FreeType does not know may be a headerless single-byte font.
     if (!opened && listed_file && st.st_size > 0 && st.st_size % 256 == 0) {
@@ -317,6 +335,10 @@ FontDriver::FontDriver(std::string font_list)
 FontDriver::FontDriver(std::vector<std::string> font_files)
     : impl_(std::make_unique<Impl>(std::move(font_files))) {}
 FontDriver::~FontDriver() = default;
+
+void FontDriver::on_warning(std::function<void(const std::string&)> sink) {
+  impl_->on_warning = std::move(sink);
+}
 
 FontReader* FontDriver::query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status) {
   uint32_t key = static_cast<uint32_t>(kind) << 16 | width << 8 | height;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ class FontDriver {
   // The reader for a kind and size, or nullptr (carry set) with `status` the driver's AX.
   // The reader stays valid for the driver's lifetime.
   FontReader* query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status);
+  // Where a warning about a listed file that is passed over goes (default: standard error).
+  void on_warning(std::function<void(const std::string&)> sink);
 
   // Every font that offers a kind and size, in the order query tries them (query's reader
   // first), each with its file: for making a font glyph by glyph from several fonts.

@@ -61,7 +61,8 @@ std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_hea
 std::unique_ptr<GlyphSource> open_freetype(FT_Library library, const std::string& path,
                                            int face_index, Cp932Decoder& decoder);
 
-// Reads a whole file; false when it cannot be read.
-bool read_file(const std::string& path, std::string& bytes);
+// Reads a regular file whole (or its first `limit` bytes); false when it is no regular file
+// or cannot be read. Never waits on a FIFO or device.
+bool read_file(const std::string& path, std::string& bytes, size_t limit = SIZE_MAX);
 
 }  // namespace pc::font

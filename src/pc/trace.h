@@ -12,6 +12,8 @@ class Trace {
   void line(const std::string& text) const {
     if (sink) sink(text);
   }
+  // Whether lines go anywhere: a line costly to build is built only then.
+  bool on() const { return static_cast<bool>(sink); }
   static std::string hex(unsigned value, int digits = 2);
 };
 

@@ -5,6 +5,8 @@
 // counts one iteration (State::KeepRunning), so a figure is the cost of one key from the
 // read that got it to the next read.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -162,5 +164,23 @@ void BM_RebuildThroughCodeMap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 94 * 94);
 }
 BENCHMARK(BM_RebuildThroughCodeMap)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the rebuild: the font's bytes copied to a new file beside it, read whole
+// and written whole.
+void BM_PlainCopyOfTheFont(benchmark::State& state) {
+  const fs::path copy = fixture().dir / "JIS24.CPY";
+  std::vector<char> bytes(1 << 20);
+  for (auto _ : state) {
+    const int in = ::open(fixture().font.c_str(), O_RDONLY);
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const ssize_t n = ::read(in, bytes.data(), bytes.size());
+    if (n <= 0 || ::write(out, bytes.data(), static_cast<size_t>(n)) != n)
+      state.SkipWithError("the copy failed");
+    ::close(in);
+    ::close(out);
+  }
+  fs::remove(copy);
+}
+BENCHMARK(BM_PlainCopyOfTheFont)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sessions/session_model.h"
 #include "startup/entry.h"
 #include "startup/startup_rig.h"
+#include "support/file_size_limit.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 
@@ -96,7 +97,7 @@ class FullDisk {
 
 enum class Writer { glyph, save, scroll, name, rebuild };
 enum class Fault { refused, full, vanished };
-enum class How { host, dev_full, emulated };
+enum class How { host, linked_full, emulated };
 
 struct Case {
   Writer writer;
@@ -110,9 +111,9 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
   static const char* const faults[] = {"Refused", "DiskFull", "VanishedDirectory"};
   const Case& c = info.param;
   return std::string(writers[static_cast<int>(c.writer)]) + faults[static_cast<int>(c.fault)] +
-         (c.how == How::host       ? "OnTheHost"
-          : c.how == How::dev_full ? "ThroughDevFull"
-                                   : "Emulated");
+         (c.how == How::host          ? "OnTheHost"
+          : c.how == How::linked_full ? "PastALinkToDevFull"
+                                      : "Emulated");
 }
 
 // One step of a session: an optional host action, then a key (none: only the action).
@@ -234,8 +235,9 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
     read_only.emplace(dir);
     if (!read_only->ok()) GTEST_SKIP() << "no read-only bind mount on this host";
     dir = read_only->path();
-  } else if (c.how == How::dev_full) {
-    // The new file's name already links to a device that is always full.
+  } else if (c.how == How::linked_full) {
+    // The new file's name links to a device that is always full; the link is not written
+    // through, and the disk is full for the new file by a file size limit (EFBIG).
     write_sparse(dir / "FONT.FNT", font);
     fs::create_symlink("/dev/full", dir / "FONT.NEW");
   } else if (c.fault == Fault::full) {
@@ -259,7 +261,10 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
   steps.push_back({"\x1b"});
   steps.push_back({"y"});
 
+  std::optional<FileSizeLimit> size_limit;
+  if (c.how == How::linked_full) size_limit.emplace(0);
   const Outcome o = run(path, steps, config);
+  size_limit.reset();
   const std::string after = read_file(kept / "FONT.FNT");
   ASSERT_EQ(after.size(), font.size());
   const Lines& t = o.trace;
@@ -338,6 +343,17 @@ TEST_P(WriterFault, EndsAsTheErrorTrapSaysAndKeepsTheFont) {
     } else {
       EXPECT_EQ(t[beep - 1].rfind("write " + new_path + " 0 ", 0), 0u) << t[beep - 1];
     }
+    if (c.how == How::linked_full) {
+      EXPECT_TRUE(fs::is_symlink(kept / "FONT.NEW"));
+      EXPECT_EQ(fs::read_symlink(kept / "FONT.NEW"), "/dev/full");
+    }
+    if (expected_code == 61) {
+      // Nothing is left of the broken new file.
+      for (const auto& e : fs::directory_iterator(kept))
+        EXPECT_TRUE(e.path().filename() == "FONT.FNT" || e.path().filename() == "FONT.NEW" ||
+                    e.path().filename() == "filler")
+            << e.path();
+    }
     return;
   }
   // The failing write is the writer's one write, at the position the fixture gives.
@@ -368,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterFault,
                                          Case{Writer::rebuild, Fault::refused, How::host},
                                          Case{Writer::rebuild, Fault::refused, How::emulated},
                                          Case{Writer::rebuild, Fault::full, How::host},
-                                         Case{Writer::rebuild, Fault::full, How::dev_full},
+                                         Case{Writer::rebuild, Fault::full, How::linked_full},
                                          Case{Writer::rebuild, Fault::full, How::emulated},
                                          Case{Writer::rebuild, Fault::vanished, How::host}),
                          case_name);

@@ -1,18 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "pc/host_files.h"
 #include "pc/pc.h"
+#include "support/file_size_limit.h"
+#include "support/replay.h"
 
 namespace fs = std::filesystem;
+using kdjtest::FileSizeLimit;
 
 namespace {
 
@@ -42,6 +51,18 @@ class DosTest : public ::testing::Test {
     if (mount("tmpfs", where.c_str(), "tmpfs", 0, options) != 0) return false;
     mounts_.push_back(where.string());
     return true;
+  }
+
+  std::string read_host(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in a directory, sorted; a leftover temporary file shows here.
+  static std::vector<std::string> names(const fs::path& dir) {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
   }
 
   fs::path dir_;
@@ -95,15 +116,23 @@ TEST_F(DosTest, DiskFullThroughDevFull) {
   ASSERT_EQ(dos_.open(path("FULL.FNT"), pc::Access::read_write, h), 0);
   EXPECT_EQ(write_bytes(dos_, h, "glyphs"), pc::kDiskFull);
   EXPECT_EQ(dos_.close(h), 0);
+  // A create does not write through the link: the new file takes the link's place.
   ASSERT_EQ(dos_.create(path("FULL.FNT"), h), 0);
-  EXPECT_EQ(write_bytes(dos_, h, "glyphs"), pc::kDiskFull);
+  EXPECT_EQ(write_bytes(dos_, h, "glyphs"), 0);
+  EXPECT_EQ(dos_.close(h), 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(host("FULL.FNT"))));
 }
 
 TEST_F(DosTest, DiskFullOnAFullFileSystem) {
   if (!mount_tmpfs(host("small"), "size=8k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  write_host(host("small/NEW.FNT"), "OLD");
   uint16_t h;
   ASSERT_EQ(dos_.create(path("small/NEW.FNT"), h), 0);
   EXPECT_EQ(write_bytes(dos_, h, std::string(64 * 1024, 'x')), pc::kDiskFull);
+  EXPECT_EQ(dos_.close(h), 0);
+  // The broken new file is gone; the previous one stays.
+  EXPECT_EQ(names(host("small")), (std::vector<std::string>{"NEW.FNT"}));
+  EXPECT_EQ(read_host(host("small/NEW.FNT")), "OLD");
 }
 
 TEST_F(DosTest, ReadOnlyFileSystemRefusesWrites) {
@@ -270,4 +299,401 @@ TEST_F(DosTest, KanjiDeviceAndInputMethodEntry) {
   pc::Pc without(none);
   EXPECT_EQ(without.dos.open("ms$kanji", pc::Access::read, h), pc::kFileNotFound);
   EXPECT_EQ(without.ime.entry_address(), 0u);
+}
+
+// What stands at a new file's name before a create, and what must come out of it untouched.
+struct AtTheName {
+  const char* name;
+  std::function<void(const fs::path& dir)> plant;
+  std::map<std::string, std::string> untouched;  // file (relative to dir) -> bytes
+};
+
+TEST_F(DosTest, CreateNeverWritesThroughWhatIsAtTheName) {
+  const std::vector<AtTheName> cases = {
+      {"nothing", [](const fs::path&) {}, {}},
+      {"an older file", [this](const fs::path& d) { write_host(d / "F.NEW", "OLDER"); }, {}},
+      {"a link to a file elsewhere",
+       [this](const fs::path& d) {
+         fs::create_directory(d / "elsewhere");
+         write_host(d / "elsewhere/victim.txt", "VICTIM");
+         fs::create_symlink("elsewhere/victim.txt", d / "F.NEW");
+       },
+       {{"elsewhere/victim.txt", "VICTIM"}}},
+      {"a dangling link",
+       [](const fs::path& d) {
+         fs::create_directory(d / "elsewhere");
+         fs::create_symlink("elsewhere/made.txt", d / "F.NEW");
+       },
+       {}},
+      {"a hard link to the font",
+       [](const fs::path& d) { fs::create_hard_link(d / "F.FNT", d / "F.NEW"); },
+       {}},
+      {"a link to the font",
+       [](const fs::path& d) { fs::create_symlink("F.FNT", d / "F.NEW"); },
+       {}},
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "F.NEW").c_str(), 0644), 0); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / "case";
+    fs::create_directory(d);
+    write_host(d / "F.FNT", "FONTX2 the font");
+    c.plant(d);
+    const auto before = names(d);
+    trace_.clear();
+    uint16_t h;
+    const pc::Bytes name = (d / "F.NEW").string();
+    ASSERT_EQ(dos_.create(name, h), 0);
+    ASSERT_EQ(write_bytes(dos_, h, "NEWFILE"), 0);
+    ASSERT_EQ(dos_.close(h), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "F.NEW")));
+    EXPECT_EQ(read_host(d / "F.NEW"), "NEWFILE");
+    EXPECT_EQ(read_host(d / "F.FNT"), "FONTX2 the font");
+    for (const auto& [file, bytes] : c.untouched) EXPECT_EQ(read_host(d / file), bytes) << file;
+    EXPECT_FALSE(fs::exists(d / "elsewhere/made.txt"));
+    auto expected = before;
+    if (std::find(expected.begin(), expected.end(), "F.NEW") == expected.end())
+      expected.push_back("F.NEW");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(d), expected) << "a temporary file was left";
+    EXPECT_EQ(trace_, (std::vector<std::string>{"create " + name, "write " + name + " 0 7",
+                                                "close " + name}));
+    fs::remove_all(d);
+  }
+}
+
+// The rebuild's way: create, close, open again for writing, write, close. The previous file
+// stays at the name until the new one is closed complete.
+TEST_F(DosTest, CreatedFileReopenedForWritingIsPutInPlaceWhenClosed) {
+  write_host(host("F.NEW"), "OLDER");
+  uint16_t h;
+  ASSERT_EQ(dos_.create(path("F.NEW"), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(read_host(host("F.NEW")), "OLDER");
+  ASSERT_EQ(dos_.open(path("F.NEW"), pc::Access::read_write, h), 0);
+  ASSERT_EQ(write_bytes(dos_, h, "NEW"), 0);
+  EXPECT_EQ(read_host(host("F.NEW")), "OLDER");
+  ASSERT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(read_host(host("F.NEW")), "NEW");
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"F.NEW"}));
+
+  // Created and closed empty: the name holds an empty file for any other look at it.
+  ASSERT_EQ(dos_.create(path("E.NEW"), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  uint8_t attribute = 0xFF;
+  EXPECT_EQ(dos_.find_first(path("E.NEW"), 0x16, attribute), 0);
+  EXPECT_EQ(fs::file_size(host("E.NEW")), 0u);
+  ASSERT_EQ(dos_.create(path("G.NEW"), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  dos_.close_all();
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"E.NEW", "F.NEW", "G.NEW"}));
+  const std::string f = path("F.NEW");
+  EXPECT_EQ(std::vector<std::string>(trace_.begin(), trace_.begin() + 5),
+            (std::vector<std::string>{"create " + f, "close " + f, "open " + f + " rw",
+                                      "write " + f + " 0 3", "close " + f}));
+}
+
+TEST_F(DosTest, FailedWriteToANewFileRemovesItAndKeepsTheOlder) {
+  write_host(host("F.NEW"), "OLDER");
+  uint16_t h;
+  {
+    FileSizeLimit limit(4);
+    ASSERT_EQ(dos_.create(path("F.NEW"), h), 0);
+    ASSERT_EQ(dos_.close(h), 0);
+    ASSERT_EQ(dos_.open(path("F.NEW"), pc::Access::read_write, h), 0);
+    EXPECT_EQ(write_bytes(dos_, h, "NEWFILE"), pc::kDiskFull);
+    EXPECT_EQ(write_bytes(dos_, h, "X"), pc::kDiskFull);
+  }
+  EXPECT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"F.NEW"}));
+  EXPECT_EQ(read_host(host("F.NEW")), "OLDER");
+  // Also when the program ends instead of closing it.
+  {
+    FileSizeLimit limit(0);
+    ASSERT_EQ(dos_.create(path("G.NEW"), h), 0);
+    EXPECT_EQ(write_bytes(dos_, h, "NEWFILE"), pc::kDiskFull);
+  }
+  dos_.close_all();
+  EXPECT_EQ(names(dir_), (std::vector<std::string>{"F.NEW"}));
+}
+
+// An existing file opened for writing is written only while it is still the file at its
+// name, at its length at open.
+struct ChangedUnderneath {
+  const char* name;
+  std::function<void(const fs::path& file)> change;
+  int code;
+};
+
+TEST_F(DosTest, InPlaceWriteOnlyToTheNamedFileAtItsLength) {
+  const std::vector<ChangedUnderneath> cases = {
+      {"unchanged", [](const fs::path&) {}, 0},
+      {"truncated", [](const fs::path& f) { fs::resize_file(f, 4); }, pc::kPermissionDenied},
+      {"grown", [](const fs::path& f) { fs::resize_file(f, 20); }, pc::kPermissionDenied},
+      {"deleted", [](const fs::path& f) { fs::remove(f); }, pc::kPermissionDenied},
+      {"replaced",
+       [this](const fs::path& f) {
+         write_host(f.string() + ".tmp", "ANOTHER ONE");
+         fs::rename(f.string() + ".tmp", f);
+       },
+       pc::kPermissionDenied},
+      {"its folder moved",
+       [](const fs::path& f) { fs::rename(f.parent_path(), f.parent_path().string() + "-moved"); },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / "case";
+    fs::create_directory(d);
+    write_host(d / "F.FNT", "0123456789");
+    uint16_t h;
+    ASSERT_EQ(dos_.open((d / "F.FNT").string(), pc::Access::read_write, h), 0);
+    ASSERT_EQ(write_bytes(dos_, h, "AB"), 0);  // its own writes keep it the same file
+    c.change(d / "F.FNT");
+    ASSERT_EQ(dos_.seek(h, 8), 0);
+    EXPECT_EQ(write_bytes(dos_, h, "XY"), c.code);
+    dos_.close(h);
+    if (c.code != 0 && fs::exists(d / "F.FNT")) {
+      const std::string now = read_host(d / "F.FNT");
+      EXPECT_EQ(now.find("XY"), std::string::npos) << now;
+      EXPECT_LE(now.size(), 20u);
+    }
+    if (c.code == 0) {
+      const fs::path where = fs::exists(d) ? d : fs::path(d.string() + "-moved");
+      EXPECT_EQ(read_host(where / "F.FNT"), "AB234567XY");
+      fs::remove_all(where);
+    }
+    fs::remove_all(d);
+  }
+}
+
+// The read-only attribute says whether this process may write the file, not only whether
+// its owner may: a root-owned 644 file seen by another user.
+TEST_F(DosTest, ReadOnlyAttributeForAFileThisUserCannotWrite) {
+  if (geteuid() != 0) {
+    if (access("/etc/passwd", W_OK) == 0) GTEST_SKIP() << "no file this user cannot write";
+    uint8_t attribute = 0;
+    ASSERT_EQ(dos_.find_first("/etc/passwd", 0x16, attribute), 0);
+    EXPECT_EQ(attribute, pc::kAttrReadOnly);
+    uint16_t h;
+    EXPECT_EQ(dos_.open("/etc/passwd", pc::Access::read_write, h), pc::kPathFileAccessError);
+    return;
+  }
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  write_host(host("ROOT.FNT"), "FONTX2");
+  fs::permissions(host("ROOT.FNT"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const pc::Bytes name = path("ROOT.FNT");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    pc::Pc other;
+    uint8_t attribute = 0;
+    uint16_t h;
+    const bool ok = other.dos.find_first(name, 0x16, attribute) == 0 &&
+                    attribute == pc::kAttrReadOnly &&
+                    other.dos.open(name, pc::Access::read_write, h) == pc::kPathFileAccessError &&
+                    other.dos.open(name, pc::Access::read, h) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Root itself may write it: no read-only attribute.
+  uint8_t attribute = 0xFF;
+  ASSERT_EQ(dos_.find_first(name, 0x16, attribute), 0);
+  EXPECT_EQ(attribute, 0);
+}
+
+// Only files and folders are DOS files: a FIFO, socket or device is not found, and opening
+// one never waits.
+TEST_F(DosTest, FifoAndDevicesAreNotFound) {
+  ASSERT_EQ(mkfifo(host("FIFO.FNT").c_str(), 0644), 0);
+  uint16_t h;
+  uint8_t attribute;
+  EXPECT_EQ(dos_.find_first(path("FIFO.FNT"), 0x16, attribute), pc::kFileNotFound);
+  EXPECT_EQ(dos_.open(path("FIFO.FNT"), pc::Access::read, h), pc::kFileNotFound);
+  EXPECT_EQ(dos_.open(path("FIFO.FNT"), pc::Access::read_write, h), pc::kFileNotFound);
+  EXPECT_EQ(dos_.find_first("/dev/zero", 0x16, attribute), pc::kFileNotFound);
+  EXPECT_EQ(dos_.open_count(), 0u);
+  EXPECT_TRUE(trace_.empty());
+}
+
+// The files in memory give DOS the same answers as the host's file system.
+TEST(DosFiles, MemoryAndHostAnswerAlike) {
+  const std::string dir = kdjtest::temp_dir().string();
+  auto memory = std::make_shared<pc::MemoryFiles>();
+  memory->make_folder(dir);
+  memory->make_folder(dir + "/SUB");
+  memory->put(dir + "/F.FNT", "FONTX2");
+  memory->put(dir + "/RO.FNT", "FONTX2", 0444);
+  memory->put(dir + "/PLAIN", "x");
+  fs::create_directory(dir + "/SUB");
+  std::ofstream(dir + "/F.FNT") << "FONTX2";
+  std::ofstream(dir + "/RO.FNT") << "FONTX2";
+  fs::permissions(dir + "/RO.FNT", fs::perms::owner_read);
+  std::ofstream(dir + "/PLAIN") << "x";
+
+  // Each step's result on a machine, as text.
+  auto answers = [&](std::shared_ptr<pc::HostFiles> files) {
+    pc::PcConfig config;
+    config.dos.files = std::move(files);
+    pc::Pc machine(config);
+    pc::Dos& dos = machine.dos;
+    std::vector<std::string> trace;
+    machine.trace.sink = [&](const std::string& line) { trace.push_back(line); };
+    std::vector<int> codes;
+    uint16_t h = 0;
+    uint8_t attribute = 0;
+    for (const char* name : {"/NONE.FNT", "/NODIR/X.FNT", "/PLAIN/X.FNT", "/SUB", "/F.FNT"})
+      codes.push_back(dos.open(dir + name, pc::Access::read, h));
+    dos.close(h);
+    for (const char* name : {"/RO.FNT", "/SUB", "/F.FNT"}) {
+      codes.push_back(dos.open(dir + name, pc::Access::read_write, h));
+      codes.push_back(dos.find_first(dir + name, 0x16, attribute));
+      codes.push_back(attribute);
+    }
+    codes.push_back(dos.find_first(dir + "/SUB", 0x06, attribute));
+    codes.push_back(write_bytes(dos, h, "AB"));
+    uint8_t buffer[8];
+    uint32_t got = 0;
+    codes.push_back(dos.seek(h, 4));
+    codes.push_back(dos.read(h, buffer, 8, got));
+    codes.push_back(static_cast<int>(got));
+    uint32_t length = 0;
+    codes.push_back(dos.length(h, length));
+    codes.push_back(static_cast<int>(length));
+    dos.close(h);
+    for (const char* name : {"/NODIR/N.NEW", "/SUB", "/RO.FNT", "/N.NEW"})
+      codes.push_back(dos.create(dir + name, h));
+    codes.push_back(write_bytes(dos, h, "NEW"));
+    codes.push_back(dos.close(h));
+    codes.push_back(dos.find_first(dir + "/N.NEW", 0x16, attribute));
+    std::string text;
+    for (int c : codes) text += std::to_string(c) + " ";
+    for (const auto& line : trace) text += "\n" + line;
+    return text;
+  };
+  const std::string on_host = answers(std::make_shared<pc::PosixFiles>());
+  EXPECT_EQ(answers(memory), on_host);
+  EXPECT_EQ(on_host.substr(0, on_host.find('\n')),
+            "53 76 76 75 0 75 0 1 75 0 16 0 0 0 53 0 0 0 2 0 6 76 75 70 0 0 0 0 ");
+  std::string bytes;
+  ASSERT_TRUE(memory->get(dir + "/F.FNT", bytes));
+  EXPECT_EQ(bytes, "ABNTX2");
+  ASSERT_TRUE(memory->get(dir + "/N.NEW", bytes));
+  EXPECT_EQ(bytes, "NEW");
+  EXPECT_EQ(memory->names().size(), 4u);  // no temporary file left
+  fs::remove_all(dir);
+}
+
+// Host calls, counted, over files in memory.
+class CountedFiles final : public pc::HostFiles {
+ public:
+  pc::MemoryFiles files;
+  int reads = 0, writes = 0;
+  int open(const std::string& path, int flags, uint32_t mode) override {
+    return files.open(path, flags, mode);
+  }
+  int close(int fd) override { return files.close(fd); }
+  int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override {
+    ++reads;
+    return files.read_at(fd, buffer, n, offset);
+  }
+  int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override {
+    ++writes;
+    return files.write_at(fd, data, n, offset);
+  }
+  int fstat(int fd, pc::HostStat& st) override { return files.fstat(fd, st); }
+  int stat(const std::string& path, pc::HostStat& st) override { return files.stat(path, st); }
+  int lstat(const std::string& path, pc::HostStat& st) override { return files.lstat(path, st); }
+  int rename(const std::string& from, const std::string& to) override {
+    return files.rename(from, to);
+  }
+  int unlink(const std::string& path) override { return files.unlink(path); }
+  int fchmod(int fd, uint32_t mode) override { return files.fchmod(fd, mode); }
+  bool may_write(const std::string& path) override { return files.may_write(path); }
+};
+
+// As DOS's buffers: reads are read ahead and a new file's writes gathered, while a write to
+// an existing file is on the disk when the write returns.
+TEST(DosFiles, BuffersReadsAndNewFilesWritesButNotTheFonts) {
+  auto counted = std::make_shared<CountedFiles>();
+  std::string font;
+  for (int i = 0; i < 100000; ++i) font += static_cast<char>(i * 7);
+  counted->files.put("F.FNT", font);
+  pc::PcConfig config;
+  config.dos.files = counted;
+  pc::Pc machine(config);
+  pc::Dos& dos = machine.dos;
+  uint16_t in = 0, out = 0;
+  ASSERT_EQ(dos.open("F.FNT", pc::Access::read_write, in), 0);
+  ASSERT_EQ(dos.create("F.NEW", out), 0);
+  ASSERT_EQ(dos.close(out), 0);
+  ASSERT_EQ(dos.open("F.NEW", pc::Access::read_write, out), 0);
+  std::string copied;
+  for (uint32_t at = 0; at < font.size(); at += 72) {
+    uint8_t glyph[72];
+    uint32_t got = 0;
+    ASSERT_EQ(dos.seek(in, at), 0);
+    ASSERT_EQ(dos.read(in, glyph, 72, got), 0);
+    ASSERT_EQ(got, std::min<uint32_t>(72, static_cast<uint32_t>(font.size() - at)));
+    ASSERT_EQ(dos.write(out, glyph, got), 0);
+    copied.append(reinterpret_cast<char*>(glyph), got);
+  }
+  EXPECT_EQ(copied, font);
+  EXPECT_LE(counted->reads, 3);
+  EXPECT_LE(counted->writes, 2);
+  ASSERT_EQ(dos.close(out), 0);
+  std::string bytes;
+  ASSERT_TRUE(counted->files.get("F.NEW", bytes));
+  EXPECT_EQ(bytes, font);
+
+  // In place: on the disk at once, and read back as written.
+  const int writes = counted->writes;
+  ASSERT_EQ(dos.seek(in, 10), 0);
+  ASSERT_EQ(write_bytes(dos, in, "XYZ"), 0);
+  EXPECT_EQ(counted->writes, writes + 1);
+  ASSERT_TRUE(counted->files.get("F.FNT", bytes));
+  EXPECT_EQ(bytes.substr(10, 3), "XYZ");
+  uint8_t back[5];
+  uint32_t got = 0;
+  ASSERT_EQ(dos.seek(in, 9), 0);
+  ASSERT_EQ(dos.read(in, back, 5, got), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 5), font.substr(9, 1) + "XYZ" + font[13]);
+}
+
+// A gathered write that fails when written out fails as a write: at the call that wrote it
+// out or at the close, and the new file goes.
+TEST(DosFiles, FailedWriteOutOfGatheredWritesIsAFailedWrite) {
+  for (size_t capacity : {size_t{100}, size_t{5000}, size_t{600000}}) {
+    SCOPED_TRACE(capacity);
+    auto memory = std::make_shared<pc::MemoryFiles>();
+    memory->put("F.NEW", "OLDER");
+    memory->capacity = capacity;
+    pc::PcConfig config;
+    config.dos.files = memory;
+    pc::Pc machine(config);
+    uint16_t h = 0;
+    ASSERT_EQ(machine.dos.create("F.NEW", h), 0);
+    int code = 0, writes = 0;
+    const std::string glyph(72, 'g');
+    while (code == 0 && writes < 10000) {
+      code = write_bytes(machine.dos, h, glyph);
+      ++writes;
+    }
+    const int at_close = machine.dos.close(h);
+    EXPECT_EQ(code == 0 ? at_close : code, pc::kDiskFull);
+    if (code != 0) {
+      EXPECT_EQ(at_close, 0);
+    }
+    std::string bytes;
+    ASSERT_TRUE(memory->get("F.NEW", bytes));
+    EXPECT_EQ(bytes, "OLDER");
+    EXPECT_EQ(memory->names(), (std::vector<std::string>{"F.NEW"}));
+  }
 }

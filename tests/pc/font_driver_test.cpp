@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -331,6 +332,26 @@ TEST(FontDriverList, FirstListedFileThatOffersTheSizeWins) {
   ASSERT_NE(r24, nullptr);
   EXPECT_EQ(read(*r16, 0x82A0), bytes_of(fixture_glyph(0x82A0, 32)));
   EXPECT_EQ(read(*r24, 0x82A0), bytes_of(fixture_glyph(0x82A0, 72)));
+}
+
+// A FIFO or device listed as a font is passed over with a warning; start-up never waits.
+TEST(FontDriverList, FifoAndDeviceAreSkippedWithAWarning) {
+  TempDir dir;
+  std::string kanji = dir.write("K16.FNT", fontx_double(16, 16, {{0x82A0, 0x82A0}}));
+  const std::string fifo = (fs::path(kanji).parent_path() / "FIFO.FNT").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  pc::FontDriver driver(fifo + ":/dev/zero:" + kanji);
+  std::string warnings;
+  driver.on_warning([&](const std::string& text) { warnings += text; });
+  pc::FontReader* r16 = query(driver, kDouble, 16, 16);
+  ASSERT_NE(r16, nullptr);
+  EXPECT_EQ(read(*r16, 0x82A0), bytes_of(fixture_glyph(0x82A0, 32)));
+  EXPECT_EQ(warnings, "kdj: KDJ_FONTS: " + fifo +
+                          " is not a regular file; skipped\n"
+                          "kdj: KDJ_FONTS: /dev/zero is not a regular file; skipped\n");
+  // Each file is looked at once.
+  EXPECT_EQ(query(driver, kSingle, 8, 16), nullptr);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2);
 }
 
 // Real FONTX2 files are often inconsistent; each of these cases comes from a converter.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "startup/entry.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
@@ -42,6 +44,7 @@ void make_fixtures(const std::filesystem::path& dir) {
   write_file(dir / "W25.FNT", fontx2_single("WIDE", 25, 16));
   write_file(dir / "RO.FNT", font);
   ::chmod((dir / "RO.FNT").c_str(), 0444);
+  ::mkfifo((dir / "FIFO.FNT").c_str(), 0644);
 }
 
 // The trace of a run that opens `file`, sets mode 74h and ends from the table.
@@ -86,6 +89,9 @@ TEST(CommandLine, Runs) {
       {"directory", "sub", {}, kMessage10, {kBeep, "exit 0"}},
       {"missing", "NONE.FNT", {}, kMessage8, {kBeep, "exit 0"}},
       {"name taken as typed", "LOWER.FNT", {}, kMessage8, {kBeep, "exit 0"}},
+      // Only files are fonts: the rest is not found, and never waited on.
+      {"FIFO", "FIFO.FNT", {}, kMessage8, {kBeep, "exit 0"}},
+      {"device", "/dev/zero", {}, kMessage8, {kBeep, "exit 0"}},
       {"empty file",
        "EMPTY.FNT",
        {},
@@ -161,6 +167,30 @@ TEST(CommandLine, Runs) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(events(r), c.trace);
   }
+}
+
+// A FIFO in the font list is passed over with a word on standard error; start-up goes on.
+TEST(CommandLine, FifoInTheFontListIsSkippedWithAWarning) {
+  auto dir = temp_dir();
+  make_fixtures(dir);
+  write_file(dir / "ANK16.FNT", fontx2_single("ANK16", 8, 16));
+  write_file(dir / "KNJ16.FNT", fontx2_double("KNJ16", 16, 16, {{0x8140, 0x84BE}}));
+  const std::string fifo = (dir / "FIFO.FNT").string();
+  const char* old = std::getenv("KDJ_FONTS");
+  const std::string saved = old ? old : "";
+  const std::string list =
+      fifo + ":" + (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string();
+  setenv("KDJ_FONTS", list.c_str(), 1);
+  ReplayResult r = run_replay(kEndScript, "F.FNT", {}, dir);
+  if (old) {
+    setenv("KDJ_FONTS", saved.c_str(), 1);
+  } else {
+    unsetenv("KDJ_FONTS");
+  }
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "kdj: KDJ_FONTS: " + fifo + " is not a regular file; skipped\n");
+  EXPECT_EQ(events(r), normal_run("F.FNT", with_ime({"mode-set 74"})));
 }
 
 TEST(CommandLine, TheFontFileIsNeverChangedByStartUpOrExit) {

@@ -1,0 +1,275 @@
+#include "pc/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+void describe_stat(const struct stat& s, HostStat& st) {
+  st.device = static_cast<uint64_t>(s.st_dev);
+  st.inode = static_cast<uint64_t>(s.st_ino);
+  st.size = static_cast<int64_t>(s.st_size);
+  st.mode = static_cast<uint32_t>(s.st_mode);
+  st.links = static_cast<uint64_t>(s.st_nlink);
+}
+
+std::string parent_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+// --- The real file system ---
+
+int PosixFiles::open(const std::string& path, int flags, uint32_t mode) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, static_cast<mode_t>(mode));
+  if (fd < 0) return -errno;
+  // Only the open was not to wait; reads and writes of a regular file wait as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int PosixFiles::close(int fd) {
+  return ::close(fd) == 0 ? 0 : -errno;
+}
+
+int64_t PosixFiles::read_at(int fd, void* buffer, size_t n, int64_t offset) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, static_cast<char*>(buffer) + got, n - got,
+                              static_cast<off_t>(offset + static_cast<int64_t>(got)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -errno;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(got);
+}
+
+int64_t PosixFiles::write_at(int fd, const void* data, size_t n, int64_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pwrite(fd, static_cast<const char*>(data) + done, n - done,
+                               static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -errno;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int PosixFiles::fstat(int fd, HostStat& st) {
+  struct stat s;
+  if (::fstat(fd, &s) != 0) return -errno;
+  describe_stat(s, st);
+  return 0;
+}
+
+int PosixFiles::stat(const std::string& path, HostStat& st) {
+  struct stat s;
+  if (::stat(path.c_str(), &s) != 0) return -errno;
+  describe_stat(s, st);
+  return 0;
+}
+
+int PosixFiles::lstat(const std::string& path, HostStat& st) {
+  struct stat s;
+  if (::lstat(path.c_str(), &s) != 0) return -errno;
+  describe_stat(s, st);
+  return 0;
+}
+
+int PosixFiles::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
+}
+
+int PosixFiles::unlink(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : -errno;
+}
+
+int PosixFiles::fchmod(int fd, uint32_t mode) {
+  return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : -errno;
+}
+
+bool PosixFiles::may_write(const std::string& path) {
+  struct statvfs vfs;
+  if (::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return false;
+#if defined(AT_EACCESS) && !defined(__EMSCRIPTEN__)
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+#else
+  return ::access(path.c_str(), W_OK) == 0;
+#endif
+}
+
+// --- Files in memory ---
+
+void MemoryFiles::put(const std::string& path, std::string bytes, uint32_t permissions) {
+  auto node = std::make_shared<Node>();
+  node->data = std::move(bytes);
+  node->permissions = permissions & 07777;
+  node->inode = next_inode_++;
+  node->links = 1;
+  auto& at = files_[path];
+  if (at) --at->links;
+  at = std::move(node);
+}
+
+bool MemoryFiles::get(const std::string& path, std::string& bytes) const {
+  const auto it = files_.find(path);
+  if (it == files_.end()) return false;
+  bytes = it->second->data;
+  return true;
+}
+
+void MemoryFiles::make_folder(const std::string& path) {
+  folders_.insert(path);
+}
+
+std::vector<std::string> MemoryFiles::names() const {
+  std::vector<std::string> n;
+  for (const auto& [name, node] : files_) n.push_back(name);
+  return n;
+}
+
+bool MemoryFiles::is_folder(const std::string& path) const {
+  return path.empty() || path == "." || path == "/" || folders_.count(path) != 0;
+}
+
+int MemoryFiles::parent_error(const std::string& path) const {
+  const std::string parent = parent_of(path);
+  if (is_folder(parent)) return 0;
+  return files_.count(parent) ? -ENOTDIR : -ENOENT;
+}
+
+void MemoryFiles::describe(const Node& node, HostStat& st) const {
+  st.device = 1;
+  st.inode = node.inode;
+  st.size = static_cast<int64_t>(node.data.size());
+  st.mode = S_IFREG | node.permissions;
+  st.links = node.links;
+}
+
+size_t MemoryFiles::used() const {
+  size_t total = 0;
+  for (const auto& [name, node] : files_) total += node->data.size();
+  for (const auto& [fd, o] : open_)
+    if (o.node->links == 0) total += o.node->data.size();
+  return total;
+}
+
+int MemoryFiles::open(const std::string& path, int flags, uint32_t mode) {
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (is_folder(path)) return writing ? -EISDIR : -EACCES;
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    if (!(flags & O_CREAT)) return parent_error(path) ? parent_error(path) : -ENOENT;
+    if (int e = parent_error(path)) return e;
+    if (read_only) return -EROFS;
+    put(path, {}, mode);
+    it = files_.find(path);
+  } else {
+    if ((flags & O_CREAT) && (flags & O_EXCL)) return -EEXIST;
+    if (writing && read_only) return -EROFS;
+    if (writing && !(it->second->permissions & S_IWUSR)) return -EACCES;
+    if (flags & O_TRUNC) it->second->data.clear();
+  }
+  const int fd = next_fd_++;
+  open_[fd] = Open{it->second, writing};
+  return fd;
+}
+
+int MemoryFiles::close(int fd) {
+  return open_.erase(fd) ? 0 : -EBADF;
+}
+
+int64_t MemoryFiles::read_at(int fd, void* buffer, size_t n, int64_t offset) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return -EBADF;
+  const std::string& data = it->second.node->data;
+  if (offset < 0) return -EINVAL;
+  if (static_cast<uint64_t>(offset) >= data.size()) return 0;
+  const size_t got = std::min(n, data.size() - static_cast<size_t>(offset));
+  std::memcpy(buffer, data.data() + offset, got);
+  return static_cast<int64_t>(got);
+}
+
+int64_t MemoryFiles::write_at(int fd, const void* data, size_t n, int64_t offset) {
+  const auto it = open_.find(fd);
+  if (it == open_.end() || !it->second.writable) return -EBADF;
+  if (offset < 0) return -EINVAL;
+  std::string& bytes = it->second.node->data;
+  const size_t end = static_cast<size_t>(offset) + n;
+  if (end > bytes.size()) {
+    if (used() + (end - bytes.size()) > capacity) return -ENOSPC;
+    bytes.resize(end, '\0');
+  }
+  std::memcpy(bytes.data() + offset, data, n);
+  return static_cast<int64_t>(n);
+}
+
+int MemoryFiles::fstat(int fd, HostStat& st) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return -EBADF;
+  describe(*it->second.node, st);
+  return 0;
+}
+
+int MemoryFiles::stat(const std::string& path, HostStat& st) {
+  if (is_folder(path)) {
+    st = HostStat{1, 0, 0, S_IFDIR | 0755, 2};
+    return 0;
+  }
+  const auto it = files_.find(path);
+  if (it == files_.end()) return parent_error(path) ? parent_error(path) : -ENOENT;
+  describe(*it->second, st);
+  return 0;
+}
+
+int MemoryFiles::rename(const std::string& from, const std::string& to) {
+  const auto it = files_.find(from);
+  if (it == files_.end()) return -ENOENT;
+  if (is_folder(to)) return -EISDIR;
+  if (int e = parent_error(to)) return e;
+  if (read_only) return -EROFS;
+  auto node = it->second;
+  files_.erase(it);
+  auto& at = files_[to];
+  if (at) --at->links;
+  at = std::move(node);
+  return 0;
+}
+
+int MemoryFiles::unlink(const std::string& path) {
+  const auto it = files_.find(path);
+  if (it == files_.end()) return is_folder(path) ? -EISDIR : -ENOENT;
+  if (read_only) return -EROFS;
+  --it->second->links;
+  files_.erase(it);
+  return 0;
+}
+
+int MemoryFiles::fchmod(int fd, uint32_t mode) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return -EBADF;
+  it->second.node->permissions = mode & 07777;
+  return 0;
+}
+
+bool MemoryFiles::may_write(const std::string& path) {
+  const auto it = files_.find(path);
+  if (read_only) return false;
+  return it == files_.end() ? is_folder(path) : (it->second->permissions & S_IWUSR) != 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,112 @@
+// The host's files behind the emulated DOS: the few POSIX calls DOS needs, so that DOS can
+// run on the real file system (the default) or on files held in memory (tests, fuzzing).
+//
+// Each call returns a descriptor, a byte count or 0 on success, and -errno on failure, as
+// the host's own call would fail.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct HostStat {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0;
+  uint32_t mode = 0;  // S_IFREG, S_IFDIR, ... and the permission bits
+  uint64_t links = 0;
+};
+
+class HostFiles {
+ public:
+  virtual ~HostFiles() = default;
+  // flags: O_RDONLY or O_RDWR, with O_CREAT, O_EXCL, O_TRUNC, O_NOFOLLOW. Never waits: a
+  // FIFO opens at once (and is no regular file to fstat).
+  virtual int open(const std::string& path, int flags, uint32_t mode) = 0;
+  virtual int close(int fd) = 0;
+  // Up to n bytes at offset; fewer only at the end of the file.
+  virtual int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) = 0;
+  // All n bytes at offset, or a failure.
+  virtual int64_t write_at(int fd, const void* data, size_t n, int64_t offset) = 0;
+  virtual int fstat(int fd, HostStat& st) = 0;
+  virtual int stat(const std::string& path, HostStat& st) = 0;   // through links
+  virtual int lstat(const std::string& path, HostStat& st) = 0;  // of the name itself
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int unlink(const std::string& path) = 0;
+  virtual int fchmod(int fd, uint32_t mode) = 0;
+  // Whether this process may write the file: its file system is writable and the host
+  // lets this user write it.
+  virtual bool may_write(const std::string& path) = 0;
+};
+
+// The real file system.
+class PosixFiles final : public HostFiles {
+ public:
+  int open(const std::string& path, int flags, uint32_t mode) override;
+  int close(int fd) override;
+  int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override;
+  int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override;
+  int fstat(int fd, HostStat& st) override;
+  int stat(const std::string& path, HostStat& st) override;
+  int lstat(const std::string& path, HostStat& st) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int fchmod(int fd, uint32_t mode) override;
+  bool may_write(const std::string& path) override;
+};
+
+// Files and folders held in memory: regular files only, no links. A path names an entry as
+// written ("a/b" and "./a/b" are different names); "", "." and "/" are folders that always
+// exist, others are made with make_folder.
+class MemoryFiles final : public HostFiles {
+ public:
+  void put(const std::string& path, std::string bytes, uint32_t permissions = 0644);
+  // The bytes at a name; false when there is no file there.
+  bool get(const std::string& path, std::string& bytes) const;
+  void make_folder(const std::string& path);
+  std::vector<std::string> names() const;  // every file, sorted
+  // Every write and create fails with EROFS; no file may be written.
+  bool read_only = false;
+  // Writes that would make the files hold more than this many bytes fail with ENOSPC.
+  size_t capacity = SIZE_MAX;
+
+  int open(const std::string& path, int flags, uint32_t mode) override;
+  int close(int fd) override;
+  int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override;
+  int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override;
+  int fstat(int fd, HostStat& st) override;
+  int stat(const std::string& path, HostStat& st) override;
+  int lstat(const std::string& path, HostStat& st) override { return stat(path, st); }
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int fchmod(int fd, uint32_t mode) override;
+  bool may_write(const std::string& path) override;
+
+ private:
+  struct Node {
+    std::string data;
+    uint32_t permissions = 0644;
+    uint64_t inode = 0;
+    uint64_t links = 0;
+  };
+  struct Open {
+    std::shared_ptr<Node> node;
+    bool writable = false;
+  };
+  bool is_folder(const std::string& path) const;
+  int parent_error(const std::string& path) const;  // 0 when the parent is a folder
+  void describe(const Node& node, HostStat& st) const;
+  size_t used() const;
+
+  std::map<std::string, std::shared_ptr<Node>> files_;
+  std::set<std::string> folders_;
+  std::map<int, Open> open_;
+  int next_fd_ = 3;
+  uint64_t next_inode_ = 1;
+};
+
+}  // namespace pc
