@@ -24,6 +24,7 @@ struct BitmapFace {
   int pixel_size = 0;    // the cell height
   int ascent = 0, descent = 0;
   std::vector<BitmapGlyph> glyphs;
+  bool keeps_coding = false;  // the image of a FONTX2 file: a font made of it alone is coded alike
 };
 
 // Where a face's glyphs land on a cell: the face's own baseline, moved to keep the glyphs

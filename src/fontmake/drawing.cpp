@@ -178,7 +178,7 @@ std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
 
 Coding natural_coding(const CodedFace& face, bool unicode) {
   if (face.native == Coding::single_byte) return unicode ? Coding::unicode : Coding::single_byte;
-  if (unicode) return Coding::unicode;
+  if (unicode || (face.native == Coding::unicode && face.face.keeps_coding)) return Coding::unicode;
   if (face.native == Coding::shift_jis) return Coding::shift_jis;
   for (const Wanted& key : face.keys)
     if (key.sjis > 0xFF) return Coding::shift_jis;

@@ -44,7 +44,7 @@ std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);
 
 // The coding of a file made from the face alone: Unicode when asked, else the face's own;
 // a Unicode face (a BDF's ISO10646, a FONTX2 file coded in Unicode) gives Shift-JIS when it
-// has double-byte characters, else single-byte.
+// has double-byte characters, else single-byte, unless it keeps its coding (a sheet).
 Coding natural_coding(const CodedFace& face, bool unicode);
 
 // The cell of a face: its pixel size high, its most common advance among the codes wide.

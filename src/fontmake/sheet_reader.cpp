@@ -72,8 +72,7 @@ bool hex(const std::string& s, uint16_t& v) {
 }
 
 // The layout as describe() writes it; false when the text is not one.
-bool parse_layout(const std::string& text, fontx::SheetLayout& layout,
-                  std::vector<fontx::Block>& blocks, std::string& name) {
+bool parse_layout(const std::string& text, fontx::SheetLayout& layout) {
   std::istringstream in(text);
   std::string word;
   if (!(in >> word)) return false;
@@ -105,11 +104,11 @@ bool parse_layout(const std::string& text, fontx::SheetLayout& layout,
       // The 8 name bytes in hexadecimal, where the sheet carries them.
       std::string hex_name;
       if (!(in >> hex_name) || hex_name.size() != 16) return false;
-      name.clear();
+      layout.name.clear();
       for (size_t i = 0; i < 16; i += 2) {
         uint16_t byte;
         if (!hex(hex_name.substr(i, 2), byte)) return false;
-        name += static_cast<char>(byte);
+        layout.name += static_cast<char>(byte);
       }
       mode.clear();
     } else if (word == "rows" || word == "blocks") {
@@ -124,7 +123,8 @@ bool parse_layout(const std::string& text, fontx::SheetLayout& layout,
       if (dash == std::string::npos || !hex(word.substr(0, dash), b.first) ||
           !hex(word.substr(dash + 1), b.last) || b.last < b.first)
         return false;
-      blocks.push_back(b);
+      if (layout.blocks.size() == fontx::kMaxBlocks) return false;
+      layout.blocks.push_back(b);
     }
   }
   return layout.cell_width >= 1 && layout.cell_width <= 255 && layout.cell_height >= 1 &&
@@ -148,13 +148,11 @@ FaceReading read_sheet(std::string_view bytes) {
     return result;
   }
   fontx::SheetLayout layout;
-  std::vector<fontx::Block> blocks;
-  std::string name;
   if (header.layout.empty()) {
     result.error = "no \"kdj-font layout\" text: not a sheet kdj-font export wrote";
     return result;
   }
-  if (!parse_layout(header.layout, layout, blocks, name)) {
+  if (!parse_layout(header.layout, layout)) {
     result.error = "the \"kdj-font layout\" text is not one kdj-font writes: \"" +
                    header.layout.substr(0, 60) + "\"";
     return result;
@@ -203,14 +201,15 @@ FaceReading read_sheet(std::string_view bytes) {
                   : layout.kind == fontx::SheetKind::jis_grid  ? kShiftJisRegistry
                                                                : kUnicodeRegistry;
   face.pixel_size = face.ascent = layout.cell_height;
-  face.family = name;
+  face.family = layout.name;
+  face.keeps_coding = true;
   const int w = layout.cell_width, h = layout.cell_height;
   const size_t row_bytes = static_cast<size_t>((w + 7) / 8);
   for (int row = 0; row < static_cast<int>(layout.rows.size()); ++row) {
     for (int column = 0; column < layout.columns; ++column) {
       std::optional<uint16_t> code = layout.code_at(column, row);
       if (!code) continue;
-      if (!blocks.empty() && !in_blocks(blocks, *code)) continue;
+      if (!layout.blocks.empty() && !in_blocks(layout.blocks, *code)) continue;
       BitmapGlyph g;
       g.encoding = *code;
       g.advance = g.width = w;
@@ -225,7 +224,7 @@ FaceReading read_sheet(std::string_view bytes) {
             any = true;
           }
       // A Unicode sheet shows whole rows of 256 codes; its blank cells are no codes.
-      if (!any && blocks.empty() && layout.kind == fontx::SheetKind::unicode_rows) continue;
+      if (!any && layout.blocks.empty() && layout.kind == fontx::SheetKind::unicode_rows) continue;
       face.glyphs.push_back(std::move(g));
     }
   }

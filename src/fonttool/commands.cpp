@@ -9,6 +9,7 @@ const OptionSpec kOutput = {"output", 'o', "OUT", "the file to write"};
 const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it exists"};
 const OptionSpec kSize = {"size", 0, "WxH", "the cell, 1 to 255 dots each way"};
 const OptionSpec kCodes = {"codes", 0, "SPEC", "the codes to hold (see above)"};
+const OptionSpec kKeptCodes = {"codes", 0, "SPEC", "keep only these codes (as for new)"};
 const OptionSpec kText = {"text", 0, "FILE", "also the characters of a UTF-8 text (repeatable)"};
 const OptionSpec kUnicode = {"unicode", 0, nullptr, "double-byte codes are Unicode code points"};
 const OptionSpec kMap = {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"};
@@ -24,12 +25,16 @@ const char* const kNewDetails =
     "With --unicode the codes are Unicode (CP932, or JIS X 0208 with --map jis); runs are\n"
     "merged across the smallest gaps so that at most 255 blocks remain.\n";
 const char* const kConvertDetails =
-    "SRC: BDF or PCF (.pcf.gz): the cell is PIXEL_SIZE high and the glyphs' advance wide,\n"
-    "each glyph placed by its own box on the baseline (FONT_ASCENT), coded by its charset\n"
-    "(JISX0208, JISX0201, ISO8859-1, ISO10646). TrueType/OpenType: drawn at --size, needs\n"
-    "--codes. --raw WxH: a headerless file of 256 or 8836 glyphs. A PNG sheet of kdj-font\n"
-    "export. FONTX2: re-coded (--unicode), cut to --codes or --text, or merged: the first SRC\n"
-    "that holds a code wins. Without --codes every code of the SRC files is kept.\n";
+    "SRC: BDF or PCF (.pcf.gz): the cell is the font's line high (FONT_ASCENT +\n"
+    "FONT_DESCENT, else PIXEL_SIZE) and the glyphs' advance wide, each glyph placed by its\n"
+    "own box on the baseline, coded by its charset (JISX0208, JISX0201, ISO8859-1, ISO10646).\n"
+    "TrueType/OpenType: drawn at --size, needs --codes. --raw WxH: a headerless file of 256\n"
+    "or 8836 glyphs. A PNG sheet of kdj-font export (without --labels): it carries the\n"
+    "font's name, blocks and coding, so that a sound file comes back byte for byte.\n"
+    "FONTX2: re-coded, cut to --codes or --text, or merged: the first SRC that holds a code\n"
+    "wins. Unicode codes (ISO10646, a FONTX2 file coded in Unicode) become Shift-JIS unless\n"
+    "--unicode keeps them; --unicode also re-codes a Shift-JIS font. Without --codes every\n"
+    "code of the SRC files is kept. SPEC is as for new (kdj-font new --help).\n";
 
 }  // namespace
 
@@ -68,7 +73,10 @@ const std::vector<Command>& commands() {
        "BDF: JISX0201.1976-0 for single-byte files, JISX0208.1983-0 for Shift-JIS files,\n"
        "ISO10646-1 with --unicode (or when the file's codes are Unicode). Codes with no\n"
        "counterpart are left out and listed.\n"
-       "PNG: one bit a pixel, 16 codes a row (single-byte) or one JIS row of 94 codes a row.\n"
+       "PNG: one bit a pixel, 16 codes a row (single-byte), one JIS row of 94 codes a row\n"
+       "(Shift-JIS) or 256 codes a row (Unicode). The sheet carries its layout, the font's\n"
+       "name and blocks as PNG text (\"kdj-font layout\"); without --labels, kdj-font convert\n"
+       "reads it back into the same file.\n"
        "C: the file as a byte array; a file with errors is refused (repair it first).\n",
        {kOutput,
         kForce,
@@ -84,7 +92,7 @@ const std::vector<Command>& commands() {
         {"progmem", 0, nullptr, "C: PROGMEM after the array's name"}},
        export_command},
       {"new",
-       "new --size WxH --codes SPEC [--font FILE]... -o OUT",
+       "new --size WxH --codes SPEC [--text FILE]... [--font FILE]... -o OUT",
        "Make a font of a code space from the system's fonts",
        kNewDetails,
        {kOutput,
@@ -105,7 +113,7 @@ const std::vector<Command>& commands() {
        {kOutput,
         kForce,
         kSize,
-        kCodes,
+        kKeptCodes,
         kText,
         kUnicode,
         kMap,

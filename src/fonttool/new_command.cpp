@@ -10,7 +10,7 @@ namespace fonttool {
 int new_command(const Args& args, Context& context) {
   int width = 0, height = 0;
   if (!args.files.empty() || !args.has("output") || !args.has("size")) {
-    context.complain("", "new: usage: kdj-font new --size WxH --codes SPEC -o OUT");
+    context.complain("", "new: usage: kdj-font new --size WxH --codes SPEC [--text FILE] -o OUT");
     return kFailure;
   }
   if (!parse_size(args.get("size"), width, height)) {

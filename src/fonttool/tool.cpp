@@ -11,8 +11,9 @@ const OptionSpec kHelp = {"help", 'h', nullptr, "show this help"};
 
 std::string program_help() {
   std::string text =
-      "Usage: kdj-font COMMAND [OPTIONS] FILE...\n"
-      "Checks, repairs and exports FONTX2 bitmap fonts.\n\nCommands:\n";
+      "Usage: kdj-font COMMAND [OPTIONS] [FILE...]\n"
+      "Checks, repairs and exports FONTX2 bitmap fonts, and makes them from the system's\n"
+      "fonts (new) or from fonts of other formats (convert).\n\nCommands:\n";
   for (const Command& c : commands()) {
     std::string name = std::string("  ") + c.name;
     name.resize(12, ' ');

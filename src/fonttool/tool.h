@@ -1,4 +1,4 @@
-// kdj-font: check, repair and export FONTX2 files. The commands are rows of one table
+// kdj-font: check, repair, export and make FONTX2 files. The commands are rows of one table
 // (commands.cpp); each takes its options and files, writes reports to `out` and messages to
 // `err` ("kdj-font: FILE: what is wrong"), and returns the exit status. A new command is a
 // function in a file of its own, declared below, and one row of the table.

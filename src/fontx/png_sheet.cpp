@@ -158,6 +158,12 @@ std::string SheetLayout::describe() const {
   text += " cell " + std::to_string(cell_width) + "x" + std::to_string(cell_height) + " columns " +
           std::to_string(columns) + " rows";
   for (uint16_t r : rows) text += " " + hex(r, kind == SheetKind::single_byte ? 2 : 4);
+  if (!name.empty()) {
+    text += " name ";
+    for (char c : name) text += hex(static_cast<uint8_t>(c), 2);
+  }
+  if (!blocks.empty()) text += " blocks";
+  for (const Block& b : blocks) text += " " + hex(b.first, 4) + "-" + hex(b.last, 4);
   return text;
 }
 
@@ -165,6 +171,9 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
   SheetLayout l;
   l.cell_width = font.width;
   l.cell_height = font.height;
+  l.name = name_field(font.name);
+  // More blocks than a header counts come from a damaged file; its sheet is read by its lit cells.
+  if (font.blocks.size() <= kMaxBlocks) l.blocks = font.blocks;
   if (!font.double_byte()) {
     for (uint16_t r = 0; r < 256; r += 16) l.rows.push_back(r);
   } else if (!unicode_codes) {

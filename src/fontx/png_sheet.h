@@ -1,8 +1,9 @@
 // A PNG sheet of a font's glyphs: one bit a pixel, one cell a code, a one-dot gap around each
 // cell. Single-byte fonts take 16 codes a row (16 rows); Shift-JIS fonts one JIS row of 94
 // cells a row (94 rows, JIS rows 21h..7Eh); fonts coded in Unicode 256 codes a row, one row
-// for each high byte used. The layout is written into the PNG as text ("kdj-font layout") so
-// that the sheet can be read back.
+// for each high byte used. The layout is written into the PNG as text ("kdj-font layout"),
+// with the font's name and blocks, so that the sheet reads back into the very file:
+//   shift-jis cell 16x16 columns 94 rows 2121 ... 7E21 name 4A31362020202020 blocks 8140-817E ...
 #pragma once
 
 #include <cstdint>
@@ -22,12 +23,14 @@ struct SheetLayout {
   int columns = 16;
   std::vector<uint16_t> rows;           // the code of each row's first cell
   int cell_width = 0, cell_height = 0;  // the glyph size
+  std::string name;                     // the 8 name bytes, or empty when not known
+  std::vector<Block> blocks;            // a double-byte font's blocks (at most 255), or empty
 
   // The code of a cell, or nullopt (the JIS grid has no Shift-JIS code for some cells).
   std::optional<uint16_t> code_at(int column, int row) const;
   // The cell of a code, or nullopt when the sheet has no place for it.
   std::optional<std::pair<int, int>> cell_of(uint16_t code) const;
-  // The "kdj-font layout" text.
+  // The "kdj-font layout" text: the name in hexadecimal, the blocks as hexadecimal ranges.
   std::string describe() const;
 };
 

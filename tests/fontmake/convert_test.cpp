@@ -23,7 +23,6 @@ std::string made_font(const TempDir& dir, const std::string& name, const std::st
 
 struct RoundTrip {
   const char* font;  // a file of ../shared/fonts, or "" for a made 16x16 JIS X 0208 font
-  const char* name;  // the FONTX2 name, which a sheet does not carry
   std::vector<std::string> export_options, convert_options;
 };
 
@@ -40,8 +39,8 @@ TEST_P(RoundTrips, ExportThenConvertGivesTheSameFile) {
   exporting.insert(exporting.end(), c.export_options.begin(), c.export_options.end());
   Outcome exported = kdj_font(exporting);
   ASSERT_EQ(exported.status, 0) << exported.err;
-  std::vector<std::string> converting = {
-      "convert", dir.path("sheet." + format), "-o", dir.path("BACK.FNT"), "--name", c.name};
+  std::vector<std::string> converting = {"convert", dir.path("sheet." + format), "-o",
+                                         dir.path("BACK.FNT")};
   converting.insert(converting.end(), c.convert_options.begin(), c.convert_options.end());
   Outcome converted = kdj_font(converting);
   ASSERT_EQ(converted.status, 0) << converted.err;
@@ -49,16 +48,39 @@ TEST_P(RoundTrips, ExportThenConvertGivesTheSameFile) {
   EXPECT_TRUE(slurp(dir.path("BACK.FNT")) == slurp(source)) << converted.out;
 }
 
+// A sheet carries the font's name, blocks and coding: single-byte, Shift-JIS (the full grid
+// and partial blocks) and Unicode-coded fonts come back without options. A BDF's Unicode
+// codes become Shift-JIS unless --unicode keeps them.
 INSTANTIATE_TEST_SUITE_P(
     Formats, RoundTrips,
-    testing::Values(RoundTrip{"", "J16", {"--format", "bdf"}, {}},
-                    RoundTrip{"", "J16", {"--format", "png"}, {"--codes", "jis0208"}},
-                    RoundTrip{"ILGZ16XB.FNT", "ILGZ16XB", {"--format", "bdf"}, {"--codes", "grid"}},
-                    RoundTrip{"ILGZ24XB.FNT", "ILGZ24XB", {"--format", "png", "--scale", "3"}, {}},
-                    RoundTrip{"font6x8.fnt", "glcdfont", {"--format", "png"}, {}},
-                    RoundTrip{"font6x8.fnt", "glcdfont", {"--format", "bdf"}, {}},
-                    RoundTrip{"ILGH24XB.FNT", "ILGH24XB", {"--format", "png", "--invert"}, {}},
-                    RoundTrip{"MDA_9x14.fnt", "PxPlus I", {"--format", "bdf"}, {"--unicode"}}));
+    testing::Values(RoundTrip{"", {"--format", "bdf"}, {}}, RoundTrip{"", {"--format", "png"}, {}},
+                    RoundTrip{"ILGZ16XB.FNT", {"--format", "bdf"}, {"--codes", "grid"}},
+                    RoundTrip{"ILGZ24XB.FNT", {"--format", "png", "--scale", "3"}, {}},
+                    RoundTrip{"font6x8.fnt", {"--format", "png"}, {}},
+                    RoundTrip{"font6x8.fnt", {"--format", "bdf"}, {}},
+                    RoundTrip{"ILGH24XB.FNT", {"--format", "png", "--invert"}, {}},
+                    RoundTrip{"MDA_9x14.fnt", {"--format", "png"}, {}},
+                    RoundTrip{"ib8x8u.fnt", {"--format", "png", "--scale", "2"}, {}},
+                    RoundTrip{"MDA_9x14.fnt", {"--format", "bdf"}, {"--unicode"}}));
+
+// Options still apply to a sheet: it is cut and named as the file it was made from would be.
+TEST(ConvertSheet, CodesAndNameApplyAsToTheFontItself) {
+  TempDir dir;
+  std::string source = shared_font("ILGZ16XB.FNT").string();
+  ASSERT_FALSE(source.empty());
+  Outcome exported = kdj_font({"export", source, "-o", dir.path("sheet.png")});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  for (const std::string& from : {source, dir.path("sheet.png")}) {
+    Outcome cut = kdj_font({"convert", from, "--codes", "level1,8140-81FC", "--name", "CUT", "-o",
+                            dir.path(from == source ? "A.FNT" : "B.FNT")});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+  }
+  expect_sound(dir.path("B.FNT"));
+  FontxView b(slurp(dir.path("B.FNT")));
+  EXPECT_EQ(b.name, "CUT     ");
+  EXPECT_EQ(b.codes().front(), 0x8140);
+  EXPECT_TRUE(slurp(dir.path("A.FNT")) == slurp(dir.path("B.FNT")));
+}
 
 // A BDF font written from glyphs, each in a full-cell box or in the tight box of its dots, as
 // otf2bdf writes them. The baseline is `descent` dots above the cell's foot.

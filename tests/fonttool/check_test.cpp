@@ -323,8 +323,10 @@ TEST(Check, UsageErrorsAndHelp) {
   EXPECT_NE(r.err.find("Usage: kdj-font COMMAND"), std::string::npos);
   r = kdj_font({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* c : {"check", "info", "repair", "export"})
+  for (const char* c : {"check", "info", "repair", "export", "new", "convert"}) {
     EXPECT_NE(r.out.find(std::string("\n  ") + c + " "), std::string::npos) << c;
+    EXPECT_EQ(kdj_font({c, "--help"}).status, 0) << c;
+  }
   r = kdj_font({"export", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--descent N"), std::string::npos);

@@ -336,7 +336,9 @@ TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
   EXPECT_EQ(s.depth, 1);
   EXPECT_EQ(s.width, 16 * 7 + 1);
   EXPECT_EQ(s.height, 16 * 9 + 1);
-  EXPECT_EQ(s.layout.substr(0, 34), "single-byte cell 6x8 columns 16 ro");
+  EXPECT_EQ(s.layout,
+            "single-byte cell 6x8 columns 16 rows 00 10 20 30 40 50 60 70 80 90 A0 B0 C0 D0 E0 "
+            "F0 name 5320202020202020");
   const FontxView sv(single);
   for (uint16_t code : {0, 0x41, 0xB1, 0xFF})
     EXPECT_EQ(cell(s, code % 16, code / 16, 6, 8, 1), sv.glyph(code)) << code;
@@ -348,6 +350,10 @@ TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
   Image d = decode((dir / "d.png").string());
   EXPECT_EQ(d.width, (94 * 17 + 1) * 2);
   EXPECT_EQ(d.height, (94 * 17 + 1) * 2);
+  EXPECT_TRUE(d.layout.starts_with("shift-jis cell 16x16 columns 94 rows 2121 2221 ")) << d.layout;
+  EXPECT_TRUE(
+      d.layout.ends_with(" 7E21 name 4420202020202020 blocks 8140-817E 82A0-82A0 EAA4-EAA4"))
+      << d.layout;
   const FontxView dv(sjis);
   // 8140 is JIS 2121 (row 0, cell 0), 82A0 JIS 2422, EAA4 JIS 7426.
   EXPECT_EQ(cell(d, 0, 0, 16, 16, 2, 0, 0, 1), dv.glyph(0x8140));
@@ -365,7 +371,9 @@ TEST(ExportPng, UnicodeCodedFontsTakeARowForEachHighByte) {
   Outcome r = kdj_font({"export", (dir / "u.fnt").string(), "-o", (dir / "u.png").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   Image u = decode((dir / "u.png").string());
-  EXPECT_EQ(u.layout, "unicode cell 8x8 columns 256 rows 0000 3000");
+  EXPECT_EQ(u.layout,
+            "unicode cell 8x8 columns 256 rows 0000 3000 name 5520202020202020 "
+            "blocks 0020-007E 3041-3042");
   EXPECT_EQ(u.width, 256 * 9 + 1);
   EXPECT_EQ(u.height, 2 * 9 + 1);
   const FontxView view(font);
