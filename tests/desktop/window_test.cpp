@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -87,8 +88,11 @@ class Child {
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+  // A termination signal first, so that an X server removes its lock file and socket.
   ~Child() {
-    if (running()) {
+    if (!running()) return;
+    kill(pid_, SIGTERM);
+    if (!wait(2s)) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -121,6 +125,13 @@ pid_t lock_owner(const std::string& lock) {
   return in ? static_cast<pid_t>(pid) : -1;
 }
 
+// A lock file whose server is no longer running.
+bool stale(const std::string& lock) {
+  if (!fs::exists(lock)) return false;
+  pid_t owner = lock_owner(lock);
+  return owner > 0 && kill(owner, 0) != 0 && errno == ESRCH;
+}
+
 // A private X server for the tests of this file.
 class XServer {
  public:
@@ -147,6 +158,11 @@ class XServer {
     for (int n = 60 + getpid() % 200; n < 400; ++n) {
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (stale(lock)) {
+        // Left by a server that was killed: its number is free again, as X servers take it.
+        fs::remove(lock);
+        fs::remove(socket);
+      }
       if (fs::exists(socket) || fs::exists(lock)) continue;
       server_.emplace(std::vector<std::string>{xvfb->string(), ":" + std::to_string(n), "-screen",
                                                "0", "1280x1024x24", "-nolisten", "tcp"},
