@@ -41,6 +41,12 @@ for t in "${targets[@]}"; do
   if wait "${pids[$t]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$t.log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/fuzz-$t.log")
+    if [ -z "$runs" ]; then
+      # A target run with -fork=N prints no final statistics; its last status line counts
+      # the inputs of all its workers.
+      runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$build/fuzz-$t.log" | tail -n 1)
+      [ -n "$runs" ] && rate=$((runs / seconds))
+    fi
     echo "fuzz: $t: ${runs:-?} inputs in ${seconds} s, ${rate:-?} a second"
   else
     failed=1
