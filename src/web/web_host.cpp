@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "host/mml.h"
-#include "pc/sjis.h"
 #include "startup/entry.h"
 
 namespace web {
@@ -109,10 +108,13 @@ void Host::on_empty(bool waiting) {
   page_wait(waiting);
 }
 
-int Host::run(const std::string& command_line_utf8) {
+int Host::run(const std::string& name, const std::string& options) {
+  pc::Bytes line = machine_.names.argument_to_dos(name);
+  if (!line.empty() && !options.empty()) line += ' ';
+  line += machine_.names.to_dos(options);
   int code;
   try {
-    code = kdj::run_program(machine_, pc::utf8_to_sjis(command_line_utf8));
+    code = kdj::run_program(machine_, line);
   } catch (const std::exception& e) {
     machine_.dos.close_all();
     page_output((std::string("kdj: the program failed: ") + e.what() + "\n").c_str(), 1);

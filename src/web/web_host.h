@@ -23,8 +23,10 @@ class Host {
  public:
   explicit Host(const Settings& settings);
 
-  // Runs the program; returns its exit code (4: it failed with an exception).
-  int run(const std::string& command_line_utf8);
+  // Runs the program on the font `name`, one argument naming exactly that file, with the
+  // options after it (UTF-8); with no name, options is the whole command line. Returns the
+  // exit code (4: it failed with an exception).
+  int run(const std::string& name, const std::string& options);
 
   // Input from the page. key: KeyboardEvent.key and .code; true when it typed a PC key.
   bool key_down(const std::string& key, const std::string& code, host::Modifiers mods);

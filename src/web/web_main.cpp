@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "pc/sjis.h"
 #include "web/web_host.h"
 
 namespace {
@@ -29,9 +28,12 @@ host::Modifiers modifiers(int bits) {
 
 extern "C" {
 
-// Runs the program on a new PC; the page hears of its end by page_ended. fonts: the font
-// driver's files; modes: the video BIOS's graphics modes, hexadecimal, comma-separated.
-EMSCRIPTEN_KEEPALIVE void kdj_run(const char* command_line, const char* fonts, const char* modes) {
+// Runs the program on a new PC; the page hears of its end by page_ended. name: the font's
+// file name as the page holds it; options: the rest of the command line (with no name, all
+// of it); fonts: the font driver's files; modes: the video BIOS's graphics modes,
+// hexadecimal, comma-separated.
+EMSCRIPTEN_KEEPALIVE void kdj_run(const char* name, const char* options, const char* fonts,
+                                  const char* modes) {
   web::Settings settings;
   settings.fonts = fonts;
   if (modes && *modes) {
@@ -41,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE void kdj_run(const char* command_line, const char* fonts, c
       if (!m.empty()) settings.modes.push_back(static_cast<uint8_t>(std::stoul(m, nullptr, 16)));
   }
   g_host = std::make_unique<web::Host>(settings);
-  const int code = g_host->run(command_line);
+  const int code = g_host->run(name, options);
   g_host.reset();
   page_ended(code);
 }
@@ -74,11 +76,6 @@ EMSCRIPTEN_KEEPALIVE void kdj_set_scale(int scale) {
 // Whether keys wait in the type-ahead buffer.
 EMSCRIPTEN_KEEPALIVE int kdj_keys_pending() {
   return g_host && !g_host->machine().keyboard.empty() ? 1 : 0;
-}
-
-// Whether a file name survives the way to Shift-JIS and back, as the program names files.
-EMSCRIPTEN_KEEPALIVE int kdj_name_converts(const char* utf8) {
-  return pc::sjis_to_utf8(pc::utf8_to_sjis(utf8)) == utf8 ? 1 : 0;
 }
 
 }  // extern "C"

@@ -432,17 +432,12 @@
     return {list: list.join(':'), note};
   }
 
-  // commandLine: what the program is started with instead of the name and the mode.
+  // commandLine: what the program is started with instead of the name and the mode. The
+  // name reaches the program as one argument, exactly as the file is named here.
   async function openFont(name, bytes, commandLine) {
     if (!runtimeReady || !fontIndex) return;
     if (running) {
       status('A font is open: end the program (Esc) before opening another.');
-      return;
-    }
-    // The command line ends the name at a blank.
-    name = name.replace(/\s/g, '_');
-    if (!withStrings([name], (n) => Module._kdj_name_converts(n))) {
-      status(`The name ${name} has characters Shift-JIS cannot write; rename the file first.`);
       return;
     }
     const fonts = await driverFonts(bytes);
@@ -454,13 +449,14 @@
     textScreen.textContent = '';
     $('ended').hidden = true;
     const mode = $('mode').value;
-    if (commandLine === undefined) commandLine = mode ? `${name} /VM=${mode}` : name;
+    const [argument, options] = commandLine === undefined ?
+      [name, mode ? `/VM=${mode}` : ''] : ['', commandLine];
     running = true;
     status(`Editing ${name}.${fonts.note}`);
     document.body.classList.add('text');
     focusKeys();
-    Module.ccall('kdj_run', null, ['string', 'string', 'string'], [commandLine, fonts.list, ''],
-      {async: true});
+    Module.ccall('kdj_run', null, ['string', 'string', 'string', 'string'],
+      [argument, options, fonts.list, ''], {async: true});
     layout();
   }
 
