@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev 
   libsdl2-dev libgtest-dev googletest libbenchmark-dev fontconfig \
   xfonts-intl-japanese xfonts-intl-japanese-big xfonts-shinonome xfonts-base \
   fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev hyperfine time \
-  xfonts-utils pcf2bdf \
+  xfonts-utils pcf2bdf strace \
   emscripten chromium nodejs
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
