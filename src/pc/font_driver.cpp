@@ -176,7 +176,9 @@ struct FontDriver::Impl {
   // Every source that offers a kind and size, best first, with its file.
   std::vector<std::pair<std::string, font::GlyphSource*>> find_all(GlyphKind kind, int width,
                                                                    int height, size_t limit);
-  bool uses_list() const { return files_given || !font_list.empty(); }
+  bool uses_list() const {
+    return files_given || !font_list.empty();
+  }
 
   void warn(const std::string& text) const {
     if (on_warning)
