@@ -64,9 +64,9 @@ test-asan: build-asan
 
 test: fuzz test-unit test-asan test-web
 
-# The web page. emcc needs its own modules on NODE_PATH, and a cache it can write.
-EM_ENV := NODE_PATH=/usr/share/nodejs \
-  $(shell [ -w /usr/share/emscripten/cache ] || echo EM_CACHE=$(CURDIR)/build-web/emcache)
+# The web page. emcc needs its own modules on NODE_PATH; Debian's package ships its system
+# libraries built, in a cache that is only read (FROZEN_CACHE), so any user can build.
+EM_ENV := NODE_PATH=/usr/share/nodejs
 web: build
 	cmake --build build -j $(JOBS) --target web_fonts
 	$(EM_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
