@@ -22,10 +22,6 @@ namespace {
 constexpr size_t kReadAhead = 64 * 1024;
 constexpr size_t kWriteGather = 256 * 1024;
 
-bool is_lead(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 std::string upper(const Bytes& s) {
   std::string u = s;
   for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -487,7 +483,7 @@ int Dos::ioctl_read(uint16_t handle, uint8_t* buffer, uint16_t n, uint16_t& got)
 
 void Dos::put_char(uint8_t c) {
   stdout_pending_.push_back(static_cast<char>(c));
-  if (stdout_pending_.size() == 1 && is_lead(c)) return;  // wait for the trail byte
+  if (stdout_pending_.size() == 1 && is_sjis_lead(c)) return;  // wait for the trail byte
   if (on_stdout) on_stdout(sjis_to_utf8(stdout_pending_));
   stdout_pending_.clear();
 }

@@ -266,11 +266,12 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
   if (it != sources.end()) return it->second.get();
   std::unique_ptr<font::GlyphSource> opened;
   struct stat st;
-  bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool found = ::stat(path.c_str(), &st) == 0;
+  bool regular = found && S_ISREG(st.st_mode);
   std::string signature;
   if (regular) {
     regular = font::read_file(path, signature, 6);
-  } else if (listed_file && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+  } else if (listed_file && found && !S_ISDIR(st.st_mode)) {
     // A FIFO or device would block or give endless bytes: it is passed over.
     warn("kdj: KDJ_FONTS: " + path + " is not a regular file; skipped\n");
   }

@@ -20,10 +20,6 @@ uint16_t code_at(int index) {
   return static_cast<uint16_t>((0xF0 + index / kTrails) << 8 | trail);
 }
 
-bool is_lead(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 bool is_user_defined_lead(uint8_t b) {
   return b >= 0xF0 && b <= 0xF9;
 }
@@ -36,7 +32,7 @@ bool is_one_character(const Bytes& s) {
   }
   if (s.size() != 2) return false;
   const uint8_t lead = static_cast<uint8_t>(s[0]), trail = static_cast<uint8_t>(s[1]);
-  return is_lead(lead) && !is_user_defined_lead(lead) && trail >= 0x40 && trail <= 0xFC &&
+  return is_sjis_lead(lead) && !is_user_defined_lead(lead) && trail >= 0x40 && trail <= 0xFC &&
          trail != 0x7F;
 }
 
@@ -118,7 +114,7 @@ template <typename Visit>
 void HostNames::each_character(const Bytes& dos, Visit visit) const {
   for (size_t at = 0; at < dos.size();) {
     const uint8_t lead = static_cast<uint8_t>(dos[at]);
-    const size_t width = is_lead(lead) && at + 1 < dos.size() ? 2 : 1;
+    const size_t width = is_sjis_lead(lead) && at + 1 < dos.size() ? 2 : 1;
     const std::string* piece = nullptr;
     bool none_left = false;
     if (width == 2 && is_user_defined_lead(lead)) {
