@@ -8,7 +8,9 @@
 // consecutive codes of one lead byte. fonts.json lists them.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -105,8 +107,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  std::string mkdir = "mkdir -p '" + dir + "'";
-  if (std::system(mkdir.c_str()) != 0) return 1;
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    std::fprintf(stderr, "%s: %s\n", dir.c_str(), error.message().c_str());
+    return 1;
+  }
   const char* list = std::getenv("KDJ_FONTS");
   pc::FontDriver fonts(list ? list : "");
 

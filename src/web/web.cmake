@@ -19,15 +19,7 @@ target_include_directories(kdj_pc PUBLIC src)
 target_link_libraries(kdj_pc PUBLIC kdj_fontx)
 target_compile_definitions(kdj_pc PRIVATE KDJ_CP932_TABLE=1 KDJ_NO_SYSTEM_FONTS=1)
 
-file(GLOB KDJ_SYSTEM_SOURCES CONFIGURE_DEPENDS
-  src/startup/*.cpp src/screen/*.cpp src/editor/*.cpp src/browser/*.cpp
-  src/rebuild/*.cpp src/dialogs/*.cpp)
-add_library(kdj_system STATIC ${KDJ_SYSTEM_SOURCES})
-target_link_libraries(kdj_system PUBLIC kdj_pc)
-
-file(GLOB KDJ_HOST_SOURCES CONFIGURE_DEPENDS src/host/*.cpp)
-add_library(kdj_host STATIC ${KDJ_HOST_SOURCES})
-target_link_libraries(kdj_host PUBLIC kdj_pc)
+kdj_system_libraries()
 
 file(GLOB KDJ_WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
 add_executable(kdj-web ${KDJ_WEB_SOURCES})

@@ -40,7 +40,6 @@ uint32_t now_ms() {
 pc::PcConfig machine_config(const Settings& settings) {
   pc::PcConfig config;
   config.fonts = settings.fonts;
-  config.video.graphics_modes = settings.modes;
   return config;
 }
 

@@ -16,7 +16,6 @@ namespace web {
 
 struct Settings {
   std::string fonts;  // the font driver's files, colon-separated
-  std::vector<uint8_t> modes{0x74, 0x40, 0x06};
 };
 
 class Host {

@@ -2,7 +2,6 @@
 #include <emscripten.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "web/web_host.h"
@@ -30,18 +29,10 @@ extern "C" {
 
 // Runs the program on a new PC; the page hears of its end by page_ended. name: the font's
 // file name as the page holds it; options: the rest of the command line (with no name, all
-// of it); fonts: the font driver's files; modes: the video BIOS's graphics modes,
-// hexadecimal, comma-separated.
-EMSCRIPTEN_KEEPALIVE void kdj_run(const char* name, const char* options, const char* fonts,
-                                  const char* modes) {
+// of it); fonts: the font driver's files.
+EMSCRIPTEN_KEEPALIVE void kdj_run(const char* name, const char* options, const char* fonts) {
   web::Settings settings;
   settings.fonts = fonts;
-  if (modes && *modes) {
-    settings.modes.clear();
-    std::stringstream parts(modes);
-    for (std::string m; std::getline(parts, m, ',');)
-      if (!m.empty()) settings.modes.push_back(static_cast<uint8_t>(std::stoul(m, nullptr, 16)));
-  }
   g_host = std::make_unique<web::Host>(settings);
   const int code = g_host->run(name, options);
   g_host.reset();

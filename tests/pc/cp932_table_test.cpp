@@ -1,41 +1,17 @@
-// The web build's CP932 table converts as the host's iconv does, including the bytes that
-// do not convert.
+// The web build's CP932 table converts as the host's iconv does (the native pc::sjis_to_utf8
+// and pc::utf8_to_sjis), including the bytes that do not convert.
 #include "pc/cp932_table.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pc/font_source.h"
+#include "pc/sjis.h"
 
 namespace {
-
-// The iconv conversion the desktop makes: what does not convert is copied a byte at a time.
-std::string by_iconv(const char* to, const char* from, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string out;
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
-  char buffer[256];
-  while (left > 0) {
-    char* dst = buffer;
-    size_t room = sizeof buffer;
-    size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buffer, dst - buffer);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      out.push_back(*src++);
-      --left;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
 
 std::string two(int lead, int trail) {
   return {static_cast<char>(lead), static_cast<char>(trail)};
@@ -44,10 +20,9 @@ std::string two(int lead, int trail) {
 TEST(Cp932Table, EveryByteAndPairDecodesAsIconv) {
   for (int b = 0; b < 256; ++b) {
     std::string one(1, static_cast<char>(b));
-    ASSERT_EQ(pc::cp932::to_utf8(one), by_iconv("UTF-8", "CP932", one)) << b;
+    ASSERT_EQ(pc::cp932::to_utf8(one), pc::sjis_to_utf8(one)) << b;
     for (int t = 0; t < 256; ++t)
-      ASSERT_EQ(pc::cp932::to_utf8(two(b, t)), by_iconv("UTF-8", "CP932", two(b, t)))
-          << b << " " << t;
+      ASSERT_EQ(pc::cp932::to_utf8(two(b, t)), pc::sjis_to_utf8(two(b, t))) << b << " " << t;
   }
 }
 
@@ -65,7 +40,7 @@ TEST(Cp932Table, EveryCodePointEncodesAsIconv) {
       in += static_cast<char>(0x80 | (c >> 6 & 0x3F));
       in += static_cast<char>(0x80 | (c & 0x3F));
     }
-    ASSERT_EQ(pc::cp932::from_utf8(in), by_iconv("CP932", "UTF-8", in)) << std::hex << c;
+    ASSERT_EQ(pc::cp932::from_utf8(in), pc::utf8_to_sjis(in)) << std::hex << c;
   }
 }
 
@@ -80,14 +55,13 @@ TEST(Cp932Table, MalformedTextPassesThroughAsIconvLeavesIt) {
       "b",  // a stray continuation byte
       "\xE4\xBA\x9C\xE3\x81\x82",
   };
-  for (const std::string& s : utf8)
-    EXPECT_EQ(pc::cp932::from_utf8(s), by_iconv("CP932", "UTF-8", s));
+  for (const std::string& s : utf8) EXPECT_EQ(pc::cp932::from_utf8(s), pc::utf8_to_sjis(s));
   std::mt19937 random(14);
   for (int n = 0; n < 2000; ++n) {
     std::string s;
     for (int k = 0; k < 12; ++k) s += static_cast<char>(random() & 0xFF);
-    ASSERT_EQ(pc::cp932::to_utf8(s), by_iconv("UTF-8", "CP932", s));
-    ASSERT_EQ(pc::cp932::from_utf8(s), by_iconv("CP932", "UTF-8", s));
+    ASSERT_EQ(pc::cp932::to_utf8(s), pc::sjis_to_utf8(s));
+    ASSERT_EQ(pc::cp932::from_utf8(s), pc::utf8_to_sjis(s));
   }
 }
 

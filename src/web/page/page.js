@@ -455,8 +455,8 @@
     status(`Editing ${name}.${fonts.note}`);
     document.body.classList.add('text');
     focusKeys();
-    Module.ccall('kdj_run', null, ['string', 'string', 'string', 'string'],
-      [argument, options, fonts.list, ''], {async: true});
+    Module.ccall('kdj_run', null, ['string', 'string', 'string'],
+      [argument, options, fonts.list], {async: true});
     layout();
   }
 
