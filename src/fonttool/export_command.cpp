@@ -46,21 +46,12 @@ std::optional<int> number(const std::string& text, int min, int max) {
   return value;
 }
 
-std::string hex4(uint16_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s(4, '0');
-  for (int i = 3; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = digits[v & 0xF];
-  return s;
-}
-
 void report_left_out(const std::string& path, const std::vector<uint16_t>& codes, const char* why,
                      const Context& context) {
   if (codes.empty()) return;
-  std::string list;
-  for (size_t i = 0; i < codes.size() && i < 8; ++i) list += (i ? ", " : "") + hex4(codes[i]);
-  if (codes.size() > 8) list += ", ...";
   context.complain(path, "left out " + std::to_string(codes.size()) +
-                             (codes.size() == 1 ? " code " : " codes ") + why + " (" + list + ")");
+                             (codes.size() == 1 ? " code " : " codes ") + why + " (" +
+                             code_list(codes) + ")");
 }
 
 int export_c(const Input& input, const Args& args, const Context& context) {

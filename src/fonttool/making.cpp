@@ -21,13 +21,6 @@ bool dots(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 255;
 }
 
-std::string code_list(const std::vector<uint16_t>& codes) {
-  std::string list;
-  for (size_t i = 0; i < codes.size() && i < 8; ++i) list += (i ? ", " : "") + hex4(codes[i]);
-  if (codes.size() > 8) list += ", ...";
-  return list;
-}
-
 }  // namespace
 
 const char* coding_name(fontmake::Coding coding) {
@@ -70,14 +63,6 @@ class Progress {
 };
 
 }  // namespace
-
-std::string hex4(uint32_t code) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (int shift = code > 0xFFFFF ? 20 : code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
-    s += digits[(code >> shift) & 0xF];
-  return s;
-}
 
 bool parse_size(const std::string& text, int& width, int& height) {
   size_t x = text.find_first_of("xX");
@@ -129,15 +114,11 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     return std::nullopt;
   }
   if (!space.left_out.empty()) {
-    std::string list;
-    for (size_t i = 0; i < space.left_out.size() && i < 8; ++i)
-      list += (i ? ", " : "") + std::string("U+") + hex4(space.left_out[i]);
-    if (space.left_out.size() > 8) list += ", ...";
     context.complain("", std::string(command) + ": " + std::to_string(space.left_out.size()) +
                              " characters of the text have no code in a " +
                              coding_name(space.coding) +
                              (space.coding == fontmake::Coding::shift_jis ? " double-byte" : "") +
-                             " font and are left out (" + list + ")");
+                             " font and are left out (" + code_list(space.left_out, "U+") + ")");
   }
   return space;
 }

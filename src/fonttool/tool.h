@@ -53,6 +53,19 @@ std::optional<Input> open_font(const std::string& path, const Context& context);
 bool write_file(const std::string& path, const std::string& bytes, bool force,
                 const Context& context);
 
+// A code in hexadecimal: 4 digits, more for a code point past FFFFh.
+std::string hex4(uint32_t code);
+
+// The first 8 codes of a list for a message, each after `prefix`: "8140, 8141, ...".
+template <typename Code>
+std::string code_list(const std::vector<Code>& codes, const char* prefix = "") {
+  std::string list;
+  for (size_t i = 0; i < codes.size() && i < 8; ++i)
+    list += (i ? ", " : "") + (prefix + hex4(codes[i]));
+  if (codes.size() > 8) list += ", ...";
+  return list;
+}
+
 // The commands.
 int check_command(const Args& args, Context& context);
 int info_command(const Args& args, Context& context);

@@ -58,15 +58,8 @@ constexpr size_t kGridGlyphs = 94 * 94;
 // Recovered counts are sought up to this many blocks: 65536 codes never need more.
 constexpr size_t kMaxTableSearch = 65536;
 
-std::string hex4(uint16_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s(4, '0');
-  for (int i = 3; i >= 0; --i, v >>= 4) s[i] = digits[v & 0xF];
-  return s;
-}
-
 std::string block_text(const Block& b) {
-  return hex4(b.first) + "-" + hex4(b.last);
+  return hex(b.first, 4) + "-" + hex(b.last, 4);
 }
 
 std::string plural(uint64_t n, const char* one, const char* many) {
