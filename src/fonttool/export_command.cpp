@@ -169,13 +169,8 @@ int export_command(const Args& args, Context& context) {
   std::optional<Input> input = open_font(args.files[0], context);
   if (!input) return kFailure;
   if (!input->reading.holds_glyphs()) {
-    std::string why = "holds no glyphs";
-    for (const fontx::Fault& f : input->reading.faults)
-      if (f.severity == fontx::Severity::error) {
-        why = f.message;
-        break;
-      }
-    context.complain(input->path, "cannot export: " + why);
+    const fontx::Fault* error = input->reading.first(fontx::Severity::error);
+    context.complain(input->path, "cannot export: " + (error ? error->message : "holds no glyphs"));
     return kFailure;
   }
   if (format == "c") return export_c(*input, args, context);

@@ -42,9 +42,10 @@ const char* padding_name(NamePadding padding) {
   return names[static_cast<size_t>(padding)];
 }
 
-bool Reading::has(Severity severity) const {
-  return std::any_of(faults.begin(), faults.end(),
-                     [&](const Fault& f) { return f.severity == severity; });
+const Fault* Reading::first(Severity severity) const {
+  auto it = std::find_if(faults.begin(), faults.end(),
+                         [&](const Fault& f) { return f.severity == severity; });
+  return it == faults.end() ? nullptr : &*it;
 }
 
 bool Reading::has(FaultKind kind) const {
