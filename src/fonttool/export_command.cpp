@@ -62,8 +62,8 @@ int export_c(const Input& input, const Args& args, const Context& context) {
                      "to export");
     return kFailure;
   }
-  std::string bytes(static_cast<size_t>(r.size), '\0');
-  if (!input.source->read(0, bytes.size(), bytes.data())) {
+  std::string bytes;
+  if (!input.source->read_all(bytes)) {
     context.complain(input.path, "cannot be read");
     return kFailure;
   }

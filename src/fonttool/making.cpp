@@ -89,14 +89,8 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     std::string error;
     std::unique_ptr<FileSource> source = open_input(path, error);
     std::string text;
-    if (source) {
-      text.resize(static_cast<size_t>(source->size()));
-      if (!source->read(0, text.size(), text.data())) {
-        source.reset();
-        error = "cannot be read";
-      }
-    }
-    if (!source) {
+    if (source && !source->read_all(text)) error = "cannot be read";
+    if (!source || !error.empty()) {
       context.complain(path, error);
       return std::nullopt;
     }
@@ -133,21 +127,16 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     context.complain(path, error);
     return nullptr;
   }
-  // Every format but FONTX2 is read whole; fonts are small next to the memory of today.
-  auto whole = [&](std::string& bytes) {
-    bytes.resize(static_cast<size_t>(source->size()));
-    return source->read(0, bytes.size(), bytes.data());
-  };
   std::string head(std::min<uint64_t>(source->size(), 16), '\0');
   if (!source->read(0, head.size(), head.data())) {
     context.complain(path, "cannot be read");
     return nullptr;
   }
   fontmake::FaceReading reading;
-  // A reader of the whole file's bytes.
+  // Every format but FONTX2 is read whole; fonts are small next to the memory of today.
   auto read_whole = [&](auto reader) {
     std::string bytes;
-    if (whole(bytes))
+    if (source->read_all(bytes))
       reading = reader(bytes);
     else
       reading.error = "cannot be read";
