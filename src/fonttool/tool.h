@@ -48,8 +48,8 @@ struct Input {
 };
 std::optional<Input> open_font(const std::string& path, const Context& context);
 
-// Writes an output for `input_path` (named in messages) as `write_output` does; complains
-// and returns false on failure.
+// Writes `bytes` to `path` as `write_output` does; complains about `path` and returns false
+// on failure.
 bool write_file(const std::string& path, const std::string& bytes, bool force,
                 const Context& context);
 
