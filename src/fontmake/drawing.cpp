@@ -36,15 +36,7 @@ class FaceDrawer final : public Drawer {
       : face_(face), placement_(placement), name_(std::move(name)) {}
   const std::string& name() const override { return name_; }
   bool draw(const Wanted& wanted, std::string& pattern) override {
-    const BitmapGlyph* glyph = nullptr;
-    if (wanted.sjis || !wanted.unicode) {
-      auto it = face_.by_sjis.find(wanted.sjis);
-      if (it != face_.by_sjis.end()) glyph = &face_.face.glyphs[it->second];
-    }
-    if (!glyph && wanted.unicode) {
-      auto it = face_.by_unicode.find(wanted.unicode);
-      if (it != face_.by_unicode.end()) glyph = &face_.face.glyphs[it->second];
-    }
+    const BitmapGlyph* glyph = face_.glyph_for(wanted);
     if (!glyph) return false;
     place(*glyph, placement_, pattern, notes_);
     return true;
@@ -59,6 +51,18 @@ class FaceDrawer final : public Drawer {
 };
 
 }  // namespace
+
+const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted) const {
+  if (wanted.sjis || !wanted.unicode) {
+    auto it = by_sjis.find(wanted.sjis);
+    if (it != by_sjis.end()) return &face.glyphs[it->second];
+  }
+  if (wanted.unicode) {
+    auto it = by_unicode.find(wanted.unicode);
+    if (it != by_unicode.end()) return &face.glyphs[it->second];
+  }
+  return nullptr;
+}
 
 bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error) {
   coded = CodedFace();
@@ -189,18 +193,8 @@ void natural_cell(const CodedFace& face, const std::vector<Wanted>& wanted, int&
                   int& height) {
   height = face.face.pixel_size;
   std::map<int, size_t> advances;
-  for (const Wanted& w : wanted) {
-    auto it = w.sjis || !w.unicode ? face.by_sjis.find(w.sjis) : face.by_sjis.end();
-    size_t index;
-    if (it != face.by_sjis.end()) {
-      index = it->second;
-    } else {
-      auto u = face.by_unicode.find(w.unicode);
-      if (u == face.by_unicode.end()) continue;
-      index = u->second;
-    }
-    ++advances[face.face.glyphs[index].advance];
-  }
+  for (const Wanted& w : wanted)
+    if (const BitmapGlyph* glyph = face.glyph_for(w)) ++advances[glyph->advance];
   width = 0;
   size_t most = 0;
   for (auto [advance, count] : advances) {

@@ -33,6 +33,10 @@ struct CodedFace {
   std::unordered_map<uint16_t, size_t> by_sjis;
   std::unordered_map<uint32_t, size_t> by_unicode;
   size_t unencoded = 0;  // glyphs no code of the charset names
+
+  // The glyph of a wanted code: by its Shift-JIS (or single-byte) code, else by its code
+  // point; nullptr when the face has neither.
+  const BitmapGlyph* glyph_for(const Wanted& wanted) const;
 };
 
 // Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); false with `error` when

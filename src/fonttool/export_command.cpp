@@ -46,21 +46,12 @@ std::optional<int> number(const std::string& text, int min, int max) {
   return value;
 }
 
-std::string hex4(uint16_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s(4, '0');
-  for (int i = 3; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = digits[v & 0xF];
-  return s;
-}
-
 void report_left_out(const std::string& path, const std::vector<uint16_t>& codes, const char* why,
                      const Context& context) {
   if (codes.empty()) return;
-  std::string list;
-  for (size_t i = 0; i < codes.size() && i < 8; ++i) list += (i ? ", " : "") + hex4(codes[i]);
-  if (codes.size() > 8) list += ", ...";
   context.complain(path, "left out " + std::to_string(codes.size()) +
-                             (codes.size() == 1 ? " code " : " codes ") + why + " (" + list + ")");
+                             (codes.size() == 1 ? " code " : " codes ") + why + " (" +
+                             code_list(codes) + ")");
 }
 
 int export_c(const Input& input, const Args& args, const Context& context) {
@@ -71,8 +62,8 @@ int export_c(const Input& input, const Args& args, const Context& context) {
                      "to export");
     return kFailure;
   }
-  std::string bytes(static_cast<size_t>(r.size), '\0');
-  if (!input.source->read(0, bytes.size(), bytes.data())) {
+  std::string bytes;
+  if (!input.source->read_all(bytes)) {
     context.complain(input.path, "cannot be read");
     return kFailure;
   }
@@ -178,13 +169,8 @@ int export_command(const Args& args, Context& context) {
   std::optional<Input> input = open_font(args.files[0], context);
   if (!input) return kFailure;
   if (!input->reading.holds_glyphs()) {
-    std::string why = "holds no glyphs";
-    for (const fontx::Fault& f : input->reading.faults)
-      if (f.severity == fontx::Severity::error) {
-        why = f.message;
-        break;
-      }
-    context.complain(input->path, "cannot export: " + why);
+    const fontx::Fault* error = input->reading.first(fontx::Severity::error);
+    context.complain(input->path, "cannot export: " + (error ? error->message : "holds no glyphs"));
     return kFailure;
   }
   if (format == "c") return export_c(*input, args, context);

@@ -59,6 +59,11 @@ bool FileSource::read(uint64_t at, size_t n, char* out) const {
   return true;
 }
 
+bool FileSource::read_all(std::string& bytes) const {
+  bytes.resize(static_cast<size_t>(size_));
+  return read(0, bytes.size(), bytes.data());
+}
+
 std::unique_ptr<FileSource> open_input(const std::string& path, std::string& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {

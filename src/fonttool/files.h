@@ -19,6 +19,8 @@ class FileSource final : public fontx::Source {
   FileSource& operator=(const FileSource&) = delete;
   uint64_t size() const override { return size_; }
   bool read(uint64_t at, size_t n, char* out) const override;
+  // The whole file; false when it cannot be read.
+  bool read_all(std::string& bytes) const;
 
  private:
   int fd_;

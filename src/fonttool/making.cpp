@@ -21,13 +21,6 @@ bool dots(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 255;
 }
 
-std::string code_list(const std::vector<uint16_t>& codes) {
-  std::string list;
-  for (size_t i = 0; i < codes.size() && i < 8; ++i) list += (i ? ", " : "") + hex4(codes[i]);
-  if (codes.size() > 8) list += ", ...";
-  return list;
-}
-
 }  // namespace
 
 const char* coding_name(fontmake::Coding coding) {
@@ -71,14 +64,6 @@ class Progress {
 
 }  // namespace
 
-std::string hex4(uint32_t code) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (int shift = code > 0xFFFFF ? 20 : code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
-    s += digits[(code >> shift) & 0xF];
-  return s;
-}
-
 bool parse_size(const std::string& text, int& width, int& height) {
   size_t x = text.find_first_of("xX");
   return x != std::string::npos && dots(std::string_view(text).substr(0, x), width) &&
@@ -104,14 +89,8 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     std::string error;
     std::unique_ptr<FileSource> source = open_input(path, error);
     std::string text;
-    if (source) {
-      text.resize(static_cast<size_t>(source->size()));
-      if (!source->read(0, text.size(), text.data())) {
-        source.reset();
-        error = "cannot be read";
-      }
-    }
-    if (!source) {
+    if (source && !source->read_all(text)) error = "cannot be read";
+    if (!source || !error.empty()) {
       context.complain(path, error);
       return std::nullopt;
     }
@@ -129,15 +108,11 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     return std::nullopt;
   }
   if (!space.left_out.empty()) {
-    std::string list;
-    for (size_t i = 0; i < space.left_out.size() && i < 8; ++i)
-      list += (i ? ", " : "") + std::string("U+") + hex4(space.left_out[i]);
-    if (space.left_out.size() > 8) list += ", ...";
     context.complain("", std::string(command) + ": " + std::to_string(space.left_out.size()) +
                              " characters of the text have no code in a " +
                              coding_name(space.coding) +
                              (space.coding == fontmake::Coding::shift_jis ? " double-byte" : "") +
-                             " font and are left out (" + list + ")");
+                             " font and are left out (" + code_list(space.left_out, "U+") + ")");
   }
   return space;
 }
@@ -152,21 +127,16 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     context.complain(path, error);
     return nullptr;
   }
-  // Every format but FONTX2 is read whole; fonts are small next to the memory of today.
-  auto whole = [&](std::string& bytes) {
-    bytes.resize(static_cast<size_t>(source->size()));
-    return source->read(0, bytes.size(), bytes.data());
-  };
   std::string head(std::min<uint64_t>(source->size(), 16), '\0');
   if (!source->read(0, head.size(), head.data())) {
     context.complain(path, "cannot be read");
     return nullptr;
   }
   fontmake::FaceReading reading;
-  // A reader of the whole file's bytes.
+  // Every format but FONTX2 is read whole; fonts are small next to the memory of today.
   auto read_whole = [&](auto reader) {
     std::string bytes;
-    if (whole(bytes))
+    if (source->read_all(bytes))
       reading = reader(bytes);
     else
       reading.error = "cannot be read";

@@ -53,7 +53,6 @@ struct Sources {
 int make_and_write(const std::string& name, int width, int height, const fontmake::CodeSpace& space,
                    Sources& sources, const Args& args, const Context& context);
 
-std::string hex4(uint32_t code);
 const char* coding_name(fontmake::Coding coding);  // "single-byte", "Shift-JIS", "Unicode"
 
 }  // namespace fonttool

@@ -18,13 +18,8 @@ int repair_command(const Args& args, Context& context) {
   const fontx::Reading& r = input->reading;
   fontx::Repaired repaired = fontx::repair(r, *input->source);
   if (!repaired.font) {
-    std::string why = "it holds no glyph";
-    for (const fontx::Fault& f : r.faults)
-      if (f.severity == fontx::Severity::error) {
-        why = f.message;
-        break;
-      }
-    context.complain(path, "cannot be repaired: " + why);
+    const fontx::Fault* error = r.first(fontx::Severity::error);
+    context.complain(path, "cannot be repaired: " + (error ? error->message : "it holds no glyph"));
     return kFailure;
   }
   if (!repaired.needed) {

@@ -88,6 +88,10 @@ std::optional<Input> open_font(const std::string& path, const Context& context) 
   return input;
 }
 
+std::string hex4(uint32_t code) {
+  return fontx::hex(code, code > 0xFFFFF ? 6 : code > 0xFFFF ? 5 : 4);
+}
+
 bool write_file(const std::string& path, const std::string& bytes, bool force,
                 const Context& context) {
   std::string error;

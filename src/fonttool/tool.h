@@ -48,10 +48,23 @@ struct Input {
 };
 std::optional<Input> open_font(const std::string& path, const Context& context);
 
-// Writes an output for `input_path` (named in messages) as `write_output` does; complains
-// and returns false on failure.
+// Writes `bytes` to `path` as `write_output` does; complains about `path` and returns false
+// on failure.
 bool write_file(const std::string& path, const std::string& bytes, bool force,
                 const Context& context);
+
+// A code in hexadecimal: 4 digits, more for a code point past FFFFh.
+std::string hex4(uint32_t code);
+
+// The first 8 codes of a list for a message, each after `prefix`: "8140, 8141, ...".
+template <typename Code>
+std::string code_list(const std::vector<Code>& codes, const char* prefix = "") {
+  std::string list;
+  for (size_t i = 0; i < codes.size() && i < 8; ++i)
+    list += (i ? ", " : "") + (prefix + hex4(codes[i]));
+  if (codes.size() > 8) list += ", ...";
+  return list;
+}
 
 // The commands.
 int check_command(const Args& args, Context& context);

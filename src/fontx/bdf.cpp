@@ -16,13 +16,6 @@ struct Char {
   size_t index;  // of the glyph
 };
 
-std::string hex(uint32_t v, int digits) {
-  static const char table[] = "0123456789ABCDEF";
-  std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = table[v & 0xF];
-  return s;
-}
-
 // The glyphs of the font by their BDF encoding; codes that have none are left out.
 std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vector<uint16_t>& out) {
   std::vector<Char> chars;

@@ -127,4 +127,11 @@ std::string name_field(std::string_view name) {
   return field;
 }
 
+std::string hex(uint32_t value, int digits) {
+  static const char table[] = "0123456789ABCDEF";
+  std::string s(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) s[static_cast<size_t>(i)] = table[value & 0xF];
+  return s;
+}
+
 }  // namespace fontx

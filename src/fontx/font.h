@@ -84,4 +84,7 @@ Built pack(const Font& font, size_t limit = kMaxBlocks);
 // The 8 name bytes for a name: cut or padded with blanks.
 std::string name_field(std::string_view name);
 
+// The low `digits` hexadecimal digits of `value`, upper case, as codes are written.
+std::string hex(uint32_t value, int digits);
+
 }  // namespace fontx

@@ -16,13 +16,6 @@ constexpr int kMaxScale = 64;
 constexpr int64_t kMaxSide = 1 << 17;           // pixels
 constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a byte each
 
-std::string hex(unsigned v, int digits) {
-  static const char table[] = "0123456789ABCDEF";
-  std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = table[v & 0xF];
-  return s;
-}
-
 // The sheet before scaling, one bit a dot (1 lit), rows padded to whole bytes.
 struct Canvas {
   int width, height;

@@ -42,9 +42,10 @@ const char* padding_name(NamePadding padding) {
   return names[static_cast<size_t>(padding)];
 }
 
-bool Reading::has(Severity severity) const {
-  return std::any_of(faults.begin(), faults.end(),
-                     [&](const Fault& f) { return f.severity == severity; });
+const Fault* Reading::first(Severity severity) const {
+  auto it = std::find_if(faults.begin(), faults.end(),
+                         [&](const Fault& f) { return f.severity == severity; });
+  return it == faults.end() ? nullptr : &*it;
 }
 
 bool Reading::has(FaultKind kind) const {
@@ -58,15 +59,8 @@ constexpr size_t kGridGlyphs = 94 * 94;
 // Recovered counts are sought up to this many blocks: 65536 codes never need more.
 constexpr size_t kMaxTableSearch = 65536;
 
-std::string hex4(uint16_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s(4, '0');
-  for (int i = 3; i >= 0; --i, v >>= 4) s[i] = digits[v & 0xF];
-  return s;
-}
-
 std::string block_text(const Block& b) {
-  return hex4(b.first) + "-" + hex4(b.last);
+  return hex(b.first, 4) + "-" + hex(b.last, 4);
 }
 
 std::string plural(uint64_t n, const char* one, const char* many) {

@@ -111,8 +111,10 @@ struct Reading {
   size_t glyph_size() const { return fontx::glyph_size(width, height); }
   bool double_byte() const { return code_type == CodeType::double_byte; }
   // Whether the file has any fault of the severity.
-  bool has(Severity severity) const;
+  bool has(Severity severity) const { return first(severity) != nullptr; }
   bool has(FaultKind kind) const;
+  // The first fault of the severity, or nullptr.
+  const Fault* first(Severity severity) const;
   // Whether glyphs can be taken from it: a header with a nonzero size.
   bool holds_glyphs() const { return has_header && glyph_size() > 0; }
 };
