@@ -45,7 +45,7 @@ build-fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # The targets run side by side, FUZZ_TIME seconds each.
-FUZZ_SEEDS := $(wildcard ../shared/fonts)
+FUZZ_SEEDS := tests/fixtures
 FUZZ_TIME ?= 60
 fuzz: build-fuzz
 	$(SANITIZER_ENV) FUZZ_SEEDS="$(FUZZ_SEEDS)" tools/fuzz.sh build-fuzz $(FUZZ_TIME) $(FUZZ_TARGETS)

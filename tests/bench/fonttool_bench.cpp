@@ -19,10 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path largest_font() {
-  for (const fs::path& dir :
-       {fs::path(KDJ_SOURCE_DIR) / ".." / "shared" / "fonts", fs::path("/work/shared/fonts")})
-    if (fs::exists(dir / "ILGZ32XB.FNT")) return dir / "ILGZ32XB.FNT";
-  return {};
+  return fs::path(KDJ_SOURCE_DIR) / "tests" / "fixtures" / "ILGZ32XB.FNT";
 }
 
 int command(const std::vector<std::string>& args) {
@@ -32,20 +29,20 @@ int command(const std::vector<std::string>& args) {
 
 void BM_FontToolReadFile(benchmark::State& state) {
   const fs::path font = largest_font();
-  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  if (!fs::exists(font)) return state.SkipWithError(("missing " + font.string()).c_str());
   for (auto _ : state) benchmark::DoNotOptimize(kdjtest::read_file(font));
 }
 
 void BM_FontToolCheck(benchmark::State& state) {
   const fs::path font = largest_font();
-  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  if (!fs::exists(font)) return state.SkipWithError(("missing " + font.string()).c_str());
   for (auto _ : state) benchmark::DoNotOptimize(command({"check", "--json", font.string()}));
 }
 
 // Export by the command: read, convert, write beside and rename (with fsync).
 void BM_FontToolExport(benchmark::State& state, const char* extension) {
   const fs::path font = largest_font();
-  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  if (!fs::exists(font)) return state.SkipWithError(("missing " + font.string()).c_str());
   const fs::path dir = kdjtest::temp_dir();
   const std::string out = (dir / (std::string("out.") + extension)).string();
   for (auto _ : state) {
@@ -58,7 +55,7 @@ void BM_FontToolExport(benchmark::State& state, const char* extension) {
 // The library alone, in memory: load the glyphs and make the export.
 void BM_FontxExportInMemory(benchmark::State& state, const char* format) {
   const fs::path font = largest_font();
-  if (font.empty()) return state.SkipWithError("no ILGZ32XB.FNT");
+  if (!fs::exists(font)) return state.SkipWithError(("missing " + font.string()).c_str());
   const std::string bytes = kdjtest::read_file(font);
   const std::string name(format);
   for (auto _ : state) {

@@ -32,7 +32,7 @@ TEST_P(RoundTrips, ExportThenConvertGivesTheSameFile) {
   const RoundTrip& c = GetParam();
   TempDir dir;
   std::string source =
-      *c.font ? shared_font(c.font).string() : made_font(dir, "J16.FNT", "16x16", "jis0208");
+      *c.font ? fixture_font(c.font).string() : made_font(dir, "J16.FNT", "16x16", "jis0208");
   ASSERT_FALSE(source.empty());
   const std::string& format = c.export_options[1];
   std::vector<std::string> exporting = {"export", source, "-o", dir.path("sheet." + format)};
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Options still apply to a sheet: it is cut and named as the file it was made from would be.
 TEST(ConvertSheet, CodesAndNameApplyAsToTheFontItself) {
   TempDir dir;
-  std::string source = shared_font("ILGZ16XB.FNT").string();
+  std::string source = fixture_font("ILGZ16XB.FNT").string();
   ASSERT_FALSE(source.empty());
   Outcome exported = kdj_font({"export", source, "-o", dir.path("sheet.png")});
   ASSERT_EQ(exported.status, 0) << exported.err;
@@ -394,8 +394,7 @@ TEST(ConvertFontx, MergedTheFirstFileThatHoldsACodeWins) {
 
 // Every real file, faulty or not, converts to a sound file in both codings.
 TEST(ConvertFontx, EveryRealFontMakesASoundFile) {
-  std::filesystem::path dir = shared_font("ILGZ16XB.FNT").parent_path();
-  if (dir.empty()) GTEST_SKIP() << "../shared/fonts is not there";
+  std::filesystem::path dir = fixture_font("ILGZ16XB.FNT").parent_path();
   TempDir out;
   size_t converted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -421,7 +420,7 @@ TEST(ConvertRaw, HeaderlessFilesOfTheirGlyphsAlone) {
                 .status,
             0);
   EXPECT_EQ(slurp(dir.path("R.FNT")).substr(17), slurp(single));
-  FontxView grid(slurp(shared_font("ILGZ16XB.FNT")));
+  FontxView grid(slurp(fixture_font("ILGZ16XB.FNT")));
   std::string glyphs = grid.data.substr(grid.header_length);
   std::string path = dir.write("raw16x16", glyphs);
   ASSERT_EQ(

@@ -56,8 +56,7 @@ TEST(Check, FindsTheFaultsOfRealFiles) {
       {"ILGH32XB.FNT", FaultKind::over_editor_size, Severity::note, {"24 x 24"}},
   };
   for (const RealCase& c : cases) {
-    const std::filesystem::path path = shared_font(c.file);
-    if (path.empty()) GTEST_SKIP() << "no shared fonts";
+    const std::filesystem::path path = fixture_font(c.file);
     const fontx::Reading r = reading_of(read_file(path));
     const fontx::Fault* f = find(r, c.kind);
     ASSERT_NE(f, nullptr) << c.file << " " << fontx::fault_name(c.kind);
@@ -65,8 +64,8 @@ TEST(Check, FindsTheFaultsOfRealFiles) {
     for (const std::string& w : c.words)
       EXPECT_NE(f->message.find(w), std::string::npos) << c.file << ": " << f->message;
   }
-  EXPECT_EQ(reading_of(read_file(shared_font("font12x13ja.fnt"))).block_count, 4203u);
-  EXPECT_EQ(reading_of(read_file(shared_font("font12x13ja.fnt"))).glyph_count, 19207u);
+  EXPECT_EQ(reading_of(read_file(fixture_font("font12x13ja.fnt"))).block_count, 4203u);
+  EXPECT_EQ(reading_of(read_file(fixture_font("font12x13ja.fnt"))).glyph_count, 19207u);
 }
 
 TEST(Check, WellFormedRealFilesHaveNoErrorOrWarning) {
@@ -75,14 +74,13 @@ TEST(Check, WellFormedRealFilesHaveNoErrorOrWarning) {
         "font9x15-ISO8859-1.fnt", "font10x20-ISO8859-1.fnt", "ILGH24XB.FNT", "ILGH24XF.FNT",
         "ILGH32XB.FNT", "ILGZ16XB.FNT", "ILGZ24XB.FNT", "ILGZ32XB.FNT", "MDA_9x14.fnt",
         "ib8x8u.fnt"}) {
-    const std::filesystem::path path = shared_font(name);
-    if (path.empty()) GTEST_SKIP() << "no shared fonts";
+    const std::filesystem::path path = fixture_font(name);
     const fontx::Reading r = reading_of(read_file(path));
     EXPECT_FALSE(r.has(Severity::error) || r.has(Severity::warning)) << name;
     EXPECT_EQ(r.expected_size, r.size) << name;
     EXPECT_EQ(kdj_font({"check", path.string()}).status, 0) << name;
   }
-  const fontx::Reading grid = reading_of(read_file(shared_font("ILGZ16XB.FNT")));
+  const fontx::Reading grid = reading_of(read_file(fixture_font("ILGZ16XB.FNT")));
   EXPECT_EQ(grid.block_count, 94u);
   EXPECT_EQ(grid.glyph_count, 8836u);
   EXPECT_FALSE(grid.unicode_codes);
@@ -209,8 +207,7 @@ TEST(Check, ReportShowsEveryFieldAndExitStatusFollowsTheWorstSeverity) {
 }
 
 TEST(Check, JsonIsOneObjectALine) {
-  const std::filesystem::path path = shared_font("font9x15.fnt");
-  if (path.empty()) GTEST_SKIP() << "no shared fonts";
+  const std::filesystem::path path = fixture_font("font9x15.fnt");
   const std::filesystem::path dir = temp_dir();
   const std::string odd = (dir / "na\"me\\\x81.fnt").string();
   write_file(odd, fontx2_single(std::string("\x83\x41\0\0\0\0\0\0", 8), 8, 8));

@@ -119,8 +119,7 @@ TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
   };
   for (const BdfCase& c : cases) {
     std::filesystem::path source = dir_ / c.file;
-    if (!std::filesystem::exists(source)) source = shared_font(c.file);
-    if (source.empty()) GTEST_SKIP() << "no shared fonts";
+    if (!std::filesystem::exists(source)) source = fixture_font(c.file);
     const std::string bdf = (dir_ / "out.bdf").string(), pcf = (dir_ / "out.pcf").string();
     std::filesystem::remove(bdf);
     std::vector<std::string> args = {"export", source.string(), "-o", bdf};
@@ -235,7 +234,7 @@ std::string compiled_array(const std::filesystem::path& dir, const std::string& 
 TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   if (!on_path("gcc")) GTEST_SKIP() << "no gcc";
   const std::filesystem::path dir = temp_dir();
-  const std::filesystem::path font7 = shared_font("font7x14.fnt");
+  const std::filesystem::path font7 = fixture_font("font7x14.fnt");
   std::vector<std::pair<std::filesystem::path, std::string>> fonts = {
       {dir / "8x16 font.fnt", fontx2_single("EIGHT", 8, 16)}};
   if (!font7.empty()) fonts.push_back({font7, ""});
@@ -454,8 +453,8 @@ namespace {
 // Every command on every real font: the exports are accepted by the X11 tools, a repaired
 // copy exports alike, and only files with errors are refused as C arrays.
 TEST(EveryRealFont, EveryCommandWorks) {
-  const std::filesystem::path any = shared_font("ILGZ16XB.FNT");
-  if (any.empty() || !on_path("bdftopcf")) GTEST_SKIP() << "no shared fonts or bdftopcf";
+  const std::filesystem::path any = fixture_font("ILGZ16XB.FNT");
+  ASSERT_TRUE(on_path("bdftopcf")) << "bdftopcf (xfonts-utils) is not installed";
   const std::filesystem::path dir = temp_dir();
   size_t fonts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(any.parent_path())) {

@@ -79,15 +79,6 @@ bool on_path(const std::string& name) {
   return program({"sh", "-c", "command -v " + name}).status == 0;
 }
 
-std::filesystem::path shared_font(const std::string& name) {
-  for (const std::filesystem::path& dir :
-       {std::filesystem::path(KDJ_SOURCE_DIR) / ".." / "shared" / "fonts",
-        std::filesystem::path("/work/shared/fonts")}) {
-    if (std::filesystem::exists(dir / name)) return dir / name;
-  }
-  return {};
-}
-
 std::vector<std::pair<uint16_t, std::string>> glyphs_by_code(const std::string& file,
                                                              size_t count) {
   const int width = static_cast<uint8_t>(file[14]), height = static_cast<uint8_t>(file[15]);

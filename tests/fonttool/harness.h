@@ -27,9 +27,6 @@ Outcome kdj_font_program(const std::vector<std::string>& args,
 Outcome program(const std::vector<std::string>& argv, const std::filesystem::path& dir = {});
 bool on_path(const std::string& name);
 
-// A file of ../shared/fonts, or an empty path when it is not there.
-std::filesystem::path shared_font(const std::string& name);
-
 // Glyphs by code, as an independent reader finds them in a FONTX2 file whose block count is
 // `count` (the first block holding a code wins; only whole glyphs).
 std::vector<std::pair<uint16_t, std::string>> glyphs_by_code(const std::string& file, size_t count);

@@ -81,8 +81,7 @@ TEST(Repair, RealFilesBecomeSoundAndKeepEveryGlyph) {
   };
   const std::filesystem::path dir = temp_dir();
   for (const RealCase& c : cases) {
-    const std::filesystem::path path = shared_font(c.file);
-    if (path.empty()) GTEST_SKIP() << "no shared fonts";
+    const std::filesystem::path path = fixture_font(c.file);
     const std::string out = (dir / c.file).string();
     Outcome r = kdj_font({"repair", path.string(), "-o", out});
     ASSERT_EQ(r.status, 0) << c.file << r.err;

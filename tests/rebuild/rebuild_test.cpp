@@ -323,8 +323,7 @@ namespace {
 // bytes and repeat (font7x14.fnt has 102 blocks FFFF-FFFF, each with its own glyph).
 TEST(Rebuild, RealFontsKeepEveryGlyphOfTheirCodeSpace) {
   for (const char* name : {"ILGZ16XB.FNT", "font7x14.fnt", "MDA_9x14.fnt", "ib8x8u.fnt"}) {
-    const std::filesystem::path source = std::filesystem::path("/work/shared/fonts") / name;
-    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
+    const std::filesystem::path source = fixture_font(name);
     const std::string old_font = read_file(source);
     Fixture fx;
     Harness h;

@@ -1,5 +1,7 @@
 #include "support/fonts.h"
 
+#include <gtest/gtest.h>
+
 namespace kdjtest {
 
 namespace {
@@ -30,6 +32,12 @@ std::string glyph_of(const GlyphFn& fn, uint16_t code, int width, int height) {
 }
 
 }  // namespace
+
+std::filesystem::path fixture_font(const std::string& name) {
+  const std::filesystem::path path = std::filesystem::path(KDJ_SOURCE_DIR) / "tests" / "fixtures" / name;
+  if (!std::filesystem::is_regular_file(path)) ADD_FAILURE() << "missing test font " << path;
+  return path;
+}
 
 int glyph_bytes(int width, int height) {
   return (width + 7) / 8 * height;

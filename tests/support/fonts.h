@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ namespace kdjtest {
 // with 0, longer ones cut).
 using GlyphFn = std::function<std::string(uint16_t code)>;
 using CodeBlocks = std::vector<std::pair<uint16_t, uint16_t>>;  // first, last (inclusive)
+
+// A real font of tests/fixtures. A missing file fails the calling test with its name.
+std::filesystem::path fixture_font(const std::string& name);
 
 int glyph_bytes(int width, int height);  // ((width + 7) / 8) * height
 // A deterministic pattern for a code, different for neighbouring codes, spare bits 0.

@@ -14,7 +14,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
 export const buildDir = process.env.KDJ_BUILD_DIR || path.join(sourceDir, 'build');
 export const webDir = process.env.KDJ_WEB_DIR || path.join(buildDir, 'web');
-export const fontsDir = path.resolve(sourceDir, '../shared/fonts');
+export const fontsDir = path.join(sourceDir, 'tests', 'fixtures');
 export const replayBinary = path.join(buildDir, 'kdj-replay');
 
 // Every wait is bounded.
