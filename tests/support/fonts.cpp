@@ -34,7 +34,8 @@ std::string glyph_of(const GlyphFn& fn, uint16_t code, int width, int height) {
 }  // namespace
 
 std::filesystem::path fixture_font(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(KDJ_SOURCE_DIR) / "tests" / "fixtures" / name;
+  const std::filesystem::path path =
+      std::filesystem::path(KDJ_SOURCE_DIR) / "tests" / "fixtures" / name;
   if (!std::filesystem::is_regular_file(path)) ADD_FAILURE() << "missing test font " << path;
   return path;
 }
