@@ -45,6 +45,7 @@ TEST(ModeBanner, ArrowPictureAndKeyHelp) {
   Rig rig;
   kdj::show_mode_banner(rig.p);
   const Memory s = rig.screen();
+  EXPECT_EQ(screen_mismatch(screen_pixels(s), "banner-select-mode"), "");
   EXPECT_TRUE(shows_text(s, "\x81\xAA", 60, 272, 1));  // ↑
   EXPECT_TRUE(shows_text(s, "\x81\xA9", 57, 292, 1));  // ←
   EXPECT_TRUE(shows_text(s, "\x81\xAB", 60, 292, 1));  // ↓

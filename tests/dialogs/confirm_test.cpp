@@ -53,8 +53,8 @@ std::vector<AnswerCase> answer_cases() {
     };
     add("NoPreselectedEnter", 1, {kEnter}, 1);
     add("YesPreselectedEnter", 0, {kEnter}, 0);
-    add("LeftThenEnter", 1, {kLeft, kEnter}, 0);
-    add("RightThenEnter", 0, {kRight, kEnter}, 1);
+    add("LeftThenEnter", 1, {key::left, kEnter}, 0);
+    add("RightThenEnter", 0, {key::right, kEnter}, 1);
     add("EscAnswersNo", 0, {kEsc}, 1);
     add("LowerY", 1, {"y"}, 0);
     add("UpperY", 1, {"Y"}, 0);
@@ -62,7 +62,7 @@ std::vector<AnswerCase> answer_cases() {
     add("UpperN", 0, {"N"}, 1);
     // Keys are compared whole: the letters of the arrows' scan codes, other extended keys
     // and a double-byte character only redraw the buttons.
-    add("ScanCodeLettersAreNotArrows", 1, {"K", kUp, kF1, "\x82\x78", kEnter}, 1);
+    add("ScanCodeLettersAreNotArrows", 1, {"K", key::up, key::f1, "\x82\x78", kEnter}, 1);
     add("ScanCodeLetterMIsNotRight", 0, {"M", kEnter}, 0);
     add("OtherKeysKeepAnswer", 0, {"x", " ", kTab, "Y"}, 0);
   }
@@ -106,10 +106,12 @@ TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
   rig.machine.video.memory.fill(0xFF);
   rig.p.confirm_text = kQuit;
   rig.p.confirm_answer = 1;
-  rig.type({kLeft, kEnter});
+  rig.type({key::left, kEnter});
   kdj::ask_yes_no(rig.p);
   ASSERT_GE(rig.at_key.size(), 2u);
   const Memory first = rig.at_key.front(), after_left = rig.at_key.back();
+  EXPECT_EQ(screen_mismatch(screen_pixels(first), "confirm-framed-no"), "");
+  EXPECT_EQ(screen_mismatch(screen_pixels(after_left), "confirm-framed-yes"), "");
   EXPECT_TRUE(shows_text(first, kQuit, 56, 280, 0));
   EXPECT_TRUE(shows_text(first, kAllRight, 58, 300, 0));
   // No preselected: the no button reversed, then after Left the yes button.
@@ -141,6 +143,7 @@ TEST(ConfirmDialog, OneLineClearsItsRowsAndIsOneShot) {
   kdj::ask_yes_no(rig.p);
   ASSERT_FALSE(rig.at_key.empty());
   const Memory asked = rig.at_key.front();
+  EXPECT_EQ(screen_mismatch(screen_pixels(asked), "confirm-one-line"), "");
   EXPECT_TRUE(shows_text(asked, kClear, 1, 288, 0));
   EXPECT_TRUE(shows_text(asked, kNo, 68, 288, 1));
   EXPECT_TRUE(shows_text(asked, "Y", 58, 288, 0));
