@@ -9,7 +9,7 @@
 #include "browser/table_navigation.h"
 #include "dialogs/confirm.h"
 #include "dialogs/info.h"
-#include "editor/glyph_ops.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
@@ -19,10 +19,6 @@ namespace kdj {
 
 const char kTitleBanner[] = " KD ver 0.27a  FONTX2 bitmap font editor for DCGA  ";
 static_assert(sizeof(kTitleBanner) == 52, "the title banner fills 51 columns");
-
-int16_t blink_phase(Program& p) {
-  return (p.pc.timer.ticks() & 8) ? 8 : 0;
-}
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "browser/code_map.h"
 
-#include "browser/character_table.h"
 #include "browser/code_convert.h"
-#include "browser/line_input.h"
 #include "rebuild/rebuild.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
+#include "screen/line_input.h"
 #include "screen/text_output.h"
 
 namespace kdj {

@@ -1,7 +1,7 @@
 #include "browser/rename.h"
 
-#include "browser/line_input.h"
 #include "screen/graphics.h"
+#include "screen/line_input.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
 

@@ -3,8 +3,8 @@
 
 #include "browser/character_table.h"
 #include "dialogs/confirm.h"
-#include "editor/glyph_ops.h"
 #include "editor/menus.h"
+#include "screen/glyph_ops.h"
 #include "startup/error_trap.h"
 
 namespace kdj {

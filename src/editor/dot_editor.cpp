@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/commands.h"
-#include "editor/glyph_ops.h"
 #include "editor/menus.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/glyph_ops.h"
 #include "screen/font_driver_interface.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"

@@ -1,7 +1,7 @@
 // The FONTX2 loader and the position rule shared by every reader and writer of glyphs.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

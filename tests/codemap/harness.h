@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "program/program.h"
 #include "screen/keys.h"
-#include "startup/program.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 

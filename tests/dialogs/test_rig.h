@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "program/program.h"
 #include "screen/keys.h"
-#include "startup/program.h"
 #include "support/screen.h"
 #include "support/screens.h"
 

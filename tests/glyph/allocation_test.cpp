@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "editor/glyph_ops.h"
+#include "screen/glyph_ops.h"
 
 namespace {
 std::atomic<long> allocations{0};

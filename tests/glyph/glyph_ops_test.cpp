@@ -1,4 +1,4 @@
-#include "editor/glyph_ops.h"
+#include "screen/glyph_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browser/line_input.h"
+#include "screen/line_input.h"
 
 #include <gtest/gtest.h>
 

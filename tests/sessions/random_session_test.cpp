@@ -26,10 +26,10 @@
 
 #include "pc/pc.h"
 #include "pc/sjis.h"
+#include "program/program.h"
 #include "screen/keys.h"
 #include "sessions/session_model.h"
 #include "startup/entry.h"
-#include "startup/program.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "program/program.h"
 #include "startup/error_trap.h"
-#include "startup/program.h"
 #include "support/replay.h"
 
 namespace kdjtest {

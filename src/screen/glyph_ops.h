@@ -1,7 +1,7 @@
 // In-place operations on one glyph pattern, and the magnifier.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 
