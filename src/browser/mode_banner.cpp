@@ -20,19 +20,23 @@ void show_mode_banner(Program& p) {
   fill_box(p, 54, 64, 79, 96, 0);
   draw_frame(p, 55, 256, 79, 380);
 
-  const Bytes& mode = p.edit_mode;
-  if (mode.empty()) {
-    if (p.font.read_only != 0) {
-      draw_text(p, " Readonly Mode ", 59, 248, 1);
-    } else {
-      draw_text(p, " Select Mode ", 60, 248, 1);
-    }
-  } else if (mode == "save") {
-    draw_text(p, " Save Mode ", 61, 248, 1);
-  } else if (mode == "imp") {
-    draw_text(p, " Impose Mode ", 60, 248, 1);
-  } else if (mode == "view") {
-    draw_text(p, " View Mode ", 61, 248, 1);
+  switch (p.edit_mode) {
+    case EditMode::select:
+      if (p.font.read_only != 0) {
+        draw_text(p, " Readonly Mode ", 59, 248, 1);
+      } else {
+        draw_text(p, " Select Mode ", 60, 248, 1);
+      }
+      break;
+    case EditMode::save:
+      draw_text(p, " Save Mode ", 61, 248, 1);
+      break;
+    case EditMode::impose:
+      draw_text(p, " Impose Mode ", 60, 248, 1);
+      break;
+    case EditMode::view:
+      draw_text(p, " View Mode ", 61, 248, 1);
+      break;
   }
 
   draw_text(p, "\x81\xAA", 60, 272, 1);  // ↑

@@ -23,7 +23,7 @@ void ask_yes_no(Program& p) {
   }
 
   for (;;) {
-    const int16_t yes = p.confirm_answer == 0 ? 1 : 0;
+    const int16_t yes = p.confirm_answer == Answer::yes ? 1 : 0;
     const int16_t no = 1 - yes;
     draw_text(p, " \x82\xCD \x82\xA2 ", 59, button_row, yes);        //  は い
     draw_text(p, " \x82\xA2\x82\xA2\x82\xA6 ", 68, button_row, no);  //  いいえ
@@ -33,17 +33,17 @@ void ask_yes_no(Program& p) {
     p.last_key = poll_key(p);
     const Bytes& k = p.last_key;
     if (k == "Y" || k == "y") {
-      p.confirm_answer = 0;
+      p.confirm_answer = Answer::yes;
       break;
     }
     if (k == "N" || k == "n" || k == "\x1b") {
-      p.confirm_answer = 1;
+      p.confirm_answer = Answer::no;
       break;
     }
     if (k == key::left) {
-      p.confirm_answer = 0;
+      p.confirm_answer = Answer::yes;
     } else if (k == key::right) {
-      p.confirm_answer = 1;
+      p.confirm_answer = Answer::no;
     } else if (k == "\r") {
       break;
     }
@@ -53,6 +53,14 @@ void ask_yes_no(Program& p) {
     fill_box(p, 0, 72, 79, 75, 0);
     p.confirm_inline = 0;
   }
+}
+
+bool ask(Program& p, const Bytes& question, Answer preselected, ConfirmLayout layout) {
+  p.confirm_text = question;
+  p.confirm_inline = layout == ConfirmLayout::one_line ? 1 : 0;
+  p.confirm_answer = preselected;
+  ask_yes_no(p);
+  return p.confirm_answer == Answer::yes;
 }
 
 }  // namespace kdj

@@ -45,7 +45,7 @@ void show_info(Program& p) {
   draw_text(p, "Width :" + decimal(p.font.glyph_width), 22, 214, 0);
   draw_text(p, "Height:" + decimal(p.font.glyph_height), 22, 230, 0);
   draw_text(p, "Name  : " + p.font.font_name, 22, 262, 0);
-  if (p.font.font_name != "[ MyFont ]") {
+  if (p.font.font_name != kHeaderlessName) {
     // Nameは[ F2 ]キーで変更 / できます.
     draw_text(p, "Name\x82\xCD[ F2 ]\x83L\x81[\x82\xC5\x95\xCF\x8DX", 19, 290, 0);
     draw_text(p, "\x82\xC5\x82\xAB\x82\xDC\x82\xB7.", 19, 308, 0);

@@ -20,7 +20,7 @@ const Bytes kMouseMotion("\0\0", 2);
 
 const char kBlankStatus[] = "         ";
 
-// The control characters of the whole-pattern operations, in transform_glyph code order.
+// The control characters of the whole-pattern operations, in GlyphOperation code order.
 const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
 
 struct Geometry {
@@ -83,9 +83,9 @@ void build_screen(Program& p) {
   draw_glyph(p, p.reference_pattern, 42, 64, w, h, 0);
   draw_frame(p, 47, 64, static_cast<int16_t>(47 + w), static_cast<int16_t>(64 + 8 * h));
   draw_code_line(p);
-  p.edit_mode.clear();
+  p.edit_mode = EditMode::select;
   p.editor.pen_down = false;
-  p.editor.pen_mode = 3;
+  p.editor.pen_mode = DotAction::test;
   p.editor.mouse_x = 0;
   p.editor.mouse_y = 0;
 }
@@ -124,17 +124,17 @@ Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
     const int16_t flags = read_shift_flags(p);
     const bool pen = (flags & 3) != 0 || (buttons & 1) != 0;
     if (pen && !p.editor.pen_down) {
-      if (dot_at_cursor(p, p.edit_pattern, w, h, 2) != 0) {
-        p.editor.pen_mode = 0;
+      if (dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle) != 0) {
+        p.editor.pen_mode = DotAction::set;
         set_status(p, "[Dot ON] ");
       } else {
-        p.editor.pen_mode = 1;
+        p.editor.pen_mode = DotAction::clear;
         set_status(p, "[Dot OFF]");
       }
       draw_edit_views(p);
     }
     if (!pen && p.editor.pen_down) {
-      p.editor.pen_mode = 3;
+      p.editor.pen_mode = DotAction::test;
       set_status(p, kBlankStatus);
     }
     p.editor.pen_down = pen;
@@ -181,7 +181,7 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     fill_box(p, 0, 68, 79, 75, 0);
     return run_command(p, letter);
   } else if (key == " ") {
-    dot_at_cursor(p, p.edit_pattern, w, h, 2);
+    dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle);
   } else if (key == kMouseMotion) {
     e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(8 * h - 1));
     e.cursor_row = static_cast<int16_t>(e.mouse_y / 8 + 1);
@@ -207,7 +207,7 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     if (w == h)
       rotate_square(p, p.edit_pattern, p.edit_pattern, w, h);
     else
-      transform_glyph(p, p.edit_pattern, w, h, 7);
+      transform_glyph(p, p.edit_pattern, w, h, GlyphOperation::half_turn);
   }
   return CommandResult::stay;
 }
@@ -225,7 +225,7 @@ bool edit_loop(Program& p) {
     int16_t dx = 0, dy = 0;
     if (e.menu_pick >= 64) {
       key = Bytes(1, static_cast<char>(e.menu_pick & 0x1F));
-      set_shift_flags(p, 4);  // an inversion picked from the menu passes its Ctrl test
+      set_shift_flags(p, pc::kCtrl);  // an inversion picked from the menu passes its Ctrl test
       e.menu_pick = 0;
     } else {
       key = poll(p, dx, dy);
@@ -236,7 +236,7 @@ bool edit_loop(Program& p) {
     if (result == CommandResult::reenter) return true;
     const auto n =
         key.size() == 1 && key[0] != '\0' ? Bytes(kPatternKeys).find(key[0]) : Bytes::npos;
-    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<int16_t>(n));
+    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<GlyphOperation>(n));
   }
 }
 

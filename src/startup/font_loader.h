@@ -5,8 +5,6 @@
 
 namespace kdj {
 
-extern const char kHeaderlessName[];  // "[ MyFont ]"
-
 // Opens font_path and fills p.font, or prints message 2 or 3 and ends the program.
 void load_font(Program& p);
 // Builds the page table of a double-byte font from its block table (pairs of first and last

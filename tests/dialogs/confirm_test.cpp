@@ -19,10 +19,10 @@ const std::string kClear =
 
 struct AnswerCase {
   const char* name;
-  int16_t preselected;
+  kdj::Answer preselected;
   bool one_line;
   std::vector<std::string> keys;
-  int16_t answer;
+  kdj::Answer answer;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -48,23 +48,25 @@ TEST_P(Answers, EndWithTheAnswerAndTheLastKey) {
 std::vector<AnswerCase> answer_cases() {
   std::vector<AnswerCase> out;
   for (bool one_line : {false, true}) {
-    auto add = [&](const char* name, int16_t pre, std::vector<std::string> keys, int16_t a) {
+    auto add = [&](const char* name, kdj::Answer pre, std::vector<std::string> keys,
+                   kdj::Answer a) {
       out.push_back({name, pre, one_line, std::move(keys), a});
     };
-    add("NoPreselectedEnter", 1, {kEnter}, 1);
-    add("YesPreselectedEnter", 0, {kEnter}, 0);
-    add("LeftThenEnter", 1, {key::left, kEnter}, 0);
-    add("RightThenEnter", 0, {key::right, kEnter}, 1);
-    add("EscAnswersNo", 0, {kEsc}, 1);
-    add("LowerY", 1, {"y"}, 0);
-    add("UpperY", 1, {"Y"}, 0);
-    add("LowerN", 0, {"n"}, 1);
-    add("UpperN", 0, {"N"}, 1);
+    add("NoPreselectedEnter", kdj::Answer::no, {kEnter}, kdj::Answer::no);
+    add("YesPreselectedEnter", kdj::Answer::yes, {kEnter}, kdj::Answer::yes);
+    add("LeftThenEnter", kdj::Answer::no, {key::left, kEnter}, kdj::Answer::yes);
+    add("RightThenEnter", kdj::Answer::yes, {key::right, kEnter}, kdj::Answer::no);
+    add("EscAnswersNo", kdj::Answer::yes, {kEsc}, kdj::Answer::no);
+    add("LowerY", kdj::Answer::no, {"y"}, kdj::Answer::yes);
+    add("UpperY", kdj::Answer::no, {"Y"}, kdj::Answer::yes);
+    add("LowerN", kdj::Answer::yes, {"n"}, kdj::Answer::no);
+    add("UpperN", kdj::Answer::yes, {"N"}, kdj::Answer::no);
     // Keys are compared whole: the letters of the arrows' scan codes, other extended keys
     // and a double-byte character only redraw the buttons.
-    add("ScanCodeLettersAreNotArrows", 1, {"K", key::up, key::f1, "\x82\x78", kEnter}, 1);
-    add("ScanCodeLetterMIsNotRight", 0, {"M", kEnter}, 0);
-    add("OtherKeysKeepAnswer", 0, {"x", " ", kTab, "Y"}, 0);
+    add("ScanCodeLettersAreNotArrows", kdj::Answer::no, {"K", key::up, key::f1, "\x82\x78", kEnter},
+        kdj::Answer::no);
+    add("ScanCodeLetterMIsNotRight", kdj::Answer::yes, {"M", kEnter}, kdj::Answer::yes);
+    add("OtherKeysKeepAnswer", kdj::Answer::yes, {"x", " ", kTab, "Y"}, kdj::Answer::yes);
   }
   return out;
 }
@@ -79,25 +81,25 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, Answers, testing::ValuesIn(answer_cases())
 TEST(ConfirmDialog, PreselectionIsWhateverTheAnswerHolds) {
   Rig rig;
   rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({kEnter});
   kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, 1);
+  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::no);
   rig.type({"y"});
   kdj::ask_yes_no(rig.p);
   rig.type({kEnter});
   kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, 0);
+  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::yes);
 }
 
 TEST(ConfirmDialog, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   Rig rig;
   rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.machine.keyboard.push("y");
   rig.type({kEnter});
   kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, 1);
+  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::no);
   EXPECT_EQ(rig.p.last_key, kEnter);
 }
 
@@ -105,7 +107,7 @@ TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
   Rig rig;
   rig.machine.video.memory.fill(0xFF);
   rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({key::left, kEnter});
   kdj::ask_yes_no(rig.p);
   ASSERT_GE(rig.at_key.size(), 2u);
@@ -138,7 +140,7 @@ TEST(ConfirmDialog, OneLineClearsItsRowsAndIsOneShot) {
   rig.machine.video.memory.fill(0xFF);
   rig.p.confirm_text = kClear;
   rig.p.confirm_inline = 1;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({"n"});
   kdj::ask_yes_no(rig.p);
   ASSERT_FALSE(rig.at_key.empty());

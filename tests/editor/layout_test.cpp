@@ -39,7 +39,7 @@ TEST(EditorScreen, MatchesItsReferenceScreen) {
     SCOPED_TRACE(name);
     FirstScreen f(s.w, s.h);
     EXPECT_EQ(f.e.p.edit_pattern, f.edit.bytes);
-    EXPECT_TRUE(f.e.p.edit_mode.empty());
+    EXPECT_EQ(f.e.p.edit_mode, kdj::EditMode::select);
     EXPECT_EQ(screen_mismatch(screen_pixels(f.e.screen()), name), "");
   }
 }
