@@ -10,6 +10,7 @@
 #include "browser/table_navigation.h"
 #include "dialogs/confirm.h"
 #include "dialogs/info.h"
+#include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
@@ -285,8 +286,7 @@ After Table::pick() {
   // A read-only font picks nothing; nor does a page without characters.
   if (p_.font.read_only != 0 || count() == 0) return After::Stay;
   if (p_.edit_mode == EditMode::impose) {
-    if (ask("  \x95\xB6\x8E\x9A\x8D\x87\x90\xAC\x82\xB5\x82\xDC\x82\xB7.",
-            Answer::yes)) {  //   文字合成します.
+    if (ask(u8"  文字合成します."_sjis, Answer::yes)) {
       return After::Return;
     }
     show_mode_banner(p_);
@@ -294,8 +294,7 @@ After Table::pick() {
   }
   if (p_.edit_mode == EditMode::save) {
     draw_glyph(p_, sized(p_.edit_pattern), cell_column(), cell_row(), w_, h_, 1);
-    // この位置にSaveします.
-    if (ask("\x82\xB1\x82\xCC\x88\xCA\x92u\x82\xC9Save\x82\xB5\x82\xDC\x82\xB7.", Answer::yes)) {
+    if (ask(u8"この位置にSaveします."_sjis, Answer::yes)) {
       return After::Return;
     }
     show_mode_banner(p_);
@@ -311,16 +310,13 @@ After Table::leave() {
     case EditMode::impose:
       return After::Return;
     case EditMode::save:
-      // Save処理を中止します.
-      yes = ask("Save\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.", Answer::yes);
+      yes = ask(u8"Save処理を中止します."_sjis, Answer::yes);
       break;
     case EditMode::view:
-      // View処理を中止します.
-      yes = ask("View\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.", Answer::yes);
+      yes = ask(u8"View処理を中止します."_sjis, Answer::yes);
       break;
     case EditMode::select:
-      yes = ask("   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.",
-                Answer::no);  //    KD を終了します.
+      yes = ask(u8"   KD を終了します."_sjis, Answer::no);
       break;
   }
   if (yes) return After::Return;

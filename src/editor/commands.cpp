@@ -4,6 +4,7 @@
 #include "browser/character_table.h"
 #include "dialogs/confirm.h"
 #include "editor/menus.h"
+#include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "startup/error_trap.h"
 
@@ -11,26 +12,10 @@ namespace kdj {
 
 namespace {
 
-// 作成したフォントデータを保存しますがよろしいですか？
-const char kAskSave[] =
-    "\x8D\xEC\x90\xAC\x82\xB5\x82\xBD\x83t\x83H\x83\x93\x83g\x83"
-    "f\x81[\x83^\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5"
-    "\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
-// 作成したフォントデータを破棄しますがよろしいですか？
-const char kAskDiscard[] =
-    "\x8D\xEC\x90\xAC\x82\xB5\x82\xBD\x83t\x83H\x83\x93\x83g\x83"
-    "f\x81[\x83^\x82\xF0\x94j\x8A\xFC\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5\x82"
-    "\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
-// 画面をクリアしますがよろしいですか？
-const char kAskClear[] =
-    "\x89\xE6\x96\xCA\x82\xF0\x83N\x83\x8A\x83"
-    "A\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9"
-    "\x81H";
-// いままでのデータを元に戻しますがよろしいですか？
-const char kAskUndo[] =
-    "\x82\xA2\x82\xDC\x82\xDC\x82\xC5\x82\xCC\x83"
-    "f\x81[\x83^\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB"
-    "\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
+constexpr const char* kAskSave = u8"作成したフォントデータを保存しますがよろしいですか？"_sjis;
+constexpr const char* kAskDiscard = u8"作成したフォントデータを破棄しますがよろしいですか？"_sjis;
+constexpr const char* kAskClear = u8"画面をクリアしますがよろしいですか？"_sjis;
+constexpr const char* kAskUndo = u8"いままでのデータを元に戻しますがよろしいですか？"_sjis;
 
 // The editor's questions are one line, on row 288; true for yes.
 bool ask(Program& p, const char* question, Answer preselected) {

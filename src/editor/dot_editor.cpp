@@ -7,6 +7,7 @@
 
 #include "editor/commands.h"
 #include "editor/menus.h"
+#include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
@@ -34,26 +35,17 @@ Geometry geometry(const Program& p) {
 void draw_help(Program& p) {
   fill_box(p, 0, 80, 79, 95, 0xFF);
   draw_text(p, Bytes(80, '\x06'), 0, 304, 1);
-  draw_text(p, " \x8B@ \x94\x5C \x90\xE0 \x96\xBE ", 34, 304, 1);       //  機 能 説 明
-  draw_text(p, "[ F1 ]   \x83\x81\x83j\x83\x85\x81[\x82P", 7, 320, 1);  // [ F1 ]   メニュー１
-  draw_text(p, "[ F2 ]   \x83\x81\x83j\x83\x85\x81[\x82Q", 7, 340, 1);  // [ F2 ]   メニュー２
+  draw_text(p, u8" 機 能 説 明 "_sjis, 34, 304, 1);
+  draw_text(p, u8"[ F1 ]   メニュー１"_sjis, 7, 320, 1);
+  draw_text(p, u8"[ F2 ]   メニュー２"_sjis, 7, 340, 1);
   draw_text(p, "[SHIFT]  Dot ON/OFF", 7, 360, 1);
-  draw_text(p, "\x83J\x81[\x83\x5C\x83\x8B\x88\xDA\x93\xAE", 52, 344, 1);  // カーソル移動
-  draw_text(p,
-            "\x82v\x81@\x82"
-            "d  \x82q",
-            67, 320, 1);  // Ｗ　Ｅ  Ｒ
-  draw_text(p,
-            "\x82r\x81\xA9  \x81\xA8\x82"
-            "c",
-            67, 344, 1);  // Ｓ←  →Ｄ
+  draw_text(p, u8"カーソル移動"_sjis, 52, 344, 1);
+  draw_text(p, u8"Ｗ　Ｅ  Ｒ"_sjis, 67, 320, 1);
+  draw_text(p, u8"Ｓ←  →Ｄ"_sjis, 67, 344, 1);
   // The arrows go over the blanks of the middle line.
-  draw_text(p, "\x81\xAA", 71, 336, 1);  // ↑
-  draw_text(p, "\x81\xAB", 71, 352, 1);  // ↓
-  draw_text(p,
-            "\x82y  \x82w  \x82"
-            "b",
-            67, 368, 1);  // Ｚ  Ｘ  Ｃ
+  draw_text(p, u8"↑"_sjis, 71, 336, 1);
+  draw_text(p, u8"↓"_sjis, 71, 352, 1);
+  draw_text(p, u8"Ｚ  Ｘ  Ｃ"_sjis, 67, 368, 1);
 }
 
 void draw_code_line(Program& p) {
@@ -77,8 +69,7 @@ void build_screen(Program& p) {
   p.editor.cursor_row = 1;
   // Reference pane, with the cursor cell outside every pattern so that no cell is marked.
   set_cursor_cell(p, 0, 0, 1, 1);
-  draw_text(p, "\x8EQ\x8F\xC6\x89\xE6\x96\xCA", static_cast<int16_t>(w / 3 + 45), 40,
-            0);  // 参照画面
+  draw_text(p, u8"参照画面"_sjis, static_cast<int16_t>(w / 3 + 45), 40, 0);
   draw_magnified(p, p.reference_pattern, 47, 64, w, h);
   draw_glyph(p, p.reference_pattern, 42, 64, w, h, 0);
   draw_frame(p, 47, 64, static_cast<int16_t>(47 + w), static_cast<int16_t>(64 + 8 * h));
