@@ -46,5 +46,25 @@ TEST(GlyphOpsAllocation, NoneInTheOperations) {
   EXPECT_EQ(pattern.size(), 72u);
 }
 
+TEST(GlyphOpsAllocation, NoneAt64DotsEither) {
+  pc::Pc machine;
+  Program p(machine);
+  p.big_glyphs = true;
+  p.screen.glyph_buffer.assign(kBigGlyphScratch, 0);
+  Bytes pattern(512, '\x5A'), other(512, '\xA5');
+  set_shift_flags(p, 4);
+  set_cursor_cell(p, 64, 64, 5, 7);
+  const long before = allocations.load();
+  for (int code = 0; code <= 8; ++code)
+    transform_glyph(p, pattern, 64, 64, static_cast<GlyphOperation>(code));
+  rotate_square(p, other, pattern, 64, 64);
+  rotate_square(p, pattern, pattern, 64, 64);
+  overlay_glyph(pattern, other);
+  dot_at_cursor(p, pattern, 64, 64, DotAction::toggle);
+  draw_magnified(p, pattern, 10, 40, 64, 64);
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(pattern.size(), 512u);
+}
+
 }  // namespace
 }  // namespace kdj
