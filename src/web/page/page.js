@@ -449,8 +449,9 @@
     textScreen.textContent = '';
     $('ended').hidden = true;
     const mode = $('mode').value;
+    const given = [mode ? `/VM=${mode}` : '', $('big').checked ? '/BIG' : ''];
     const [argument, options] = commandLine === undefined ?
-      [name, mode ? `/VM=${mode}` : ''] : ['', commandLine];
+      [name, given.filter((o) => o).join(' ')] : ['', commandLine];
     running = true;
     status(`Editing ${name}.${fonts.note}`);
     document.body.classList.add('text');
