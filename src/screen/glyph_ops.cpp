@@ -57,6 +57,17 @@ void rebuild_rows(uint8_t* pattern, uint8_t* dots, int width, int height,
   }
 }
 
+// An 8 x 8 block of dots, its rows the bytes from the most significant, turned about its
+// diagonal: row m of the result is column m.
+constexpr uint64_t transposed(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x = x ^ t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x = x ^ t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
 void mirror_rows(uint8_t* pattern, uint8_t* scratch, int n, int height) {
   for (int y = 0; y < height; ++y) std::memcpy(scratch + (height - 1 - y) * n, pattern + y * n, n);
   std::memcpy(pattern, scratch, static_cast<size_t>(n) * height);
@@ -154,13 +165,19 @@ void rotate_square(Program& p, const Bytes& source, Bytes& destination, int16_t 
   uint8_t* work = p.screen.glyph_buffer.data();
   std::memset(work, 0, static_cast<size_t>(side) * row_bytes);
   // Working row c takes source column c from the bottom row up: the dot of row y lands
-  // height - 1 - y dots from its left end, where the rows after it would have pushed it.
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(source.data()) + y * n;
-    const int k = height - 1 - y;
-    const auto bit = static_cast<uint8_t>(0x80 >> (k & 7));
-    for (int c = 0; c < width; ++c) {
-      if ((row[c >> 3] >> (7 - (c & 7))) & 1) work[c * row_bytes + (k >> 3)] |= bit;
+  // height - 1 - y dots from its left end, where the rows after it would have pushed it. Eight
+  // rows from the bottom by eight columns at a time: a block of 8 x 8 dots transposed.
+  const auto* src = reinterpret_cast<const uint8_t*>(source.data());
+  for (int i = 0; i < (height + 7) / 8; ++i) {
+    for (int j = 0; j < n; ++j) {
+      uint64_t block = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int y = height - 1 - (8 * i + k);
+        block = block << 8 | (y >= 0 ? src[y * n + j] : 0);
+      }
+      block = transposed(block);
+      for (int m = 0; m < 8; ++m)
+        work[(8 * j + m) * row_bytes + i] = static_cast<uint8_t>(block >> (56 - 8 * m));
     }
   }
   // Every source byte has been read, so the destination may be the source itself.
@@ -229,12 +246,13 @@ constexpr CellImages cell_images(int c) {
   return m;
 }
 
-// For each cell size, a pattern byte's eight dots as 8 x c bits (c bytes, from the top of the
-// word): the rows of the set dots' blocks, and the clear dot's row, which adds their pixels.
+// For each cell size, a pattern byte's eight dots as the c bytes of their 8 x c pixels (and
+// zeros after them): the rows of the set dots' blocks, and the clear dot's row, which adds
+// their pixels.
 struct CellRows {
   CellImages image;
-  uint64_t block[256];
-  uint64_t middle[256];
+  uint8_t block[256][8];
+  uint8_t middle[256][8];
 };
 
 constexpr CellRows cell_rows(int c) {
@@ -250,8 +268,10 @@ constexpr CellRows cell_rows(int c) {
       block |= (set ? body : 0) << shift;
       middle |= (set ? body : pixel) << shift;
     }
-    r.block[v] = block;
-    r.middle[v] = middle;
+    for (int b = 0; b < 8; ++b) {
+      r.block[v][b] = static_cast<uint8_t>(block >> (56 - 8 * b));
+      r.middle[v][b] = static_cast<uint8_t>(middle >> (56 - 8 * b));
+    }
   }
   return r;
 }
@@ -271,6 +291,13 @@ void put_cell(uint8_t* row, int c, int x, uint8_t image) {
   }
 }
 
+// A row of up to a few dozen bytes, eight at a time: cheaper than a copy of any length.
+void copy_row(uint8_t* to, const uint8_t* from, int n) {
+  int j = 0;
+  for (; j + 8 <= n; j += 8) std::memcpy(to + j, from + j, 8);
+  for (; j < n; ++j) to[j] = from[j];
+}
+
 }  // namespace
 
 void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t row, int16_t width,
@@ -288,7 +315,8 @@ void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t ro
   const int cursor_y = height - p.screen.cursor_dy;
   const int32_t top_line = (static_cast<int32_t>(row) & ~3) / 4;
   // The composed rows of one dot row: the blocks' rows, the clear dots' row, the cursor's.
-  uint8_t block[256], middle[256], marked[256];
+  // Eight bytes over, for the last pattern byte's cells copied whole.
+  uint8_t block[256 + 8], middle[256 + 8], marked[256];
   static constexpr uint8_t kGap[256] = {};
   pc::Video& video = p.pc.video;
   for (int y = 0; y < height; ++y) {
@@ -298,11 +326,8 @@ void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t ro
     for (int j = 0; j < used; ++j) {
       const size_t at = static_cast<size_t>(y) * n + j;
       const uint8_t v = at < pattern.size() ? static_cast<uint8_t>(pattern[at]) : 0;
-      const uint64_t b = cells.block[v], m = cells.middle[v];
-      for (int k = 0; k < c; ++k) {
-        block[c * j + k] = static_cast<uint8_t>(b >> (56 - 8 * k));
-        middle[c * j + k] = static_cast<uint8_t>(m >> (56 - 8 * k));
-      }
+      std::memcpy(block + c * j, cells.block[v], 8);
+      std::memcpy(middle + c * j, cells.middle[v], 8);
     }
     block[columns - 1] &= last_mask;
     middle[columns - 1] &= last_mask;
@@ -321,10 +346,14 @@ void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t ro
                  cursor_set ? cells.image.cursor_set[i] : cells.image.cursor_clear[i]);
         out = marked;
       }
-      const int32_t line = top_line + (first + i) / 4;
+      const int32_t at = (top_line + (first + i) / 4) * 80 + column;
       const int bank = (first + i) & 3;
-      for (int j = 0; j < columns && line * 80 + column + j < kBankBytes; ++j)
-        store_screen_byte(video, bank, line * 80 + column + j, out[j]);
+      if (at >= 0 && at + columns <= kBankBytes) {
+        copy_row(video.memory.data() + 0x2000 * bank + at, out, columns);
+        continue;
+      }
+      for (int j = 0; j < columns && at + j < kBankBytes; ++j)
+        store_screen_byte(video, bank, at + j, out[j]);
     }
   }
 }
