@@ -34,6 +34,16 @@ fs::path driver_font(int w, int h) {
   return path;
 }
 
+// The rebuilt FONT.NEW of a run, which kdj-font check must find sound.
+FontxView rebuilt_font(const BigRun& t) {
+  const fs::path rebuilt = t.r.dir / "FONT.NEW";
+  std::string report;
+  EXPECT_EQ(check_status(rebuilt, report), 0) << report;
+  FontxView got(read_file(rebuilt));
+  EXPECT_TRUE(got.valid);
+  return got;
+}
+
 // From the code map of group 8100h: Space on row `row` from `column`, `count` codes on.
 std::string mark(int row, int column, int count) {
   std::string keys = "key ^Q ^P\nkey";
@@ -51,11 +61,7 @@ TEST(BigRebuild, AddedCodesTakeTheDriversGlyphsAtTheFontsSize) {
     // 8180h-8182h: row 8 of the map.
     const BigRun t = run_big(font, mark(8, 0, 3), " /BIG", {driver_font(s.w, s.h)});
     ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-    const fs::path rebuilt = t.r.dir / "FONT.NEW";
-    std::string report;
-    EXPECT_EQ(check_status(rebuilt, report), 0) << report;
-    const FontxView got(read_file(rebuilt)), old(font);
-    ASSERT_TRUE(got.valid);
+    const FontxView got = rebuilt_font(t), old(font);
     EXPECT_EQ(got.width, s.w);
     EXPECT_EQ(got.height, s.h);
     EXPECT_EQ(got.blocks, (CodeBlocks{{0x8140, 0x817E}, {0x8180, 0x8182}}));
@@ -73,11 +79,7 @@ TEST(BigRebuild, A32DotFontOfADisplayLibraryGainsACode) {
   ASSERT_FALSE(font.empty());
   const BigRun t = run_big(font, mark(7, 15, 1), " /BIG", {driver_font(32, 32)});
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  const fs::path rebuilt = t.r.dir / "FONT.NEW";
-  std::string report;
-  EXPECT_EQ(check_status(rebuilt, report), 0) << report;
-  const FontxView got(read_file(rebuilt)), old(font);
-  ASSERT_TRUE(got.valid);
+  const FontxView got = rebuilt_font(t), old(font);
   ASSERT_FALSE(got.blocks.empty());
   EXPECT_EQ(got.blocks.front(), (std::pair<uint16_t, uint16_t>{0x8140, 0x81FC}));
   EXPECT_EQ(got.blocks.size(), old.blocks.size() - 1);
