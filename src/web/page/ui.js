@@ -1,0 +1,11 @@
+// What every part of the page uses: elements by id and the status line.
+export const $ = (id) => document.getElementById(id);
+
+export function status(text) {
+  $('status').textContent = text;
+}
+
+// A size in bytes as people read it.
+export function bytesText(n) {
+  return n < 10000 ? `${n} bytes` : `${Math.round(n / 1024).toLocaleString('en')} KB`;
+}
