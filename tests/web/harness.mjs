@@ -62,7 +62,8 @@ export function tempDir(prefix = 'kdj-web-') {
 }
 
 // A fresh browser (own profile) and the page, ready for a font. options.scale: the device
-// pixel ratio; options.clock: false to let the program's timer run (it stands still, as in
+// pixel ratio; width, height: the window (1400 x 1000); touch, mobile: a touch screen, a
+// phone; options.clock: true to let the program's timer run (it stands still, as in
 // kdj-replay, otherwise).
 export async function openPage(t, options = {}) {
   const {server, url} = await startServer();
@@ -89,7 +90,10 @@ export async function openPage(t, options = {}) {
   });
   const page = await browser.newPage();
   page.setDefaultTimeout(WAIT_MS);
-  await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: options.scale || 1});
+  await page.setViewport({
+    width: options.width || 1400, height: options.height || 1000,
+    deviceScaleFactor: options.scale || 1, hasTouch: !!options.touch, isMobile: !!options.mobile,
+  });
   if (options.clock !== true) {
     await page.evaluateOnNewDocument(() => {
       performance.now = () => 0;
