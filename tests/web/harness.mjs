@@ -63,10 +63,11 @@ export function tempDir(prefix = 'kdj-web-') {
 
 // A fresh browser (own profile) and the page, ready for a font. options.scale: the device
 // pixel ratio; width, height: the window (1400 x 1000); touch, mobile: a touch screen, a
-// phone; options.clock: true to let the program's timer run (it stands still, as in
+// phone; root: the folder served (build/web); url: the page opened instead of the server's;
+// ready: false not to wait for the page to be ready; options.clock: true to let the program's timer run (it stands still, as in
 // kdj-replay, otherwise).
 export async function openPage(t, options = {}) {
-  const {server, url} = await startServer();
+  const {server, url} = await startServer(options.root);
   const profile = tempDir('kdj-chromium-');
   const downloads = tempDir('kdj-downloads-');
   const args = [
@@ -105,8 +106,8 @@ export async function openPage(t, options = {}) {
   page.on('pageerror', (e) => errors.push(e));
   if (process.env.KDJ_WEB_DEBUG) page.on('console', (m) => console.log('page:', m.text()));
   if (process.env.KDJ_WEB_DEBUG) page.on('pageerror', (e) => console.log('page error:', e));
-  await page.goto(url, {waitUntil: 'load'});
-  await page.waitForSelector('body.ready');
+  await page.goto(options.url || url, {waitUntil: 'load'});
+  if (options.ready !== false) await page.waitForSelector('body.ready');
   return {browser, page, cdp, downloads, errors, url};
 }
 

@@ -10,7 +10,7 @@ import {Program} from './program.js';
 import {Screen} from './screen.js';
 import {Sound} from './sound.js';
 import {Tools} from './tools.js';
-import {$, status} from './ui.js';
+import {$, said, status} from './ui.js';
 
 const screen = new Screen();
 const sound = new Sound();
@@ -18,15 +18,11 @@ const fonts = new DriverFonts();
 let input = null;
 let runCount = 0;
 let current = null;  // the run: {name, path, dir, bytes (as opened)}
-let outcome = '';    // the last line the program wrote, for how it ended
 let wasGraphics = false;
 
 const files = new Files(() => input && input.focusKeys());
 const program = new Program({
-  output(text) {
-    screen.appendText(text);
-    if (text.trim()) outcome = text.trim().split('\n').pop();
-  },
+  output: (text) => screen.appendText(text),
   mode: (graphics) => {
     screen.showMode(graphics);
     if (graphics) {
@@ -52,6 +48,7 @@ const program = new Program({
     $('ended').hidden = false;
     input.showFocus();
     // A program that ends before its screen opens ends on a message: say which.
+    const outcome = screen.text.textContent.trim().split('\n').pop().trim();
     const message = !wasGraphics && outcome ? ` with the message "${outcome}"` : '';
     status(`${current.name}: the program has ended${message} (exit code ${code}).${current.why}`);
   },
@@ -86,7 +83,6 @@ async function openFont(name, bytes, commandLine, restored = []) {
   program.FS.writeFile(`${dir}/${name}`, bytes);
   program.FS.chdir(dir);
   current = {name, path: `${dir}/${name}`, dir, bytes, shape, why: what ? ` ${what}` : ''};
-  outcome = '';
   wasGraphics = false;
   input.font = {width: shape.width || 16, height: shape.height || 16};
   files.startRun(name);
@@ -150,6 +146,7 @@ window.kdjPage = {
   screen: () => screen.dots(),
   scale: () => screen.scale,
   heard: () => sound.heard,
+  said: () => [...said],
   audio: () => sound.state(),
   draws: () => screen.draws,
   running: () => program.running,
