@@ -152,6 +152,8 @@ window.kdjPage = {
   running: () => program.running,
   idle: () => program.idle(),
   open: (name, bytes, commandLine) => openFont(name, bytes, commandLine),
+  // The bytes of a file the program wrote, as offered for download.
+  fileBytes: (name) => files.entries.get(name).bytes,
   // The files of the folder the program runs in.
   runFiles: () => program.FS.readdir(program.FS.cwd()).filter((n) => n !== '.' && n !== '..'),
   readyAt: null,
