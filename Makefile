@@ -8,7 +8,7 @@ PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev 
   xfonts-intl-japanese xfonts-intl-japanese-big xfonts-shinonome xfonts-base \
   fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev hyperfine time \
   xfonts-utils pcf2bdf strace \
-  emscripten chromium nodejs
+  emscripten chromium nodejs brotli
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 FONT ?= build/SAMPLE16.FNT
@@ -76,7 +76,7 @@ web: build
 WEB_PORT ?= 8080
 serve-web: web
 	@echo "kdj: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+	python3 tools/serve_web.py build/web $(WEB_PORT)
 
 # The page's end-to-end tests in headless Chromium; puppeteer-core from the lock file.
 test-web: web

@@ -149,6 +149,7 @@ window.kdjPage = {
   said: () => [...said],
   audio: () => sound.state(),
   draws: () => screen.draws,
+  polls: () => program.polls,
   running: () => program.running,
   idle: () => program.idle(),
   open: (name, bytes, commandLine) => openFont(name, bytes, commandLine),

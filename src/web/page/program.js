@@ -12,6 +12,7 @@ export class Program {
     this.timer = null;
     this.settledRead = false;  // the work of the last input is done
     this.steps = [];         // input to give at successive reads, one a read
+    this.polls = 0;          // keyboard reads that found nothing
   }
 
   // Loads the program; rejects with a message for people.
@@ -148,6 +149,7 @@ export class Program {
   // The program's keyboard read found nothing: resume at input, or after delay ms (-1: only
   // at input).
   wait(delay, settled) {
+    ++this.polls;
     if (this.steps.length) {
       this.steps.shift()();
       return Promise.resolve();
