@@ -60,7 +60,15 @@ add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${KDJ_HOST_BUILD}/SAMPLE16.FNT ${KDJ_WEB_OUT}/fonts
   DEPENDS ${KDJ_PAGE_FILES})
 
+# The help: the key guide in English, made into HTML.
+find_program(KDJ_NODE NAMES node nodejs REQUIRED)
+add_custom_command(OUTPUT ${KDJ_WEB_OUT}/help.html
+  COMMAND ${KDJ_NODE} ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs ${CMAKE_SOURCE_DIR}/docs/keys.md
+    ${KDJ_WEB_OUT}/help.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/keys.md ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs)
+add_custom_target(web_help ALL DEPENDS ${KDJ_WEB_OUT}/help.html)
+
 # Every file also gzipped and in Brotli, beside it, for servers that send them.
 add_custom_target(web_compressed ALL
   COMMAND sh ${CMAKE_SOURCE_DIR}/tools/compress_web.sh ${KDJ_WEB_OUT}
-  DEPENDS kdj-web kdj-tools web_page)
+  DEPENDS kdj-web kdj-tools web_page web_help)

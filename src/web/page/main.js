@@ -4,6 +4,7 @@
 // browser.
 import {DriverFonts} from './fonts.js';
 import {Files} from './files.js';
+import {wireHelp} from './help.js';
 import {explain} from './messages.js';
 import {Input} from './input.js';
 import {Program} from './program.js';
@@ -69,6 +70,7 @@ async function openFont(name, bytes, commandLine, restored = []) {
     status('A font is open: end the program (Esc) before opening another.');
     return;
   }
+  visited();
   const shape = program.shape(bytes);
   const what = explain(name, shape, bytes);
   let driver;
@@ -110,7 +112,10 @@ function openFile(file) {
   if (file) file.arrayBuffer().then((b) => openFont(file.name, new Uint8Array(b)));
 }
 
+let visited = () => {};
+
 function wire() {
+  visited = wireHelp(() => input && input.focusKeys());
   $('file').addEventListener('change', (e) => {
     openFile(e.target.files[0]);
     e.target.value = '';
