@@ -160,6 +160,8 @@ window.kdjPage = {
   open: (name, bytes, commandLine) => openFont(name, bytes, commandLine),
   // The bytes of a file the program wrote, as offered for download.
   fileBytes: (name) => files.entries.get(name).bytes,
+  // A file of the folder the program runs in.
+  runFile: (name) => program.FS.readFile(`${program.FS.cwd()}/${name}`),
   // The files of the folder the program runs in.
   runFiles: () => program.FS.readdir(program.FS.cwd()).filter((n) => n !== '.' && n !== '..'),
   readyAt: null,
@@ -174,7 +176,7 @@ async function start() {
     return;
   }
   input = new Input(program, screen, sound);
-  tools.wire(openFont);
+  tools.wire(openFont, fonts);
   status('Choose a font file, drop one here, open the sample font, or make a new font.');
   document.body.classList.add('ready');
   window.kdjPage.readyAt = performance.now();

@@ -3,11 +3,14 @@
 // of their own (kdj-tools.js), fetched when a tool is first used.
 import {$, bytesText, status} from './ui.js';
 
+const SAMPLE_TEXT = 'FONTX2 フォント 漢字 ①';
+
 export class Tools {
   constructor(program, current) {
     this.program = program;
     this.current = current;  // the run: its font's name and path
     this.module = null;
+    this.fonts = null;
   }
 
   async load() {
@@ -18,22 +21,198 @@ export class Tools {
     return this.module;
   }
 
-  // The open font's bytes as they are now: as last written, or as opened.
-  fontBytes() {
-    const run = this.current();
-    if (!run) return null;
+  // Calls a tool on bytes (and more arguments: strings or numbers); the result's bytes, or
+  // throws its reason.
+  async call(name, bytes, ...rest) {
+    const m = await this.load();
+    const strings = [];
+    const args = rest.map((a) => {
+      if (typeof a !== 'string') return a;
+      const n = m.lengthBytesUTF8(a) + 1;
+      const p = m._malloc(n);
+      m.stringToUTF8(a, p, n);
+      strings.push(p);
+      return p;
+    });
+    const data = m._malloc(bytes.length || 1);
+    m.HEAPU8.set(bytes, data);
+    const size = m._malloc(4);
     try {
-      return this.program.FS.readFile(run.path);
-    } catch (e) {
-      return run.bytes;
+      const out = m[name](...args.slice(0, this.before(name)), data, bytes.length,
+        ...args.slice(this.before(name)), size);
+      const n = m.HEAP32[size >> 2];
+      const result = m.HEAPU8.slice(out + 1, out + n);
+      const ok = m.HEAPU8[out] === 0;
+      m._free(out);
+      if (!ok) throw new Error(new TextDecoder().decode(result));
+      return result;
+    } finally {
+      [data, size, ...strings].forEach((p) => m._free(p));
     }
   }
 
-  wire(open) {
-    this.open = open;
+  // How many arguments come before the bytes.
+  before(name) {
+    return {_kdj_check: 1, _kdj_export: 1, _kdj_preview: 0}[name] || 0;
   }
 
-  fontOpened() {}
+  // The open font's name and bytes as they are now: as last written, or as opened.
+  font() {
+    const run = this.current();
+    if (!run) return null;
+    let bytes = run.bytes;
+    try {
+      bytes = this.program.FS.readFile(run.path);
+    } catch (e) {
+      // The file as it was opened.
+    }
+    return {name: run.name, bytes};
+  }
 
-  fontChanged() {}
+  wire(open, fonts) {
+    this.open = open;
+    this.fonts = fonts;
+    $('check').addEventListener('click', () => this.check());
+    for (const [id, format, ext] of [['export-bdf', 'bdf', 'bdf'], ['export-c', 'c', 'h']]) {
+      $(id).addEventListener('click', () => this.export(format, ext));
+    }
+    $('preview-text').value = SAMPLE_TEXT;
+    $('preview-text').addEventListener('input', () => this.preview());
+    $('new-font').addEventListener('submit', (e) => {
+      e.preventDefault();
+      this.makeFont();
+    });
+  }
+
+  fontOpened() {
+    $('tools-box').hidden = false;
+    $('report').hidden = true;
+    this.preview();
+  }
+
+  fontChanged() {
+    this.preview();
+  }
+
+  async check() {
+    const f = this.font();
+    if (!f) return;
+    try {
+      const report = new TextDecoder().decode(await this.call('_kdj_check', f.bytes, f.name));
+      $('report').textContent = report;
+      $('report').hidden = false;
+    } catch (e) {
+      status(`${f.name}: ${e.message}`);
+    }
+  }
+
+  async export(format, ext) {
+    const f = this.font();
+    if (!f) return;
+    const base = f.name.replace(/\.[^.]*$/, '');
+    const name = `${base}.${ext}`;
+    try {
+      const bytes = await this.call('_kdj_export', f.bytes, f.name, format);
+      const a = document.createElement('a');
+      a.className = 'download';
+      a.download = name;
+      a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      a.textContent = `${name} (${bytesText(bytes.length)})`;
+      $('exports').replaceChildren('Exported: ', a);
+      a.click();
+      status(`Exported ${f.name} as ${name}.`);
+    } catch (e) {
+      status(`${f.name}: ${e.message}`);
+    }
+  }
+
+  // The text typed, drawn in the open font at 1x and 2x; characters the font lacks are empty
+  // boxes, and listed.
+  async preview() {
+    const f = this.font();
+    const text = $('preview-text').value;
+    if (!f) return;
+    let glyphs;
+    try {
+      glyphs = JSON.parse(new TextDecoder().decode(await this.call('_kdj_preview', f.bytes, text)));
+    } catch (e) {
+      $('preview-missing').textContent = `No preview: ${e.message}.`;
+      return;
+    }
+    const {width, height} = glyphs;
+    const missing = [];
+    for (const [id, scale] of [['preview-1', 1], ['preview-2', 2]]) {
+      const canvas = $(id);
+      const w = Math.max(1, glyphs.glyphs.length * width);
+      canvas.width = w * scale;
+      canvas.height = height * scale;
+      const ctx = canvas.getContext('2d');
+      ctx.fillStyle = '#101010';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.fillStyle = '#e8e8e8';
+      glyphs.glyphs.forEach((g, k) => {
+        const x0 = k * width;
+        if (!g.glyph) {
+          if (scale === 1) missing.push(g.text);
+          ctx.strokeStyle = '#808080';
+          ctx.lineWidth = 1;
+          ctx.strokeRect((x0 + 0.5) * scale, 0.5 * scale, (width - 1) * scale, (height - 1) * scale);
+          return;
+        }
+        const stride = Math.ceil(width / 8);
+        for (let y = 0; y < height; ++y) {
+          for (let x = 0; x < width; ++x) {
+            const byte = parseInt(g.glyph.substr((y * stride + (x >> 3)) * 2, 2), 16);
+            if (byte & (0x80 >> (x & 7))) ctx.fillRect((x0 + x) * scale, y * scale, scale, scale);
+          }
+        }
+      });
+    }
+    $('preview-missing').textContent = missing.length ?
+      `Not in the font (empty boxes): ${missing.map((c) => (c === ' ' ? 'blank' : c)).join(' ')}` : '';
+  }
+
+  // A new font from the form: its size, code space and glyphs (blank, or the page's driver
+  // glyphs where it has the size), opened at once.
+  async makeFont() {
+    const width = Number($('new-width').value);
+    const height = Number($('new-height').value);
+    const codes = $('new-codes').value;
+    const name = $('new-name').value.trim() || 'NEWFONT';
+    const doubleByte = !['ascii', 'jisx0201', 'latin1'].includes(codes);
+    let source = new Uint8Array(0);
+    let note = ' Its glyphs are blank.';
+    if ($('new-glyphs').value === 'driver') {
+      const baked = this.fonts.of(doubleByte, width, height);
+      if (baked) {
+        source = await this.fonts.bytes(baked);
+        note = ' Its glyphs are the page\'s own; codes they lack are blank.';
+      } else {
+        note = ` The page has no ${width} x ${height} glyphs of its own: its glyphs are blank.`;
+      }
+    }
+    const file = `${name.replace(/[\\/:*?"<>|]/g, '_')}.FNT`;
+    try {
+      const m = await this.load();
+      const strings = [codes, name].map((s) => {
+        const n = m.lengthBytesUTF8(s) + 1;
+        const p = m._malloc(n);
+        m.stringToUTF8(s, p, n);
+        return p;
+      });
+      const data = m._malloc(source.length || 1);
+      m.HEAPU8.set(source, data);
+      const size = m._malloc(4);
+      const out = m._kdj_new_font(width, height, strings[0], strings[1], data, source.length, size);
+      const n = m.HEAP32[size >> 2];
+      const bytes = m.HEAPU8.slice(out + 1, out + n);
+      const ok = m.HEAPU8[out] === 0;
+      [out, data, size, ...strings].forEach((p) => m._free(p));
+      if (!ok) throw new Error(new TextDecoder().decode(bytes));
+      await this.open(file, bytes);
+      status(`Made ${file}: ${width} x ${height} dots, codes ${codes}.${note} Editing it.`);
+    } catch (e) {
+      status(`A new font: ${e.message}`);
+    }
+  }
 }
