@@ -81,7 +81,7 @@ serve-web: web
 # The page's end-to-end tests in headless Chromium; puppeteer-core from the lock file.
 test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	cd tests/web && timeout 900 node --test *.test.mjs
+	cd tests/web && timeout 900 node --test --test-concurrency=4 *.test.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -123,7 +123,7 @@ export async function openPage(t, options = {}) {
   page.on('pageerror', (e) => errors.push(e));
   if (process.env.KDJ_WEB_DEBUG) page.on('console', (m) => console.log('page:', m.text()));
   if (process.env.KDJ_WEB_DEBUG) page.on('pageerror', (e) => console.log('page error:', e));
-  if (options.before) options.before(page);
+  if (options.before) await options.before(page);
   await page.goto(options.url || url, {waitUntil: 'load'});
   if (options.ready !== false) await page.waitForSelector('body.ready');
   return {browser, page, cdp, downloads, errors, url, requests};

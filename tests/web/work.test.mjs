@@ -36,9 +36,12 @@ async function save(page, keys) {
   }
 }
 
+// The kind of the dialog the page opens next, or 'none' after a bounded wait.
 function asked(page) {
   return new Promise((resolve) => {
+    const none = setTimeout(() => resolve('none'), 3000);
     page.once('dialog', async (d) => {
+      clearTimeout(none);
       resolve(d.type());
       await d.dismiss();
     });
@@ -51,7 +54,7 @@ test('leaving asks while the program runs, even with nothing written yet', async
   t.after(() => fs.rmSync(own, {recursive: true, force: true}));
   await chooseFont(page, copyFont(FONT, own, NAME));
   const question = asked(page);
-  await Promise.all([question, page.evaluate(() => location.reload())]);
+  await page.evaluate(() => setTimeout(() => location.reload()));
   assert.equal(await question, 'beforeunload');
   assert.equal(await page.evaluate(() => window.kdjPage.running()), true, 'still on the page');
   assert.deepEqual(errors, []);

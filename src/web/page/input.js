@@ -27,6 +27,13 @@ export class Input {
     if (this.program.running) this.keys.focus({preventScroll: true});
   }
 
+  // The field holds one selected blank: what is typed replaces it, and no caret blinks (a
+  // blinking caret redraws the page twice a second, most of what an idle page costs).
+  rest() {
+    this.keys.value = '\u00a0';
+    this.keys.select();
+  }
+
   held(e) {
     const m = {
       ShiftLeft: this.shift.ShiftLeft || this.barShift,
@@ -62,13 +69,14 @@ export class Input {
     keys.addEventListener('compositionend', (e) => {
       this.composing = false;
       this.program.text(e.data);
-      keys.value = '';
+      this.rest();
     });
     keys.addEventListener('input', (e) => {
       if (this.composing || e.isComposing) return;
       if (e.inputType === 'insertText' || e.inputType === 'insertReplacementText') this.program.text(e.data);
-      keys.value = '';
+      this.rest();
     });
+    keys.addEventListener('focus', () => this.rest());
     const release = () => this.releaseAll();
     keys.addEventListener('blur', release);
     window.addEventListener('blur', release);

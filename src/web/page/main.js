@@ -142,7 +142,6 @@ function wire() {
       e.returnValue = '';
     }
   });
-  screen.onLayout = () => {};
 }
 
 // For scripts and tests: the screen as the program shows it (one byte a dot, 1 lit), the
@@ -154,6 +153,7 @@ window.kdjPage = {
   said: () => [...said],
   audio: () => sound.state(),
   draws: () => screen.draws,
+  drawnAt: () => screen.drawnAt,
   polls: () => program.polls,
   running: () => program.running,
   idle: () => program.idle(),

@@ -2,6 +2,8 @@
 // passes input in, and resumes it at its keyboard reads. The program calls back through
 // `page` (output, mode, draw, play, written, ended, wait); the contract of both sides
 // (the modifier bits, the magnifier's place) comes from the program.
+import {callForResult} from './results.js';
+
 export class Program {
   constructor(handlers) {
     this.handlers = handlers;
@@ -53,28 +55,7 @@ export class Program {
 
   // The shape of a font file as the FONTX2 library reads it.
   shape(bytes) {
-    return JSON.parse(new TextDecoder().decode(this.call('_kdj_font_shape', bytes)));
-  }
-
-  // Calls an exported function on bytes that returns a result buffer; the bytes of the result
-  // (status 0), or throws its reason.
-  call(name, bytes, ...rest) {
-    const m = this.module;
-    const data = m._malloc(bytes.length || 1);
-    m.HEAPU8.set(bytes, data);
-    const size = m._malloc(4);
-    try {
-      const out = m[name](data, bytes.length, ...rest, size);
-      const n = m.HEAP32[size >> 2];
-      const result = m.HEAPU8.slice(out + 1, out + n);
-      const ok = m.HEAPU8[out] === 0;
-      m._free(out);
-      if (!ok) throw new Error(new TextDecoder().decode(result));
-      return result;
-    } finally {
-      m._free(data);
-      m._free(size);
-    }
+    return JSON.parse(new TextDecoder().decode(callForResult(this.module, '_kdj_font_shape', [], bytes)));
   }
 
   run(argument, options, fonts) {

@@ -32,7 +32,6 @@ export class Screen {
     this.scale = 1;        // device pixels per dot in the canvas
     this.choice = 'auto';  // 'auto' or CSS pixels per dot
     this.draws = 0;
-    this.onLayout = () => {};
     window.addEventListener('resize', () => this.layout());
     const watchRatio = () => {
       matchMedia(`(resolution: ${devicePixelRatio}dppx)`)
@@ -43,6 +42,7 @@ export class Screen {
 
   draw(frame, x0, y0, x1, y1) {
     ++this.draws;
+    this.drawnAt = performance.now();
     const data = this.image.data;
     for (let y = y0; y <= y1; ++y) {
       let i = y * WIDTH + x0;
@@ -128,7 +128,6 @@ export class Screen {
     }
     this.ctx.imageSmoothingEnabled = false;
     this.ctx.drawImage(this.source, 0, 0, WIDTH, HEIGHT, 0, 0, WIDTH * scale, HEIGHT * scale);
-    this.onLayout();
   }
 
   // The screen dot under a point of the window, or null outside the screen.

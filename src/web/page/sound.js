@@ -23,7 +23,7 @@ export class Sound {
       this.output = this.audio.createGain();
       this.output.gain.value = 0.12;
       this.analyser = this.audio.createAnalyser();
-      this.analyser.fftSize = 256;
+      this.analyser.fftSize = 2048;  // 46 ms of samples: a short beep is caught between looks
       this.output.connect(this.analyser);
       this.analyser.connect(this.audio.destination);
     }
@@ -85,7 +85,7 @@ export class Sound {
         counted = true;
         ++this.heard;
       }
-      if (this.audio.currentTime < until + 0.1) {
+      if (this.audio.currentTime < until + 0.2) {
         setTimeout(look, 5);
       } else {
         mark.classList.remove('sounding');

@@ -1,6 +1,7 @@
 // kdj-font's tools for the open font, in the page: the check report, the exports (BDF, C
 // header) as downloads, a preview of text in the font, and new fonts. They run in a module
 // of their own (kdj-tools.js), fetched when a tool is first used.
+import {callForResult} from './results.js';
 import {$, bytesText, status} from './ui.js';
 
 const SAMPLE_TEXT = 'FONTX2 フォント 漢字 ①';
@@ -19,41 +20,6 @@ export class Tools {
       this.module = await create();
     }
     return this.module;
-  }
-
-  // Calls a tool on bytes (and more arguments: strings or numbers); the result's bytes, or
-  // throws its reason.
-  async call(name, bytes, ...rest) {
-    const m = await this.load();
-    const strings = [];
-    const args = rest.map((a) => {
-      if (typeof a !== 'string') return a;
-      const n = m.lengthBytesUTF8(a) + 1;
-      const p = m._malloc(n);
-      m.stringToUTF8(a, p, n);
-      strings.push(p);
-      return p;
-    });
-    const data = m._malloc(bytes.length || 1);
-    m.HEAPU8.set(bytes, data);
-    const size = m._malloc(4);
-    try {
-      const out = m[name](...args.slice(0, this.before(name)), data, bytes.length,
-        ...args.slice(this.before(name)), size);
-      const n = m.HEAP32[size >> 2];
-      const result = m.HEAPU8.slice(out + 1, out + n);
-      const ok = m.HEAPU8[out] === 0;
-      m._free(out);
-      if (!ok) throw new Error(new TextDecoder().decode(result));
-      return result;
-    } finally {
-      [data, size, ...strings].forEach((p) => m._free(p));
-    }
-  }
-
-  // How many arguments come before the bytes.
-  before(name) {
-    return {_kdj_check: 1, _kdj_export: 1, _kdj_preview: 0}[name] || 0;
   }
 
   // The open font's name and bytes as they are now: as last written, or as opened.
@@ -98,7 +64,7 @@ export class Tools {
     const f = this.font();
     if (!f) return;
     try {
-      const report = new TextDecoder().decode(await this.call('_kdj_check', f.bytes, f.name));
+      const report = new TextDecoder().decode(callForResult(await this.load(), '_kdj_check', [f.name], f.bytes));
       $('report').textContent = report;
       $('report').hidden = false;
     } catch (e) {
@@ -112,7 +78,7 @@ export class Tools {
     const base = f.name.replace(/\.[^.]*$/, '');
     const name = `${base}.${ext}`;
     try {
-      const bytes = await this.call('_kdj_export', f.bytes, f.name, format);
+      const bytes = callForResult(await this.load(), '_kdj_export', [f.name], f.bytes, [format]);
       const a = document.createElement('a');
       a.className = 'download';
       a.download = name;
@@ -134,7 +100,7 @@ export class Tools {
     if (!f) return;
     let glyphs;
     try {
-      glyphs = JSON.parse(new TextDecoder().decode(await this.call('_kdj_preview', f.bytes, text)));
+      glyphs = JSON.parse(new TextDecoder().decode(callForResult(await this.load(), '_kdj_preview', [], f.bytes, [text])));
     } catch (e) {
       $('preview-missing').textContent = `No preview: ${e.message}.`;
       return;
@@ -193,22 +159,7 @@ export class Tools {
     }
     const file = `${name.replace(/[\\/:*?"<>|]/g, '_')}.FNT`;
     try {
-      const m = await this.load();
-      const strings = [codes, name].map((s) => {
-        const n = m.lengthBytesUTF8(s) + 1;
-        const p = m._malloc(n);
-        m.stringToUTF8(s, p, n);
-        return p;
-      });
-      const data = m._malloc(source.length || 1);
-      m.HEAPU8.set(source, data);
-      const size = m._malloc(4);
-      const out = m._kdj_new_font(width, height, strings[0], strings[1], data, source.length, size);
-      const n = m.HEAP32[size >> 2];
-      const bytes = m.HEAPU8.slice(out + 1, out + n);
-      const ok = m.HEAPU8[out] === 0;
-      [out, data, size, ...strings].forEach((p) => m._free(p));
-      if (!ok) throw new Error(new TextDecoder().decode(bytes));
+      const bytes = callForResult(await this.load(), '_kdj_new_font', [width, height, codes, name], source);
       await this.open(file, bytes);
       status(`Made ${file}: ${width} x ${height} dots, codes ${codes}.${note} Editing it.`);
     } catch (e) {
