@@ -138,13 +138,26 @@ test('make serve-web sends the precompressed files', async (t) => {
   assert.deepEqual(plain.body, fs.readFileSync(path.join(webDir, 'index.html')));
 });
 
+// A 24 x 24 FONTX2 file of one code block, 889F to 88A1, with the code type byte given.
+function font24(codeType) {
+  const bytes = Buffer.alloc(18 + 4 + 3 * 72);
+  bytes.write('FONTX2TYPE    ', 'latin1');
+  bytes.set([24, 24, codeType, 1, 0x9f, 0x88, 0xa1, 0x88], 14);
+  return bytes;
+}
+
 test('driver fonts are fetched only when an opened font needs them', async (t) => {
-  const {page, requests, errors} = await openPage(t);
-  const fonts = () => requests.filter((r) => /^\/fonts\/.*\.FNT$/.test(r));
-  assert.deepEqual(fonts(), [], 'none before a font is opened');
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(page, copyFont('ILGZ24XB.FNT', own));
-  assert.deepEqual(fonts().sort(), ['/fonts/D1616.FNT', '/fonts/D2424.FNT', '/fonts/S0816.FNT']);
-  assert.deepEqual(errors, []);
+  // The font's shape is the FONTX2 library's: a code type byte that is not 0 is double-byte,
+  // as the editor takes it.
+  for (const [name, bytes] of [['ILGZ24XB.FNT', null], ['TYPE2.FNT', font24(2)]]) {
+    const {page, requests, errors} = await openPage(t);
+    const fonts = () => requests.filter((r) => /^\/fonts\/.*\.FNT$/.test(r));
+    assert.deepEqual(fonts(), [], 'none before a font is opened');
+    const own = tempDir();
+    t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+    if (bytes) fs.writeFileSync(path.join(own, name), bytes);
+    await chooseFont(page, bytes ? path.join(own, name) : copyFont(name, own));
+    assert.deepEqual(fonts().sort(), ['/fonts/D1616.FNT', '/fonts/D2424.FNT', '/fonts/S0816.FNT'], name);
+    assert.deepEqual(errors, []);
+  }
 });

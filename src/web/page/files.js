@@ -50,7 +50,7 @@ export class Files {
     entry.changed = Date.now();
     this.render(entry);
     this.showLatest(entry);
-    status(`Wrote ${entry.name} (${bytesText(bytes.length)}): download it with the button beside the screen.`);
+    status(`Wrote ${entry.name} (${bytesText(bytes.length)}): download it with the button under the screen.`);
     this.keep(entry);
   }
 
