@@ -4,7 +4,8 @@
 import {callForResult} from './results.js';
 import {$, bytesText, status} from './ui.js';
 
-const SAMPLE_TEXT = 'FONTX2 フォント 漢字 ①';
+// What the preview shows until the user types: text the font's kind can hold.
+const SAMPLE_TEXT = {single: 'FONTX2 font 0123 ABC abc', double: '漢字のフォント、ＦＯＮＴＸ２'};
 
 export class Tools {
   constructor(program, current) {
@@ -42,8 +43,10 @@ export class Tools {
     for (const [id, format, ext] of [['export-bdf', 'bdf', 'bdf'], ['export-c', 'c', 'h']]) {
       $(id).addEventListener('click', () => this.export(format, ext));
     }
-    $('preview-text').value = SAMPLE_TEXT;
-    $('preview-text').addEventListener('input', () => this.preview());
+    $('preview-text').addEventListener('input', () => {
+      this.typed = true;
+      this.preview();
+    });
     $('new-font').addEventListener('submit', (e) => {
       e.preventDefault();
       this.makeFont();
@@ -52,6 +55,8 @@ export class Tools {
 
   fontOpened() {
     $('tools-box').hidden = false;
+    const run = this.current();
+    if (!this.typed) $('preview-text').value = SAMPLE_TEXT[run.shape.double_byte ? 'double' : 'single'];
     $('report').hidden = true;
     this.preview();
   }
