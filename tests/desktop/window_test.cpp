@@ -424,6 +424,16 @@ class Desktop : public ::testing::Test {
                   << " pixels (last screenshot " << file << ")";
   }
 
+  // From the start, a rebuild through the code map with one code toggled, where its new file
+  // cannot be written: the wait status once kdj has ended.
+  std::optional<int> rebuild_and_wait() {
+    expect_window_shows(replay_screens({}), "at start");
+    keys({"ctrl+q", "ctrl+p"});
+    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
+    keys({"space", "shift+Return"});
+    return kdj_->wait(20s);
+  }
+
   void keys(const std::vector<std::string>& names) {
     std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
     argv.insert(argv.end(), names.begin(), names.end());
@@ -673,11 +683,7 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
       fs::permissions(dir_ / "TEST.NEW", fs::perms::owner_read | fs::perms::group_read);
     }
     ASSERT_NO_FATAL_FAILURE(start(1, c.closed));
-    expect_window_shows(replay_screens({}), "at start");
-    keys({"ctrl+q", "ctrl+p"});
-    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
-    keys({"space", "shift+Return"});
-    std::optional<int> status = kdj_->wait(20s);
+    std::optional<int> status = rebuild_and_wait();
     ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font()) << "the font was written";
@@ -695,11 +701,7 @@ TEST_F(DesktopWindow, AFileSizeLimitIsAFullDisk) {
   ASSERT_TRUE(prlimit) << "prlimit (util-linux) is not installed";
   kdjtest::write_file(dir_ / "TEST.NEW", "OLDER");
   ASSERT_NO_FATAL_FAILURE(start(1, {}, {prlimit->string(), "--fsize=4096", "--"}));
-  expect_window_shows(replay_screens({}), "at start");
-  keys({"ctrl+q", "ctrl+p"});
-  expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
-  keys({"space", "shift+Return"});
-  std::optional<int> status = kdj_->wait(20s);
+  std::optional<int> status = rebuild_and_wait();
   ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
