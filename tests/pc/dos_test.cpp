@@ -438,7 +438,7 @@ TEST_F(DosTest, FailedWriteToANewFileRemovesItAndKeepsTheOlder) {
 }
 
 // An existing file opened for writing is written only while it is still the file at its
-// name, at its length at open.
+// name, as it was at open or after its own last write.
 struct ChangedUnderneath {
   const char* name;
   std::function<void(const fs::path& file)> change;
