@@ -705,11 +705,8 @@ TEST_F(DesktopWindow, AFileSizeLimitIsAFullDisk) {
   ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  // 番のエラーが発生しました.
   const std::string err = read_file(dir_ / "stderr");
-  EXPECT_NE(err.find(" 61\xE7\x95\xAA\xE3\x81\xAE\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC"),
-            std::string::npos)
-      << err;
+  EXPECT_NE(err.find(" 61番のエラー"), std::string::npos) << err;
   EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "OLDER");
   EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font());
   for (const auto& entry : fs::directory_iterator(dir_))

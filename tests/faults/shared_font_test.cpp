@@ -27,11 +27,9 @@ namespace fs = std::filesystem;
 using pc::Bytes;
 using Keys = std::vector<pc::KeyEntry>;
 
+// The error trap's beep, and its line for a refused write on the console.
 const char kBeep[] = "beep L64T142O4C<A";
-// 書き込みができません.
-const char kWriteRefused[] =
-    "\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D\xE3\x81"
-    "\xBE\xE3\x81\x9B\xE3\x82\x93.\r\n";
+const char kWriteRefused[] = "書き込みができません.\r\n";
 
 pc::KeyEntry ext(uint8_t scan) {
   return {Bytes(1, '\0') + static_cast<char>(scan)};

@@ -224,11 +224,7 @@ TEST(ReplayBinary, AFileSizeLimitIsAFullDisk) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  // 番のエラーが発生しました.
-  EXPECT_EQ(read_file(outside / "err")
-                .rfind(" 61\xE7\x95\xAA\xE3\x81\xAE\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC", 0),
-            0u)
-      << read_file(outside / "err");
+  EXPECT_EQ(read_file(outside / "err").rfind(" 61番のエラー", 0), 0u) << read_file(outside / "err");
   EXPECT_EQ(read_file(dir / "FONT.NEW"), "OLDER");
   EXPECT_TRUE(read_file(dir / "FONT.FNT") == font);
   EXPECT_EQ(names_in(dir), (std::set<std::string>{"FONT.FNT", "FONT.NEW"}));
