@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/signals.h"
 #include "replay/script.h"
 
 namespace replay {
@@ -15,6 +16,13 @@ namespace {
 struct WriteFailure {
   std::string message;
 };
+
+// A signal asked the run to end: the program stops at its next keyboard read or file service.
+struct Interrupted {};
+
+void stop_on_signal() {
+  if (host::pending_signal() != 0) throw Interrupted{};
+}
 
 bool hex_byte(const std::string& s, uint8_t& value) {
   if (s.empty() || s.size() > 2) return false;
@@ -55,6 +63,7 @@ class Host {
 
  private:
   void feed() {
+    stop_on_signal();
     if (powered_off_) throw pc::PowerOff{};
     if (waits_ > 0) {
       --waits_;
@@ -264,11 +273,12 @@ int run(const Options& options, const std::string& script_text, const Program& p
   // Both streams are flushed at once, so they interleave as the program wrote them.
   machine.dos.on_stdout = [&](const std::string& text) { out << text << std::flush; };
   machine.dos.on_console = [&](const std::string& text) { err << text << std::flush; };
+  machine.dos.on_file_service = stop_on_signal;
 
   Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
   int status;
   try {
-    status = program(machine, machine.names.to_dos(options.command_line));
+    status = program(machine, machine.names.command_line_to_dos(options.command_line));
     if (host.powered_off()) {
       // The program caught the power-off and went on: it still ends here.
       machine.trace.line("power-off");
@@ -281,6 +291,10 @@ int run(const Options& options, const std::string& script_text, const Program& p
     machine.trace.line("power-off");
     machine.dos.close_all();
     status = kExitPowerOff;
+  } catch (const Interrupted&) {
+    // The file being created goes; the others are closed as they are.
+    machine.dos.abandon_all();
+    status = 128 + host::pending_signal();
   } catch (const WriteFailure& f) {
     machine.dos.close_all();
     err << "kdj-replay: " << f.message << '\n';
@@ -324,7 +338,9 @@ int replay_main(const std::vector<std::string>& args, const Program& program, st
     s << in.rdbuf();
     script = s.str();
   }
-  return run(options, script, program, out, err);
+  const int status = run(options, script, program, out, err);
+  host::end_by_pending_signal();
+  return status;
 }
 
 }  // namespace replay
