@@ -5,13 +5,14 @@
 import {DriverFonts} from './fonts.js';
 import {Files} from './files.js';
 import {wireHelp} from './help.js';
+import {installHooks} from './hooks.js';
 import {explain} from './messages.js';
 import {Input} from './input.js';
 import {Program} from './program.js';
 import {Screen} from './screen.js';
 import {Sound} from './sound.js';
 import {Tools} from './tools.js';
-import {$, said, status} from './ui.js';
+import {$, status} from './ui.js';
 
 const screen = new Screen();
 const sound = new Sound();
@@ -144,28 +145,7 @@ function wire() {
   });
 }
 
-// For scripts and tests: the screen as the program shows it (one byte a dot, 1 lit), the
-// canvas's scale, the beeps heard, and the program's state.
-window.kdjPage = {
-  screen: () => screen.dots(),
-  scale: () => screen.scale,
-  heard: () => sound.heard,
-  said: () => [...said],
-  audio: () => sound.state(),
-  draws: () => screen.draws,
-  drawnAt: () => screen.drawnAt,
-  polls: () => program.polls,
-  running: () => program.running,
-  idle: () => program.idle(),
-  open: (name, bytes, commandLine) => openFont(name, bytes, commandLine),
-  // The bytes of a file the program wrote, as offered for download.
-  fileBytes: (name) => files.entries.get(name).bytes,
-  // A file of the folder the program runs in.
-  runFile: (name) => program.FS.readFile(`${program.FS.cwd()}/${name}`),
-  // The files of the folder the program runs in.
-  runFiles: () => program.FS.readdir(program.FS.cwd()).filter((n) => n !== '.' && n !== '..'),
-  readyAt: null,
-};
+installHooks({screen, sound, program, files, open: (...args) => openFont(...args)});
 
 async function start() {
   wire();
