@@ -142,16 +142,20 @@ class XServer {
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
   const std::string& why() const { return why_; }
+  // A tool the set-up installs is missing: the tests fail rather than skip.
+  bool tool_missing() const { return tool_missing_; }
 
  private:
   XServer() {
     std::optional<fs::path> xvfb = find_program("Xvfb");
     if (!xvfb) {
-      why_ = "Xvfb is not installed";
+      why_ = "Xvfb (package xvfb) is not installed";
+      tool_missing_ = true;
       return;
     }
     if (!find_program("xdotool")) {
-      why_ = "xdotool is not installed";
+      why_ = "xdotool (package xdotool) is not installed";
+      tool_missing_ = true;
       return;
     }
     dir_ = kdjtest::temp_dir();
@@ -184,6 +188,7 @@ class XServer {
   fs::path dir_;
   std::optional<Child> server_;
   std::string display_, why_;
+  bool tool_missing_ = false;
 };
 
 // Runs a tool on the test display; its standard output.
@@ -528,7 +533,7 @@ TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
           dir_, dir_ / "stdout", dir_ / "stderr");
   ASSERT_TRUE(c.wait(30s));
   std::string raw = read_file(sound);
-  if (raw.empty()) GTEST_SKIP() << "SDL has no disk audio driver";
+  ASSERT_FALSE(raw.empty()) << "SDL's disk audio driver wrote nothing to " << sound;
   std::vector<int16_t> samples(raw.size() / 2);
   std::memcpy(samples.data(), raw.data(), samples.size() * 2);
   // "L64T142O4C<A": two notes of 60 / 142 * 4 / 64 s, each sounding 7/8 of it, C at
@@ -557,7 +562,10 @@ TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
 class DesktopWindow : public Desktop {
  protected:
   void SetUp() override {
-    if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    if (!XServer::get().ok()) {
+      if (XServer::get().tool_missing()) FAIL() << XServer::get().why();
+      GTEST_SKIP() << XServer::get().why();
+    }
     Desktop::SetUp();
   }
 };
@@ -763,7 +771,10 @@ struct IgnoreLibraryLeaks {
 class WindowOnTheDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    if (!XServer::get().ok()) {
+      if (XServer::get().tool_missing()) FAIL() << XServer::get().why();
+      GTEST_SKIP() << XServer::get().why();
+    }
     ignore_.emplace();
     setenv("DISPLAY", XServer::get().display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -151,9 +151,6 @@ TEST(ReplayBinary, ExhaustedScriptPowersOffTheProgramAndClosesTheFont) {
   write_file(dir / "F.FNT", fontx2_double("EDIT", 16, 16, {{0x8140, 0x817E}}));
   ScopedEnv fonts("KDJ_FONTS", (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string());
   auto r = run_replay("dump shown\n", "F.FNT", {}, dir);
-  if (r.exit_code == 0 && contains(r.out, "Font driver")) {
-    GTEST_SKIP() << "the font driver does not read FONTX2 files yet";
-  }
   EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   auto lines = r.trace_lines();
   ASSERT_GE(lines.size(), 2u);
