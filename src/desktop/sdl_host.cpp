@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "desktop/quiet_stderr.h"
+#include "host/exit_status.h"
 #include "startup/entry.h"
 
 namespace desktop {
@@ -162,7 +163,7 @@ void Host::on_empty(bool waiting) {
 int Host::run(const pc::Bytes& command_line) {
   int code;
   try {
-    code = kdj::run_program(machine_, command_line);
+    code = host::exit_status(kdj::run_program(machine_, command_line), machine_.ending);
   } catch (const pc::PowerOff&) {
     machine_.dos.close_all();
     window_.close();

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/exit_status.h"
 #include "replay/script.h"
 
 namespace replay {
@@ -268,14 +269,15 @@ int run(const Options& options, const std::string& script_text, const Program& p
   Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
   int status;
   try {
-    status = program(machine, machine.names.to_dos(options.command_line));
+    const int code = program(machine, machine.names.to_dos(options.command_line));
+    status = host::exit_status(code, machine.ending);
     if (host.powered_off()) {
       // The program caught the power-off and went on: it still ends here.
       machine.trace.line("power-off");
       machine.dos.close_all();
       status = kExitPowerOff;
     } else if (!exit_traced) {
-      machine.trace.line("exit " + pc::Trace::hex(static_cast<unsigned>(status), 1));
+      machine.trace.line("exit " + pc::Trace::hex(static_cast<unsigned>(code), 1));
     }
   } catch (const pc::PowerOff&) {
     machine.trace.line("power-off");

@@ -16,7 +16,7 @@ namespace replay {
 // exit code. kdj::run_program in the real runner.
 using Program = std::function<int(pc::Pc&, const pc::Bytes&)>;
 
-// Exit statuses of the runner besides the program's own exit code.
+// Exit statuses of the runner besides those of the program's ending (host/exit_status.h).
 constexpr int kExitUsage = 2;     // a bad option or an unreadable script line
 constexpr int kExitPowerOff = 3;  // the script ran out while the program read the keyboard
 constexpr int kExitFailure = 4;   // a shot or dump could not be written, or the program threw

@@ -447,7 +447,8 @@ TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
   std::optional<int> status = c.wait(30s);
   ASSERT_TRUE(status) << "kdj did not end";
   ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 6);  // a numbered message ended it at start-up
+  EXPECT_EQ(expected.exit_code, 6);
   EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
   EXPECT_FALSE(expected.out.empty());
   EXPECT_EQ(read_file(dir_ / "stderr"), "");
@@ -477,7 +478,9 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
                 dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
+    EXPECT_NE(expected.exit_code, 0);
     EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
     EXPECT_EQ(read_file(dir_ / "stderr"), expected.err);
     EXPECT_FALSE(expected.out.empty());
@@ -517,7 +520,8 @@ TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
                 dir_ / "stdout", dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    // Either way a message ends it at start-up.
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 6);
     EXPECT_EQ(read_file(dir_ / "stdout"), c.opens ? opened : not_found);
     EXPECT_TRUE(read_file(dir / c.file) == test_font());
     fs::remove_all(dir);
@@ -684,7 +688,7 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
     keys({"space", "shift+Return"});
     std::optional<int> status = kdj_->wait(20s);
     ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 7);  // a run-time error
     EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font()) << "the font was written";
     if (!c.new_is_folder) {
       EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "keep");

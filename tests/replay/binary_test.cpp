@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
@@ -71,7 +72,7 @@ TEST(ReplayBinary, ClosedStandardDescriptorsNeverBecomeTheFont) {
       std::filesystem::create_directory(dir / "FONT.NEW");
       std::vector<std::string> options = s.options;
       options.insert(options.end(), {"--script", (dir / "script").string()});
-      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), 0);
+      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), host::kExitRunFailure);
       EXPECT_TRUE(read_file(dir / "FONT.FNT") == font) << "the font was written";
       std::filesystem::remove_all(dir);
     }
@@ -87,9 +88,10 @@ TEST(ReplayBinary, UnreadableScriptLineExitsTwoWithoutStartingTheProgram) {
 }
 
 TEST(ReplayBinary, ProgramEndingByItselfIsTracedWithItsExitCode) {
-  // An empty command line makes the program end at once (usage text or placeholder).
+  // An empty command line makes the program end at once on its usage text: the trace keeps
+  // the program's own exit code, the runner's status tells the ending.
   auto r = run_replay("", "");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, host::kExitUsageText) << r.err;
   auto lines = r.trace_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "exit 0");
