@@ -184,6 +184,15 @@ int Host::run(const pc::Bytes& command_line) {
 }
 
 int desktop_main(int argc, char** argv) {
+  const CommandLine command_line = read_command_line(argc, argv);
+  if (command_line.request == CommandLine::Request::help) {
+    write_out(stdout, help_text());
+    return 0;
+  }
+  if (command_line.request == CommandLine::Request::version) {
+    write_out(stdout, "kdj " KDJ_VERSION "\n");
+    return 0;
+  }
   Settings settings;
   std::string error;
   if (!read_settings(std::getenv, settings, error)) {
@@ -197,7 +206,8 @@ int desktop_main(int argc, char** argv) {
   int code;
   {
     Host host(settings, display);
-    code = host.run(join_arguments(host.machine().names, argc, argv));
+    code = host.run(join_arguments(host.machine().names, static_cast<int>(command_line.argv.size()),
+                                   command_line.argv.data()));
   }
   SDL_Quit();
   if (int s = pending_signal()) {

@@ -28,11 +28,13 @@ struct Options {
   pc::PcConfig config;
   std::string command_line;  // UTF-8, as given
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the runner's name. False with a message on a bad option.
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
 std::string usage();
+std::string help();  // the usage and every option, as --help prints it
 
 // Runs `program` with the options' machine, fed by the script text. The program's standard
 // output goes to `out`, its console to `err`, and so do the runner's own messages.
