@@ -489,6 +489,49 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
   EXPECT_TRUE(beeped);
 }
 
+// --help (or -h), --version and -- are kdj's own, before the program; every other argument
+// reaches the program, which then ends as kdj-replay's does on the same command line.
+TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;           // the start of standard output; empty: as kdj-replay's
+    std::string command_line;  // what the program gets otherwise
+  };
+  const std::string usage = "Usage: kdj FONT [/VM=xx]\n";
+  const std::string version = std::string("kdj ") + KDJ_VERSION + "\n";
+  const Case cases[] = {
+      {{"--help"}, usage, ""},
+      {{"-h"}, usage, ""},
+      {{"MISSING.FNT", "--help"}, usage, ""},
+      {{"--version"}, version, ""},
+      {{"--", "--help"}, "", "--help"},
+      {{"--", "-h", "/VM=74"}, "", "-h /VM=74"},
+      {{"--", "--"}, "", "--"},
+      {{"--"}, "", ""},
+      {{"--bogus"}, "", "--bogus"},
+      {{"-VM=74"}, "", "-VM=74"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    std::vector<std::string> argv = {kKdj.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+                dir_, dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = child.wait(30s);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    const std::string out = read_file(dir_ / "stdout");
+    if (!c.out.empty()) {
+      EXPECT_EQ(WEXITSTATUS(*status), 0);
+      EXPECT_EQ(out.substr(0, c.out.size()), c.out);
+      continue;
+    }
+    kdjtest::ReplayResult expected = kdjtest::run_replay("", c.command_line, {}, dir_);
+    EXPECT_EQ(out, expected.out);
+    EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
+    EXPECT_NE(expected.exit_code, 0);
+  }
+}
+
 TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
   // Without a display the program opens the font, then ends for want of a graphics mode; a
   // font not found ends it before.

@@ -114,6 +114,23 @@ TEST(ReplayBinary, HelpPrintsUsage) {
   EXPECT_TRUE(contains(r.out, "--script FILE")) << r.out;
 }
 
+TEST(ReplayBinary, VersionIsTheProjects) {
+  auto r = run_replay("", "", {"--version"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, std::string("kdj-replay ") + KDJ_VERSION + "\n");
+  EXPECT_EQ(r.trace, "");
+}
+
+// As --shots does, --trace makes its folder.
+TEST(ReplayBinary, TraceFolderIsMadeWhenMissing) {
+  const std::filesystem::path dir = temp_dir();
+  const std::filesystem::path trace = dir / "out" / "deeper" / "trace.txt";
+  auto r = run_replay("", "", {"--trace", trace.string(), "--shots", (dir / "out").string()});
+  EXPECT_EQ(r.exit_code, host::kExitUsageText) << r.err;
+  EXPECT_EQ(read_file(trace), "exit 0\n");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ReplayBinary, WorkDirectoryHoldsOnlyWhatTheRunWrote) {
   auto dir = temp_dir();
   write_file(dir / "keep.txt", "x");
