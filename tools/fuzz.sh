@@ -16,6 +16,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
+# Whatever the targets and libFuzzer's workers leave in the temporary folder (a worker that
+# is stopped cleans up nothing) goes with this run's own folder.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/kdj-fuzz-run-XXXXXX") || exit 1
+trap 'rm -rf "$tmp"' EXIT
+export TMPDIR=$tmp
+
 declare -A pids
 for t in "${targets[@]}"; do
   if [ ! -x "$build/$t" ]; then

@@ -33,13 +33,14 @@ RenameRun run(const std::string& script) {
   RenameRun t;
   const fs::path dir = temp_dir();
   write_file(dir / "K16.FNT", t.font);
-  t.r = run_replay(script, "K16.FNT", {}, dir);
+  t.r = run_replay(script, "K16.FNT", {}, dir, {screen_fonts_variable()});
   return t;
 }
 
 TEST(RenameEndToEnd, BoxAndHeaderWrite) {
-  RenameRun t = run("key F2\ndump box\ntext GOTHIC\nkey Enter\nkey Esc\nkey y\n");
+  RenameRun t = run("key F2\ndump box\nshot box\ntext GOTHIC\nkey Enter\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("box"), "rename-box"), "");
   const auto box = t.r.dump("box");
   // フォント名を変更します
   EXPECT_TRUE(shows_text(
