@@ -49,12 +49,6 @@ class Host {
   uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
 };
 
-// Installs the SIGINT, SIGTERM and SIGHUP handlers that end the program at its next
-// keyboard read.
-void install_signal_handlers();
-// The signal that asked the program to end, or 0.
-int pending_signal();
-
 // The whole program: arguments and environment to exit code.
 int desktop_main(int argc, char** argv);
 

@@ -41,6 +41,8 @@ struct Ending {
 class Pc {
  public:
   explicit Pc(PcConfig config = {});
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   Trace trace;      // declared first: the devices keep a reference
   HostNames names;  // the host's file names in Shift-JIS, for the command line and DOS

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/exit_status.h"
+#include "host/signals.h"
 #include "replay/script.h"
 
 namespace replay {
@@ -16,6 +17,13 @@ namespace {
 struct WriteFailure {
   std::string message;
 };
+
+// A signal asked the run to end: the program stops at its next keyboard read or file service.
+struct Interrupted {};
+
+void stop_on_signal() {
+  if (host::pending_signal() != 0) throw Interrupted{};
+}
 
 bool hex_byte(const std::string& s, uint8_t& value) {
   if (s.empty() || s.size() > 2) return false;
@@ -56,6 +64,7 @@ class Host {
 
  private:
   void feed() {
+    stop_on_signal();
     if (powered_off_) throw pc::PowerOff{};
     if (waits_ > 0) {
       --waits_;
@@ -303,11 +312,12 @@ int run(const Options& options, const std::string& script_text, const Program& p
   // Both streams are flushed at once, so they interleave as the program wrote them.
   machine.dos.on_stdout = [&](const std::string& text) { out << text << std::flush; };
   machine.dos.on_console = [&](const std::string& text) { err << text << std::flush; };
+  machine.dos.on_file_service = stop_on_signal;
 
   Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
   int status;
   try {
-    const int code = program(machine, machine.names.to_dos(options.command_line));
+    const int code = program(machine, machine.names.command_line_to_dos(options.command_line));
     status = host::exit_status(code, machine.ending);
     if (host.powered_off()) {
       // The program caught the power-off and went on: it still ends here.
@@ -321,6 +331,10 @@ int run(const Options& options, const std::string& script_text, const Program& p
     machine.trace.line("power-off");
     machine.dos.close_all();
     status = kExitPowerOff;
+  } catch (const Interrupted&) {
+    // The file being created goes; the others are closed as they are.
+    machine.dos.abandon_all();
+    status = 128 + host::pending_signal();
   } catch (const WriteFailure& f) {
     machine.dos.close_all();
     err << "kdj-replay: " << f.message << '\n';
@@ -368,7 +382,9 @@ int replay_main(const std::vector<std::string>& args, const Program& program, st
     s << in.rdbuf();
     script = s.str();
   }
-  return run(options, script, program, out, err);
+  const int status = run(options, script, program, out, err);
+  host::end_by_pending_signal();
+  return status;
 }
 
 }  // namespace replay

@@ -375,8 +375,10 @@ class Desktop : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Starts kdj on the font in a window and waits for the window to show.
-  void start(int scale = 1, const std::vector<int>& closed = {}) {
+  // Starts kdj on the font in a window and waits for the window to show. launcher: a
+  // program that sets something up and then runs kdj in its own process (prlimit).
+  void start(int scale = 1, const std::vector<int>& closed = {},
+             const std::vector<std::string>& launcher = {}) {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
@@ -391,8 +393,9 @@ class Desktop : public ::testing::Test {
         "WAYLAND_DISPLAY",
         "SDL_VIDEODRIVER",
         "SDL_AUDIODRIVER=dummy"};
-    kdj_.emplace(std::vector<std::string>{kKdj.string(), "TEST.FNT"}, e, dir_, dir_ / "stdout",
-                 dir_ / "stderr", closed);
+    std::vector<std::string> argv = launcher;
+    argv.insert(argv.end(), {kKdj.string(), "TEST.FNT"});
+    kdj_.emplace(argv, e, dir_, dir_ / "stdout", dir_ / "stderr", closed);
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--pid", std::to_string(kdj_->pid())});
     window_ = found.substr(0, found.find('\n'));
@@ -424,6 +427,16 @@ class Desktop : public ::testing::Test {
     }
     ADD_FAILURE() << what << ": the window differs from kdj-replay's screen in " << best
                   << " pixels (last screenshot " << file << ")";
+  }
+
+  // From the start, a rebuild through the code map with one code toggled, where its new file
+  // cannot be written: the wait status once kdj has ended.
+  std::optional<int> rebuild_and_wait() {
+    expect_window_shows(replay_screens({}), "at start");
+    keys({"ctrl+q", "ctrl+p"});
+    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
+    keys({"space", "shift+Return"});
+    return kdj_->wait(20s);
   }
 
   void keys(const std::vector<std::string>& names) {
@@ -725,11 +738,7 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
       fs::permissions(dir_ / "TEST.NEW", fs::perms::owner_read | fs::perms::group_read);
     }
     ASSERT_NO_FATAL_FAILURE(start(1, c.closed));
-    expect_window_shows(replay_screens({}), "at start");
-    keys({"ctrl+q", "ctrl+p"});
-    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
-    keys({"space", "shift+Return"});
-    std::optional<int> status = kdj_->wait(20s);
+    std::optional<int> status = rebuild_and_wait();
     ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 7);  // a run-time error
     EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font()) << "the font was written";
@@ -738,6 +747,25 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
     }
     fs::remove_all(dir_ / "TEST.NEW");
   }
+}
+
+// Under a file size limit a rebuild's write fails as on a full disk: the error trap's line,
+// the previous TEST.NEW kept, the new file's bytes gone, the program ended by itself.
+TEST_F(DesktopWindow, AFileSizeLimitIsAFullDisk) {
+  const std::optional<fs::path> prlimit = find_program("prlimit");
+  ASSERT_TRUE(prlimit) << "prlimit (util-linux) is not installed";
+  kdjtest::write_file(dir_ / "TEST.NEW", "OLDER");
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, {prlimit->string(), "--fsize=4096", "--"}));
+  std::optional<int> status = rebuild_and_wait();
+  ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  const std::string err = read_file(dir_ / "stderr");
+  EXPECT_NE(err.find(" 61番のエラー"), std::string::npos) << err;
+  EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "OLDER");
+  EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font());
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_NE(entry.path().filename().string().rfind(".TEST.NEW.", 0), 0u) << entry.path();
 }
 
 TEST_F(DesktopWindow, AnyWindowSizeShowsThePictureClippedWhereItDoesNotFit) {
