@@ -750,7 +750,7 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
 }
 
 // Under a file size limit a rebuild's write fails as on a full disk: the error trap's line,
-// the previous TEST.NEW kept, the new file's bytes gone, the program ended by itself.
+// the previous TEST.NEW kept, the new file's bytes gone, the program ended by its trap.
 TEST_F(DesktopWindow, AFileSizeLimitIsAFullDisk) {
   const std::optional<fs::path> prlimit = find_program("prlimit");
   ASSERT_TRUE(prlimit) << "prlimit (util-linux) is not installed";
@@ -759,7 +759,7 @@ TEST_F(DesktopWindow, AFileSizeLimitIsAFullDisk) {
   std::optional<int> status = rebuild_and_wait();
   ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 7);  // a run-time error ended the program
   const std::string err = read_file(dir_ / "stderr");
   EXPECT_NE(err.find(" 61番のエラー"), std::string::npos) << err;
   EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "OLDER");

@@ -227,7 +227,7 @@ std::set<std::string> names_in(const fs::path& dir) {
 const char kRebuildScript[] = "key ^Q ^P\nkey Space\nkey S-Enter\n";
 
 // Under a file size limit a rebuild's write fails as on a full disk: the error trap's line,
-// the previous FONT.NEW kept, the new file's bytes gone, the program ended by itself.
+// the previous FONT.NEW kept, the new file's bytes gone, the program ended by its trap.
 TEST(ReplayBinary, AFileSizeLimitIsAFullDisk) {
   const fs::path dir = temp_dir(), outside = temp_dir();
   const std::string font = read_file(fixture_font("ILGZ24XB.FNT"));
@@ -239,7 +239,7 @@ TEST(ReplayBinary, AFileSizeLimitIsAFullDisk) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), host::kExitRunFailure);
   EXPECT_EQ(read_file(outside / "err").rfind(" 61番のエラー", 0), 0u) << read_file(outside / "err");
   EXPECT_EQ(read_file(dir / "FONT.NEW"), "OLDER");
   EXPECT_TRUE(read_file(dir / "FONT.FNT") == font);
