@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "desktop/quiet_stderr.h"
+#include "host/exit_status.h"
 #include "host/signals.h"
 #include "startup/entry.h"
 
@@ -138,7 +139,7 @@ void Host::on_empty(bool waiting) {
 int Host::run(const pc::Bytes& command_line) {
   int code;
   try {
-    code = kdj::run_program(machine_, command_line);
+    code = host::exit_status(kdj::run_program(machine_, command_line), machine_.ending);
   } catch (const pc::PowerOff&) {
     machine_.dos.close_all();
     window_.close();
@@ -159,6 +160,15 @@ int Host::run(const pc::Bytes& command_line) {
 }
 
 int desktop_main(int argc, char** argv) {
+  const CommandLine command_line = read_command_line(argc, argv);
+  if (command_line.request == CommandLine::Request::help) {
+    write_out(stdout, help_text());
+    return 0;
+  }
+  if (command_line.request == CommandLine::Request::version) {
+    write_out(stdout, "kdj " KDJ_VERSION "\n");
+    return 0;
+  }
   Settings settings;
   std::string error;
   if (!read_settings(std::getenv, settings, error)) {
@@ -172,7 +182,8 @@ int desktop_main(int argc, char** argv) {
   int code;
   {
     Host host(settings, display);
-    code = host.run(join_arguments(host.machine().names, argc, argv));
+    code = host.run(join_arguments(host.machine().names, static_cast<int>(command_line.argv.size()),
+                                   command_line.argv.data()));
   }
   SDL_Quit();
   host::end_by_pending_signal();

@@ -24,9 +24,10 @@ class Host {
   // display: open_display() succeeded. Without one the video BIOS has no graphics mode.
   Host(const Settings& settings, bool display);
 
-  // Runs the program on the machine; returns its exit code. A signal ends it at once, with
-  // the files closed and the window gone; the signal's number is then returned as 128 + n.
-  // 1: the window could not be opened; 4: the program failed with an exception.
+  // Runs the program on the machine; returns the exit status of its ending
+  // (host/exit_status.h). A signal ends it at once, with the files closed and the window
+  // gone; the signal's number is then returned as 128 + n. 1: the window could not be
+  // opened; 4: the program failed with an exception.
   int run(const pc::Bytes& command_line);
 
   pc::Pc& machine() { return machine_; }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/exit_status.h"
 #include "host/signals.h"
 #include "replay/script.h"
 
@@ -146,6 +147,37 @@ std::string usage() {
          "                  [--fail CODE] [--] [COMMAND-LINE]\n";
 }
 
+std::string help() {
+  return usage() +
+         "Runs the kdj editor headless on COMMAND-LINE (the text after the program's name,\n"
+         "one argument, UTF-8), fed by a script of keys; writes screenshots and a trace.\n"
+         "\n"
+         "Options:\n"
+         "  --script FILE     the script (default, or -: standard input)\n"
+         "  --shots DIR       where shot and dump write (default: the current folder;\n"
+         "                    created if missing)\n"
+         "  --trace FILE      write the event trace to FILE (its folder is created)\n"
+         "  --modes LIST      graphics modes the video BIOS supports, hexadecimal,\n"
+         "                    comma-separated, or none (default 74,40,6)\n"
+         "  --entry-mode HEX  the video mode found at entry (default 3)\n"
+         "  --no-mouse        no mouse driver\n"
+         "  --no-ime          no input method (no MS$KANJI device)\n"
+         "  --ime-mode HEX    the input method's mode byte at start (default 00)\n"
+         "  --fail CODE       every create of and write to a file fails with run-time\n"
+         "                    error CODE (decimal: 70 write-protected, 61 disk full)\n"
+         "  --help            show this help\n"
+         "  --version         show the version\n"
+         "  --                ends the options: a COMMAND-LINE may begin with -\n"
+         "An option's value may also be given as --option=VALUE. KDJ_FONTS (font files\n"
+         "separated by colons) selects the fonts of the font driver.\n"
+         "\n"
+         "Exit status: 0 the program ended normally; 5 it showed its usage text; 6 it\n"
+         "ended at start-up on a message; 7 a run-time error ended it; 2 a bad option, an\n"
+         "unreadable script or trace file, or a bad script line; 3 the script ran out\n"
+         "while the program read the keyboard; 4 a shot or dump could not be written, or\n"
+         "an internal failure. The script language: docs/replay.md, man kdj-replay.\n";
+}
+
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
   bool have_command_line = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -235,6 +267,9 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       config.ime = false;
     } else if (arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      if (!flag()) return false;
+      options.version = true;
     } else {
       error = "unknown option " + arg;
       return false;
@@ -253,6 +288,10 @@ int run(const Options& options, const std::string& script_text, const Program& p
 
   std::ofstream trace_file;
   if (options.trace) {
+    // As --shots does, the trace's folder is made when missing.
+    std::error_code made;
+    if (options.trace->has_parent_path())
+      std::filesystem::create_directories(options.trace->parent_path(), made);
     trace_file.open(*options.trace, std::ios::trunc);
     if (!trace_file) {
       err << "kdj-replay: cannot write the trace " << options.trace->string() << '\n';
@@ -278,14 +317,15 @@ int run(const Options& options, const std::string& script_text, const Program& p
   Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
   int status;
   try {
-    status = program(machine, machine.names.command_line_to_dos(options.command_line));
+    const int code = program(machine, machine.names.command_line_to_dos(options.command_line));
+    status = host::exit_status(code, machine.ending);
     if (host.powered_off()) {
       // The program caught the power-off and went on: it still ends here.
       machine.trace.line("power-off");
       machine.dos.close_all();
       status = kExitPowerOff;
     } else if (!exit_traced) {
-      machine.trace.line("exit " + pc::Trace::hex(static_cast<unsigned>(status), 1));
+      machine.trace.line("exit " + pc::Trace::hex(static_cast<unsigned>(code), 1));
     }
   } catch (const pc::PowerOff&) {
     machine.trace.line("power-off");
@@ -318,7 +358,11 @@ int replay_main(const std::vector<std::string>& args, const Program& program, st
     return kExitUsage;
   }
   if (options.help) {
-    out << usage();
+    out << help();
+    return 0;
+  }
+  if (options.version) {
+    out << "kdj-replay " KDJ_VERSION "\n";
     return 0;
   }
   if (const char* fonts = std::getenv("KDJ_FONTS")) options.config.fonts = fonts;

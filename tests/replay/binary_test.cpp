@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
@@ -79,7 +80,7 @@ TEST(ReplayBinary, ClosedStandardDescriptorsNeverBecomeTheFont) {
       std::filesystem::create_directory(dir / "FONT.NEW");
       std::vector<std::string> options = s.options;
       options.insert(options.end(), {"--script", (dir / "script").string()});
-      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), 0);
+      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), host::kExitRunFailure);
       EXPECT_TRUE(read_file(dir / "FONT.FNT") == font) << "the font was written";
       std::filesystem::remove_all(dir);
     }
@@ -95,9 +96,10 @@ TEST(ReplayBinary, UnreadableScriptLineExitsTwoWithoutStartingTheProgram) {
 }
 
 TEST(ReplayBinary, ProgramEndingByItselfIsTracedWithItsExitCode) {
-  // An empty command line makes the program end at once (usage text or placeholder).
+  // An empty command line makes the program end at once on its usage text: the trace keeps
+  // the program's own exit code, the runner's status tells the ending.
   auto r = run_replay("", "");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, host::kExitUsageText) << r.err;
   auto lines = r.trace_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "exit 0");
@@ -118,6 +120,23 @@ TEST(ReplayBinary, HelpPrintsUsage) {
   auto r = run_replay("", "", {"--help"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(contains(r.out, "--script FILE")) << r.out;
+}
+
+TEST(ReplayBinary, VersionIsTheProjects) {
+  auto r = run_replay("", "", {"--version"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, std::string("kdj-replay ") + KDJ_VERSION + "\n");
+  EXPECT_EQ(r.trace, "");
+}
+
+// As --shots does, --trace makes its folder.
+TEST(ReplayBinary, TraceFolderIsMadeWhenMissing) {
+  const std::filesystem::path dir = temp_dir();
+  const std::filesystem::path trace = dir / "out" / "deeper" / "trace.txt";
+  auto r = run_replay("", "", {"--trace", trace.string(), "--shots", (dir / "out").string()});
+  EXPECT_EQ(r.exit_code, host::kExitUsageText) << r.err;
+  EXPECT_EQ(read_file(trace), "exit 0\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayBinary, WorkDirectoryHoldsOnlyWhatTheRunWrote) {
@@ -159,9 +178,6 @@ TEST(ReplayBinary, ExhaustedScriptPowersOffTheProgramAndClosesTheFont) {
   write_file(dir / "F.FNT", fontx2_double("EDIT", 16, 16, {{0x8140, 0x817E}}));
   ScopedEnv fonts("KDJ_FONTS", (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string());
   auto r = run_replay("dump shown\n", "F.FNT", {}, dir);
-  if (r.exit_code == 0 && contains(r.out, "Font driver")) {
-    GTEST_SKIP() << "the font driver does not read FONTX2 files yet";
-  }
   EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   auto lines = r.trace_lines();
   ASSERT_GE(lines.size(), 2u);
@@ -211,7 +227,7 @@ std::set<std::string> names_in(const fs::path& dir) {
 const char kRebuildScript[] = "key ^Q ^P\nkey Space\nkey S-Enter\n";
 
 // Under a file size limit a rebuild's write fails as on a full disk: the error trap's line,
-// the previous FONT.NEW kept, the new file's bytes gone, the program ended by itself.
+// the previous FONT.NEW kept, the new file's bytes gone, the program ended by its trap.
 TEST(ReplayBinary, AFileSizeLimitIsAFullDisk) {
   const fs::path dir = temp_dir(), outside = temp_dir();
   const std::string font = read_file(fixture_font("ILGZ24XB.FNT"));
@@ -223,7 +239,7 @@ TEST(ReplayBinary, AFileSizeLimitIsAFullDisk) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), host::kExitRunFailure);
   EXPECT_EQ(read_file(outside / "err").rfind(" 61番のエラー", 0), 0u) << read_file(outside / "err");
   EXPECT_EQ(read_file(dir / "FONT.NEW"), "OLDER");
   EXPECT_TRUE(read_file(dir / "FONT.FNT") == font);
