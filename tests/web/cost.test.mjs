@@ -72,6 +72,35 @@ test('a waiting program is resumed at the blink\'s pace in the table and the dot
   assert.deepEqual(errors, []);
 });
 
+test('the tick count stays right after hours: the blink of a page open 6.7 hours', async (t) => {
+  // 24,100,000 ms make 438,620 ticks (bit 3 set: the cursor reversed); counted in 32 bits,
+  // milliseconds times 182 wrap past 2^32 and gave 9123 (bit 3 clear).
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  copyFont(FONT, dir, NAME);
+  const ticks = `${'ticks 65535\n'.repeat(6)}ticks ${438620 - 6 * 65535}\n`;
+  assert.equal(replay(dir, `shot early\n${ticks}wait\nshot late\n`, NAME), 3);
+  const shot = (n) => readPbm(path.join(dir, 'shots', `${n}.pbm`));
+  assert.notEqual(difference(shot('early'), shot('late')), '', 'the blink shows');
+  const {page, errors} = await openPage(t, {
+    before: (p) => p.evaluateOnNewDocument(() => {
+      window.fakeNow = 0;
+      performance.now = () => window.fakeNow;
+    }),
+  });
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  assert.equal(difference(await screen(page), shot('early')), '');
+  await page.evaluate(() => { window.fakeNow = 24100000; });
+  // Shift pressed and let go: the program reads the keyboard again, with the clock moved on.
+  await page.keyboard.down('Shift');
+  await page.keyboard.up('Shift');
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('late')), '');
+  assert.deepEqual(errors, []);
+});
+
 test('the sound device rests once the beep has sounded', async (t) => {
   const {page, errors} = await openPage(t);
   await page.evaluate(() => window.kdjPage.open('X.FNT', new Uint8Array(17), 'NONE.FNT'));
