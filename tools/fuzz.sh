@@ -42,6 +42,27 @@ for t in "${targets[@]}"; do
   pids[$t]=$!
 done
 
+# A line of progress every FUZZ_PROGRESS seconds (default 60): each target's inputs so far, as
+# its last status line counts them.
+(
+  interval=${FUZZ_PROGRESS:-60}
+  started=$(date +%s)
+  nap=
+  trap 'kill $nap 2>/dev/null; exit 0' TERM
+  while :; do
+    sleep "$interval" </dev/null >/dev/null 2>&1 &
+    nap=$!
+    wait $nap
+    line=""
+    for t in "${targets[@]}"; do
+      runs=$(grep -o '^#[0-9]*' "$build/fuzz-$t.log" 2>/dev/null | tail -n 1)
+      line="$line $t ${runs:-#0}"
+    done
+    echo "fuzz: $(( $(date +%s) - started )) of $seconds s:$line"
+  done
+) &
+progress=$!
+
 failed=0
 for t in "${targets[@]}"; do
   if wait "${pids[$t]}"; then
@@ -60,4 +81,6 @@ for t in "${targets[@]}"; do
     tail -n 60 "$build/fuzz-$t.log" >&2
   fi
 done
+kill "$progress" 2>/dev/null
+wait "$progress" 2>/dev/null
 exit $failed

@@ -42,7 +42,7 @@ Geometry geometry(const Program& p) {
   const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   const auto span = magnified_columns(w, h);
   const auto preview_columns = static_cast<int16_t>((w + 7) / 8);
-  const auto preview = static_cast<int16_t>(11 + span);
+  const auto preview = static_cast<int16_t>(kMagnifierColumn + 1 + span);
   const auto reference_preview =
       std::max<int16_t>(42, static_cast<int16_t>(preview + preview_columns + 1));
   const auto reference =
@@ -83,7 +83,8 @@ void build_screen(Program& p) {
   fill_box(p, 0, 4, 79, 76, 0);
   draw_help(p);
   p.screen.status_text.clear();
-  draw_frame(p, 10, 64, static_cast<int16_t>(10 + g.span), static_cast<int16_t>(64 + g.depth));
+  draw_frame(p, kMagnifierColumn, kMagnifierRow, static_cast<int16_t>(kMagnifierColumn + g.span),
+             static_cast<int16_t>(kMagnifierRow + g.depth));
   p.editor.cursor_column = 1;
   p.editor.cursor_row = 1;
   // Reference pane, with the cursor cell outside every pattern so that no cell is marked.
@@ -103,8 +104,8 @@ void build_screen(Program& p) {
 
 void draw_edit_views(Program& p) {
   const Geometry g = geometry(p);
-  draw_magnified(p, p.edit_pattern, 10, 64, g.w, g.h);
-  draw_glyph(p, p.edit_pattern, g.preview, 64, g.w, g.h, 0);
+  draw_magnified(p, p.edit_pattern, kMagnifierColumn, kMagnifierRow, g.w, g.h);
+  draw_glyph(p, p.edit_pattern, g.preview, kMagnifierRow, g.w, g.h, 0);
 }
 
 Bytes two_places(int16_t n) {

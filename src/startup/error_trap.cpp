@@ -35,6 +35,8 @@ void install_error_trap(Program& p) {
 }
 
 void error_trap(Program& p, int code) {
+  // Every error the trap takes ends the program: at once, or through the writer it resumes.
+  p.pc.ending.run_time_error = code;
   if (p.last_error == 0) error_beep(p);
   if (get_video_mode(p) != p.display.entry_mode) set_video_mode(p, p.display.entry_mode, 0);
   uint16_t console = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dialogs/test_rig.h"
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
@@ -285,7 +286,7 @@ TEST(TableScroll, MovesEveryGlyphOfThePageAndWritesItInPlace) {
 TEST(TableScroll, RefusedWriteEndsTheProgram) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font, "key ^Q Left\n", {"--fail", "70"});
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
   EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
   EXPECT_EQ(t.after(), font);
 }
@@ -426,7 +427,7 @@ TEST(TableReadOnly, EnterAndF2DoNothing) {
 TEST(TableReadOnly, PageScrollStillWritesAndARefusalEndsTheProgram) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font, "key ^Q Left\n", {"--fail", "70"}, true);
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
   EXPECT_EQ(t.lines("write"), std::vector<std::string>{"write FONT.FNT 30 3200"});
   EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
   EXPECT_EQ(t.after(), font);
@@ -646,7 +647,7 @@ TEST(TableWrappedCount, ShowsEveryBlockReadOnlyAndNeverWritesTheFont) {
         "shot rebuilt\n";
     if (w.too_many_runs) script += "key x\n";
     TableRun t = run(w.bytes, script + "key ^Q Left\n");
-    EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+    EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
 
     expect_page(t.r.dump("first"), f, 0, std::min(last - first + 1, 192));
     const std::vector<uint8_t> end = t.r.dump("last");

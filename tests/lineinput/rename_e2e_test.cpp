@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/test_rig.h"
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
@@ -66,7 +67,7 @@ TEST(RenameEndToEnd, RefusedWriteEndsTheProgram) {
   const fs::path dir = temp_dir();
   write_file(dir / "K16.FNT", t.font);
   t.r = run_replay("key F2\ntext X\nkey Enter\nkey Esc\nkey y\n", "K16.FNT", {"--fail", "70"}, dir);
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
   EXPECT_EQ(t.after(), t.font);
   EXPECT_EQ(t.writes(), (std::vector<std::string>{"write K16.FNT 0 17"}));  // tried, refused
   const auto lines = t.r.trace_lines();

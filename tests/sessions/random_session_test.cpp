@@ -2,7 +2,8 @@
 // checked against an independent model after every write.
 //
 // KDJ_SESSION_SEED (default 1) picks the sequences, KDJ_SESSION_COUNT (default 1) the
-// sessions per font and KDJ_SESSION_KEYS (default 1200) the keys and mouse events of each.
+// sessions per font and KDJ_SESSION_KEYS (default 1200) the keys and mouse events of each;
+// KDJ_SESSION_PROGRESS=N prints how many are done every N seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -163,6 +164,46 @@ class Watchdog {
 
  private:
   std::string what_;
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A line on standard output every `interval` (none when it is 0): how many sessions of all
+// are done, for runs that take hours.
+class Progress {
+ public:
+  Progress(uint64_t total, std::chrono::seconds interval) : total_(total) {
+    if (interval.count() == 0) return;
+    thread_ = std::thread([this, interval] {
+      const auto start = std::chrono::steady_clock::now();
+      std::unique_lock lock(mutex_);
+      while (!done_cv_.wait_for(lock, interval, [this] { return done_; })) {
+        const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("random sessions: %llu of %llu done after %lld min\n",
+                    static_cast<unsigned long long>(sessions_.load()),
+                    static_cast<unsigned long long>(total_),
+                    static_cast<long long>(minutes.count()));
+        std::fflush(stdout);
+      }
+    });
+  }
+  ~Progress() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+  void session_done() { ++sessions_; }
+
+ private:
+  const uint64_t total_;
+  std::atomic<uint64_t> sessions_{0};
   std::mutex mutex_;
   std::condition_variable done_cv_;
   bool done_ = false;
@@ -555,6 +596,8 @@ TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
   std::map<std::string, long> reached;
   const bool verbose = env_number("KDJ_SESSION_VERBOSE", 0) != 0;
   const auto fonts = font_cases();
+  Progress progress(count * fonts.size(),
+                    std::chrono::seconds(env_number("KDJ_SESSION_PROGRESS", 0)));
   for (uint64_t n = 0; n < count; ++n) {
     for (size_t f = 0; f < fonts.size(); ++f) {
       const uint64_t session_seed = seed * 1000003u + n * 7919u + f;
@@ -576,6 +619,7 @@ TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
           std::printf("  %6ld %s\n", times, name.c_str());
       }
       if (!HasFailure()) fs::remove_all(dir);
+      progress.session_done();
     }
   }
   // The sessions are only as good as the screens they reach. The fixed sequences reach them
