@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "big_support.h"
+#include "host/exit_status.h"
 
 namespace kdjtest {
 namespace {
 
 const std::string kSizeOver = "Font size over (Only 24 x 24 or smaller).\r\n";
 
-// Refused at start-up: message 3 and nothing else, the display never touched.
+// Refused at start-up: message 3 and nothing else, the display never touched; the program's
+// own exit code 0, the runner's status that of an end on a start-up message.
 void expect_refused(const BigRun& t) {
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitStartFailure) << t.r.err;
+  EXPECT_NE(t.r.trace.find("exit 0"), std::string::npos);
   EXPECT_EQ(t.r.out, kSizeOver);
   EXPECT_EQ(t.r.err, "");
   EXPECT_TRUE(t.lines("mode-set").empty()) << t.r.trace;
@@ -38,7 +41,7 @@ TEST(BigOption, WithoutItFontsOver24DotsGetMessage3) {
   for (const std::string& font : {ilgz32, ilgh32, fontx2_double("T", 32, 32, {{0x8140, 0x817E}}),
                                   fontx2_double("T", 25, 24, {{0x8140, 0x817E}}),
                                   fontx2_single("T", 24, 25), headerless(25)}) {
-    for (const std::string& options : {"", " /VM=74", " /BI", " BIG"}) {
+    for (const char* options : {"", " /VM=74", " /BI", " BIG"}) {
       SCOPED_TRACE(options);
       expect_refused(run_big(font, kEnd, options));
     }
@@ -48,8 +51,8 @@ TEST(BigOption, WithoutItFontsOver24DotsGetMessage3) {
 TEST(BigOption, EverySpellingOpensA64DotFont) {
   const std::string font = fontx2_double("T", 64, 64, {{0x8140, 0x817E}});
   // 30 glyphs of 512 bytes after a header of 22.
-  for (const std::string& options : {" /BIG", " -BIG", " /big", " -Big", "  /BIG", " /VM=74 /BIG",
-                                     " -big -vm=74", " /BIG/VM=74"}) {
+  for (const std::string options : {" /BIG", " -BIG", " /big", " -Big", "  /BIG", " /VM=74 /BIG",
+                                    " -big -vm=74", " /BIG/VM=74"}) {
     SCOPED_TRACE(options);
     const BigRun t = run_big(font, kEnd, options);
     expect_opened(t, "read FONT.FNT 22 15360");

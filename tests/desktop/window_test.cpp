@@ -479,7 +479,8 @@ TEST_F(Desktop, AFontOver24DotsGetsAHintOnTheOption) {
     Child c({kKdj.string(), "BIG.FNT"}, no_display, dir_, dir_ / "stdout", dir_ / "stderr");
     std::optional<int> status = c.wait(30s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected.exit_code);
+    EXPECT_EQ(expected.exit_code, 6);
     EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
     EXPECT_EQ(read_file(dir_ / "stderr"),
               "kdj: fonts of up to 64 x 64 dots open with the option /BIG: kdj FONT /BIG\n");
