@@ -120,7 +120,7 @@ struct Program {
   // Start-up.
   Bytes font_path;
   Bytes option_text;
-  bool big_glyphs = false;  // the /BIG option: fonts of up to 64 x 64 dots
+  bool big_glyphs = false;                  // the /BIG option: fonts of up to 64 x 64 dots
   std::array<Bytes, 16> menu_labels;        // 1 .. 15
   std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
   int16_t table_row_height = 24;

@@ -51,8 +51,8 @@ void start(Program& p, const Bytes& command_line) {
     p.font_path = line.substr(0, blank);
     p.option_text = upper_case(line.substr(blank + 1));
   }
-  p.big_glyphs = p.option_text.find("/BIG") != Bytes::npos ||
-                 p.option_text.find("-BIG") != Bytes::npos;
+  p.big_glyphs =
+      p.option_text.find("/BIG") != Bytes::npos || p.option_text.find("-BIG") != Bytes::npos;
   // The glyph operations' scratch grows only for the larger glyphs.
   p.screen.glyph_buffer.assign(p.big_glyphs ? kBigGlyphScratch : kGlyphScratch, 0);
 
