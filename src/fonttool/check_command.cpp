@@ -2,7 +2,9 @@
 #include <ostream>
 
 #include "fonttool/json.h"
+#include "fonttool/reference.h"
 #include "fonttool/tool.h"
+#include "fontx/missing_block.h"
 
 namespace fonttool {
 
@@ -81,7 +83,7 @@ void text_report(const std::string& path, const Reading& r, std::ostream& out) {
     l.resize(14, ' ');
     out << l << value << "\n";
   };
-  out << path << "\n";
+  out << shown_name(input_name(path)) << "\n";
   line("signature", r.has_signature       ? "FONTX2"
                     : r.signature.empty() ? "none"
                                           : "none (\"" + shown(r.signature) + "\")");
@@ -107,12 +109,6 @@ void text_report(const std::string& path, const Reading& r, std::ostream& out) {
 }
 
 std::string json_report(const std::string& path, const Reading& r) {
-  static const char digits[] = "0123456789abcdef";
-  std::string name_hex;
-  for (char c : r.name) {
-    name_hex += digits[static_cast<uint8_t>(c) >> 4];
-    name_hex += digits[c & 0xF];
-  }
   std::string blocks = "[", faults = "[", shapes = "[";
   for (const fontx::TableEntry& e : r.table)
     blocks += (blocks.size() > 1 ? ",[" : "[") + std::to_string(e.block.first) + "," +
@@ -134,8 +130,9 @@ std::string json_report(const std::string& path, const Reading& r) {
                                              .str();
   const int status = exit_of(r);
   JsonObject o;
-  o.field("file", path).field("signature", r.signature).field("has_signature", r.has_signature);
-  o.field("name", r.name).field("name_hex", name_hex);
+  o.field("file", path).field("file_hex", hex_bytes(path));
+  o.field("signature", r.signature).field("has_signature", r.has_signature);
+  o.field("name", r.name).field("name_hex", hex_bytes(r.name));
   o.field("name_padding", fontx::padding_name(r.name_padding));
   o.field("width", r.width).field("height", r.height).field("code_type", r.code_type_byte);
   o.field("bytes_per_glyph", static_cast<uint64_t>(r.glyph_size()));
@@ -150,6 +147,26 @@ std::string json_report(const std::string& path, const Reading& r) {
   return o.str();
 }
 
+// The notes of what the glyphs show: where glyphs no table entry names belong, and dots
+// past the width.
+void add_glyph_notes(Input& input) {
+  fontx::Reading& r = input.reading;
+  if (size_t dots = fontx::glyphs_with_padding_dots(r, *input.source))
+    r.faults.push_back({Severity::note, fontx::FaultKind::padding_dots,
+                        fontx::count_of(dots, "glyph has", "glyphs have") +
+                            " dots set past the width, in the padding bits of a row: no reader "
+                            "shows them, and the BDF and PNG exports drop them"});
+  fontx::Weighing w = weigh_missing_block(input);
+  if (!w.extra) return;
+  std::string message = w.summary;
+  for (const std::string& line : w.evidence) message += "; " + line;
+  if (w.decides())
+    message += "; kdj-font repair restores the block";
+  else
+    message += "; kdj-font repair --extra first|last restores it as you say";
+  r.faults.push_back({Severity::note, fontx::FaultKind::missing_block, message});
+}
+
 // Reports each file with `report`; the worst status of them all.
 template <typename Report>
 int each_file(const Args& args, const Context& context, Report report) {
@@ -161,6 +178,7 @@ int each_file(const Args& args, const Context& context, Report report) {
       status = kFailure;
       continue;
     }
+    add_glyph_notes(*input);
     report(path, input->reading, first);
     first = false;
     status = std::max(status, exit_of(input->reading));
@@ -169,14 +187,14 @@ int each_file(const Args& args, const Context& context, Report report) {
 }
 
 void info_line(const std::string& path, const Reading& r, std::ostream& out) {
-  out << path << ": ";
+  out << shown_name(input_name(path)) << ": ";
   if (!r.has_header) {
     out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
   } else {
     out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
     if (r.double_byte())
       out << ", " << r.block_count << (r.block_count == 1 ? " block" : " blocks");
-    out << ", " << r.glyph_count << " glyphs";
+    out << ", " << fontx::count_of(r.glyph_count, "glyph", "glyphs");
   }
   out << ": " << tally(r) << "\n";
 }

@@ -36,11 +36,11 @@ int new_command(const Args& args, Context& context) {
   std::vector<std::string> fonts = args.all("font");
   if (fonts.empty()) {
     const char* list = std::getenv("KDJ_FONTS");
-    add_driver(std::make_unique<pc::FontDriver>(std::string(list ? list : "")));
+    add_driver(std::make_unique<pc::FontDriver>(std::string(list ? list : ""), "kdj-font"));
   }
   for (const std::string& path : fonts) {
     size_t before = sources.drawers.size();
-    add_driver(std::make_unique<pc::FontDriver>(std::vector<std::string>{path}));
+    add_driver(std::make_unique<pc::FontDriver>(std::vector<std::string>{path}, "kdj-font"));
     if (sources.drawers.size() > before) continue;
     // A bitmap font of another size is placed on the cell by its baseline.
     bool scalable = false;

@@ -43,10 +43,11 @@ class FontReader {
 
 class FontDriver {
  public:
-  // font_list: the value of KDJ_FONTS, or empty to use the installed fonts.
-  explicit FontDriver(std::string font_list);
+  // font_list: the value of KDJ_FONTS, or empty to use the installed fonts. `program` begins
+  // the warnings about the files listed ("kdj: KDJ_FONTS: ...").
+  explicit FontDriver(std::string font_list, std::string program = "kdj");
   // Only these font files, in order, as a font list names them.
-  explicit FontDriver(std::vector<std::string> font_files);
+  explicit FontDriver(std::vector<std::string> font_files, std::string program = "kdj");
   ~FontDriver();
   FontDriver(const FontDriver&) = delete;
   FontDriver& operator=(const FontDriver&) = delete;

@@ -9,6 +9,6 @@ Pc::Pc(PcConfig config)
       dos(config.dos, trace, ime, names),
       runtime(dos),
       speaker(trace),
-      fonts(config.fonts) {}
+      fonts(config.fonts, "kdj") {}
 
 }  // namespace pc
