@@ -218,7 +218,7 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   fontmake::Drawing drawing;
   {
     Progress progress(context);
-    drawing = fontmake::draw_all(space.wanted, sources.order(), width, height,
+    drawing = fontmake::draw_all(space.wanted, space.coding, sources.order(), width, height,
                                  [&](size_t done, size_t total) { progress(done, total); });
   }
   size_t drawn = space.wanted.size() - drawing.missing.size();
@@ -236,27 +236,39 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   }
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
 
+  using fontx::count_of;
   std::ostream& out = context.out;
-  out << output << ": " << width << "x" << height << " " << coding_name(space.coding) << ", "
-      << built.font.glyph_count() << " glyphs";
-  if (built.font.double_byte()) out << " in " << built.font.blocks.size() << " blocks";
+  out << shown_name(output) << ": " << width << "x" << height << " " << coding_name(space.coding)
+      << ", " << count_of(built.font.glyph_count(), "glyph", "glyphs");
+  if (built.font.double_byte()) out << " in " << count_of(built.font.blocks.size(), "block", "blocks");
   out << "\n";
+  const char* mapping = args.get("map", "cp932") == "jis" ? "JIS X 0208" : "CP932";
+  size_t fonts = 0;
   for (size_t i = 0; i < drawing.drawn_by.size(); ++i) {
     const auto& [source, count] = drawing.drawn_by[i];
     if (count == 0) continue;
-    out << "  " << count << " drawn from " << source << "\n";
+    ++fonts;
+    out << "  " << count << " drawn from " << shown_name(source) << "\n";
     fontmake::PlacementNotes notes = sources.drawers[i]->notes();
     if (notes.other_width)
       out << "    " << notes.other_width << " of another width than " << width
           << " placed as they stand (a proportional font)\n";
     if (notes.clipped) out << "    " << notes.clipped << " cut off at the cell's edge\n";
+    if (notes.recoded)
+      out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through " << mapping
+          << " (" << (notes.recoded == 1 ? "its glyph" : "each glyph")
+          << " under another code than in the font)\n";
   }
+  if (fonts > 1 && sources.fallback)
+    out << "  " << count_of(fonts, "font", "fonts")
+        << " drew the glyphs: their styles may be mixed (--no-fallback draws from the first "
+           "alone)\n";
   if (!drawing.missing.empty())
-    out << "  " << drawing.missing.size() << " codes no font could draw, left blank ("
-        << code_list(drawing.missing) << ")\n";
+    out << "  " << count_of(drawing.missing.size(), "code", "codes")
+        << " no font could draw, left blank (" << code_list(drawing.missing) << ")\n";
   if (built.blank_glyphs)
-    out << "  " << built.blank_glyphs
-        << " blank glyphs fill the gaps merged to keep within 255 blocks\n";
+    out << "  " << count_of(built.blank_glyphs, "blank glyph fills", "blank glyphs fill")
+        << " the gaps merged to keep within 255 blocks\n";
   return kSuccess;
 }
 

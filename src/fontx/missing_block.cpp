@@ -386,7 +386,7 @@ class Weigher {
       bool moved = false;
 
       if (weigh(chosen, next_to, gap_lines, moved) >= Strength::strong && moved)
-        lines.insert(lines.end(), gap_lines.begin(), gap_lines.end());
+        for (const std::string& line : gap_lines) lines.push_back("the codes: " + line);
       else
         chosen = next_to;
     }

@@ -82,6 +82,24 @@ NamePadding padding_of(const std::string& name) {
   return name[end + 1] == ' ' ? NamePadding::blanks : NamePadding::nuls;
 }
 
+// Which readers take glyphs larger than the editor's: the file readers of nopnop2002's and
+// h-nari's libraries keep 128-byte glyph buffers (32 x 32 dots), hagl keeps a glyph's size in
+// one byte (255 bytes).
+std::string size_note(size_t glyph_bytes) {
+  const std::string head = "larger than the 24 x 24 dots the editor opens; ";
+  if (glyph_bytes <= 128)
+    return head +
+           "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots) fit the "
+           "buffers of nopnop2002's and h-nari's readers, and hagl takes up to 255 bytes";
+  if (glyph_bytes <= 255)
+    return head + "of the common display libraries only hagl takes it (glyphs of up to 255 " +
+           "bytes; this one has " + std::to_string(glyph_bytes) +
+           "): nopnop2002's and h-nari's readers keep 128-byte glyph buffers (32 x 32 dots)";
+  return head + "the common display libraries do not take " + std::to_string(glyph_bytes) +
+         "-byte glyphs: hagl keeps a glyph's size in one byte (up to 255), nopnop2002's and "
+         "h-nari's readers keep 128-byte glyph buffers (32 x 32 dots)";
+}
+
 class Checker {
  public:
   Checker(const Source& source, Reading& r) : source_(source), r_(r) {}
@@ -112,8 +130,7 @@ class Checker {
             "the glyphs are " + std::to_string(r_.width) + " x " + std::to_string(r_.height) +
                 " dots: no reader can show them");
     else if (r_.width > kEditorMaxSize || r_.height > kEditorMaxSize)
-      fault(Severity::note, FaultKind::over_editor_size,
-            "larger than the 24 x 24 dots the editor opens; display libraries take it");
+      fault(Severity::note, FaultKind::over_editor_size, size_note(r_.glyph_size()));
     if (r_.code_type_byte > 1)
       fault(Severity::error, FaultKind::unknown_code_type,
             "code type " + std::to_string(r_.code_type_byte) +
@@ -346,7 +363,10 @@ class Checker {
       fault(Severity::warning, FaultKind::unordered_blocks,
             count_of(unordered, "block starts", "blocks start") + " below the block before " +
                 (unordered == 1 ? "it" : "them") + " (first " + block_text(first_unordered) +
-                "); readers that search the table in order miss codes");
+                "); readers that scan the whole table, as the common ones do, find every "
+                "code, but one that stops at the first block past a code, or searches the "
+                "table by halves, misses codes, and the editor shows the pages in the file's "
+                "order");
     if (touching)
       fault(Severity::note, FaultKind::touching_blocks,
             count_of(touching, "block continues", "blocks continue") +
@@ -458,9 +478,10 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
     if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return std::nullopt;
     filled += s.count * size;
   }
-  return build_double_byte(r.name, r.width, r.height, codes, glyphs,
-                           std::numeric_limits<size_t>::max())
-      .font;
+  // The glyphs are in code order already: the font's blocks are the runs of the codes.
+  font.blocks = runs_of(codes);
+  font.glyphs = std::move(glyphs);
+  return font;
 }
 
 }  // namespace fontx

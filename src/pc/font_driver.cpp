@@ -383,7 +383,7 @@ std::vector<FontDriver::Candidate> FontDriver::candidates(GlyphKind kind, uint8_
   for (auto& [path, source] : impl_->find_all(kind, width, height, SIZE_MAX)) {
     auto& reader = impl_->candidate_readers[{source, key}];
     if (!reader) reader = std::make_unique<CachedReader>(*source, kind, width, height);
-    result.push_back({path, reader.get()});
+    result.push_back({path, reader.get(), source->jis_roman()});
   }
   return result;
 }

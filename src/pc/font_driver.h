@@ -63,6 +63,7 @@ class FontDriver {
   struct Candidate {
     std::string path;
     FontReader* reader;  // valid for the driver's lifetime
+    bool jis_roman;      // its single-byte 20h..7Eh are JIS X 0201's (5Ch a yen sign)
   };
   std::vector<Candidate> candidates(GlyphKind kind, uint8_t width, uint8_t height);
 

@@ -141,6 +141,11 @@ TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
     Glyphs expected;
     for (const auto& [code, glyph] : glyphs_by_code(file)) {
       long e = c.map(code);
+      // Blank double-byte glyphs are left out but for spaces and controls.
+      const bool blank = glyph.find_first_not_of('\0') == std::string::npos;
+      const bool space = e <= 0x20 || (e >= 0x7F && e <= 0xA0) || e == 0x3000 ||
+                         (e == 0x2121 && std::string(c.registry) == "JISX0208.1983");
+      if (file[16] != 0 && blank && !space) continue;
       if (e >= 0) expected.emplace(static_cast<uint32_t>(e), masked(glyph, width));
     }
     EXPECT_EQ(ours, expected) << c.file;
@@ -205,7 +210,9 @@ TEST_F(ExportBdf, CodesWithoutCounterpartAreReported) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "kdj-font: " + (dir_ / "F.FNT").string() +
                        ": left out 3 codes with no JISX0208.1983-0 counterpart, or repeating one "
-                       "(F040, F041, F042)\n");
+                       "(F040, F041, F042)\n" +
+                       (dir_ / "F.FNT").string() + ": wrote " + (dir_ / "f.bdf").string() +
+                       " (BDF JISX0208.1983-0, 2 characters)\n");
   int chars = 0;
   EXPECT_EQ(bdf_glyphs(read_file(dir_ / "f.bdf"), chars).size(), 2u);
   r = kdj_font(
@@ -253,11 +260,18 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   EXPECT_EQ(split_lines(header).at(0),
             "/* a.fnt: FONTX2 font \"AB\", 16 x 16 dots, code type 1 (double-byte), 1 block, 2 "
             "glyphs. */");
-  EXPECT_EQ(split_lines(header).at(1), "static const unsigned char kanji[] PROGMEM = {");
-  EXPECT_EQ(split_lines(header).at(2),
+  // PROGMEM comes from <avr/pgmspace.h> where there is one, and means nothing elsewhere.
+  EXPECT_EQ(split_lines(header).at(1), "#if defined(__AVR__) || defined(ESP8266)");
+  EXPECT_EQ(split_lines(header).at(2), "#include <avr/pgmspace.h>");
+  EXPECT_EQ(split_lines(header).at(5), "#define PROGMEM");
+  EXPECT_EQ(split_lines(header).at(7), "static const unsigned char kanji[] PROGMEM = {");
+  EXPECT_EQ(split_lines(header).at(8),
             "  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x41, 0x42, 0x20, 0x20, 0x20, 0x20,");
   EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic unsigned int kanji_size = 86;\n")) << header;
-  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM="}), read_file(dir / "a.fnt"));
+  // The header compiles on its own, and with a PROGMEM of the build's own.
+  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {}), read_file(dir / "a.fnt"));
+  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM=__attribute__((used))"}),
+            read_file(dir / "a.fnt"));
   // A faulty file is not exported as it is.
   write_file(dir / "bad.fnt", fontx2_single("BAD", 8, 16).substr(0, 1000));
   r = kdj_font({"export", (dir / "bad.fnt").string(), "-o", (dir / "bad.h").string()});
@@ -347,18 +361,18 @@ TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
                 .status,
             0);
   Image d = decode((dir / "d.png").string());
+  // The JIS rows the font uses, each a row of the sheet: 21 (8140-817E), 24 (82A0), 74 (EAA4).
   EXPECT_EQ(d.width, (94 * 17 + 1) * 2);
-  EXPECT_EQ(d.height, (94 * 17 + 1) * 2);
-  EXPECT_TRUE(d.layout.starts_with("shift-jis cell 16x16 columns 94 rows 2121 2221 ")) << d.layout;
-  EXPECT_TRUE(
-      d.layout.ends_with(" 7E21 name 4420202020202020 blocks 8140-817E 82A0-82A0 EAA4-EAA4"))
-      << d.layout;
+  EXPECT_EQ(d.height, (3 * 17 + 1) * 2);
+  EXPECT_EQ(d.layout,
+            "shift-jis cell 16x16 columns 94 rows 2121 2421 7421 name 4420202020202020 blocks "
+            "8140-817E 82A0-82A0 EAA4-EAA4");
   const FontxView dv(sjis);
   // 8140 is JIS 2121 (row 0, cell 0), 82A0 JIS 2422, EAA4 JIS 7426.
   EXPECT_EQ(cell(d, 0, 0, 16, 16, 2, 0, 0, 1), dv.glyph(0x8140));
-  EXPECT_EQ(cell(d, 1, 3, 16, 16, 2, 0, 0, 1), dv.glyph(0x82A0));
-  EXPECT_EQ(cell(d, 5, 0x53, 16, 16, 2, 0, 0, 1), dv.glyph(0xEAA4));
-  EXPECT_EQ(cell(d, 2, 3, 16, 16, 2, 0, 0, 1), std::string(32, '\0'));  // no such code
+  EXPECT_EQ(cell(d, 1, 1, 16, 16, 2, 0, 0, 1), dv.glyph(0x82A0));
+  EXPECT_EQ(cell(d, 5, 2, 16, 16, 2, 0, 0, 1), dv.glyph(0xEAA4));
+  EXPECT_EQ(cell(d, 2, 1, 16, 16, 2, 0, 0, 1), std::string(32, '\0'));  // no such code
   EXPECT_EQ(d.at(0, 0), 0);  // the gap: black when inverted
   std::filesystem::remove_all(dir);
 }
