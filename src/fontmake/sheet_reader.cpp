@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <charconv>
 #include <csetjmp>
 #include <cstring>
@@ -50,6 +51,8 @@ bool chunks_fit(const fontx::Source& file) {
   for (uint64_t at = 8;;) {
     if (!file.read(at, 8, reinterpret_cast<char*>(head))) return false;
     const uint64_t length = big_endian(head);
+    for (int i = 4; i < 8; ++i)
+      if (!std::isalpha(head[i])) return false;  // no chunk type: no PNG
     if (length > file.size() - at - 8 || file.size() - at - 8 - length < 4) return false;
     if (std::memcmp(head + 4, "IDAT", 4) == 0) return true;
     at += 12 + length;
