@@ -326,7 +326,10 @@ class Parser {
         if (!std::isxdigit(static_cast<unsigned char>(hex[i])))
           throw Fault{"bad hex digit '" + std::string(1, hex[i]) + "' in a BITMAP row"};
       }
-      long_row = long_row || hex.size() > digits;
+      if (hex.size() > digits && !long_row) {
+        long_row = true;
+        if (!long_rows_) first_long_row_ = line_;
+      }
       // A dot is drawn at half intensity or more, as the font driver draws gray fonts.
       const unsigned levels = (1u << depth_) - 1, half = 1u << (depth_ - 1);
       for (int x = 0; x < glyph.width; ++x) {
@@ -339,7 +342,7 @@ class Parser {
               static_cast<char>(0x80 >> (x % 8));
       }
     }
-    if (long_row && !long_rows_++) first_long_row_ = line_;
+    long_rows_ += long_row;
   }
 
   Lines lines_;
