@@ -20,28 +20,49 @@ bool is_code(uint32_t code, bool unicode) {
   return code <= 0xFFFF && (unicode || is_shift_jis_code(static_cast<uint16_t>(code)));
 }
 
-// `count` codes of the coding going up from `start` (down from it when `down`), skipping
-// `gap` codes first; empty when they run out.
-std::vector<uint16_t> run_of(uint32_t start, size_t gap, size_t count, bool down, bool unicode) {
-  std::vector<uint16_t> codes;
-  for (int64_t c = start; c >= 0 && c <= 0xFFFF && codes.size() < count; c += down ? -1 : 1) {
-    if (!is_code(static_cast<uint32_t>(c), unicode)) continue;
-    if (gap) {
-      --gap;
-      continue;
-    }
-    codes.push_back(static_cast<uint16_t>(c));
-  }
-  if (codes.size() < count) return {};
-  std::sort(codes.begin(), codes.end());
-  return codes;
+// The codes of a coding in order, by their ordinal: every 16-bit value in Unicode; in
+// Shift-JIS the 188 trail bytes of each of the 60 lead bytes.
+constexpr uint32_t kShiftJisTrails = 188;
+constexpr uint32_t kShiftJisCodes = 60 * kShiftJisTrails;
+
+uint32_t code_count(bool unicode) {
+  return unicode ? 0x10000 : kShiftJisCodes;
 }
 
-// A placement with every glyph's place: the stated blocks' glyphs moved past the missing
-// block's where it stood first.
+// How many codes of the coding come before `code` (any value up to 10000h).
+uint32_t rank(uint32_t code, bool unicode) {
+  if (unicode) return std::min<uint32_t>(code, 0x10000);
+  const uint32_t lead = code >> 8, trail = code & 0xFF;
+  const uint32_t leads_below =
+      std::min(lead, 0xA0u) - std::min(lead, 0x81u) + std::min(lead, 0xFDu) - std::min(lead, 0xE0u);
+  uint32_t trails_below = 0;
+  if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC))
+    trails_below = std::min(trail, 0x7Fu) - std::min(trail, 0x40u) + std::min(trail, 0xFDu) -
+                   std::min(trail, 0x80u);
+  return leads_below * kShiftJisTrails + trails_below;
+}
+
+uint16_t code_at(uint32_t ordinal, bool unicode) {
+  if (unicode) return static_cast<uint16_t>(ordinal);
+  const uint32_t lead = ordinal / kShiftJisTrails, trail = ordinal % kShiftJisTrails;
+  return static_cast<uint16_t>((lead < 31 ? 0x81 + lead : 0xE0 + lead - 31) << 8 |
+                               (trail < 63 ? 0x40 + trail : 0x80 + trail - 63));
+}
+
+// The blocks of the codes with ordinals [from, from + count).
+std::vector<Block> blocks_of(uint32_t from, size_t count, bool unicode) {
+  std::vector<uint16_t> codes;
+  for (uint32_t o = from; o < from + count; ++o) codes.push_back(code_at(o, unicode));
+  return runs_of(codes);
+}
+
+// A placement of the missing block: its codes the ordinals [first, first + count), or none
+// (`fits` false) when no run of them is left there.
 struct Candidate {
-  Placement placement;
-  std::vector<uint16_t> missing;  // its codes, ascending, as their glyphs follow one another
+  Extra where;
+  size_t gap;
+  uint32_t first = 0;
+  bool fits = false;
 };
 
 bool blank(std::string_view glyph) {
@@ -183,13 +204,6 @@ class Weigher {
     extra_ = static_cast<size_t>((r_.size - r_.expected_size) / size_);
     if (extra_ == 0 || (r_.size - r_.expected_size) % size_ != 0) return w;
     w.extra = extra_;
-    stated_.assign(65536, kNone);
-    for (const TableEntry& e : r_.table) {
-      std::optional<Block> held = r_.held_block(e);
-      if (!held) continue;
-      for (uint32_t c = held->first; c <= held->last; ++c)
-        if (stated_[c] == kNone) stated_[c] = e.offset + uint64_t{c - held->first} * size_;
-    }
     make_candidates();
     measure();
     decide(w);
@@ -200,40 +214,81 @@ class Weigher {
   void make_candidates() {
     const Block& head = r_.table.front().block;
     const Block& tail = r_.table.back().block;
-    const uint16_t lowest = std::min(head.first, head.last);
-    const uint16_t highest = std::max(tail.first, tail.last);
+    const uint32_t before = rank(std::min(head.first, head.last), unicode_);
+    const uint32_t after = rank(uint32_t{std::max(tail.first, tail.last)} + 1, unicode_);
+    const uint32_t total = code_count(unicode_);
     for (size_t gap = 0; gap <= kMaxGap; ++gap) {
-      std::vector<uint16_t> codes = run_of(uint32_t{highest} + 1, gap, extra_, false, unicode_);
-      if (codes.empty() && gap > 0) break;
-      candidates_.push_back({{Extra::last, runs_of(codes), gap}, codes});
+      const bool fits = after + gap + extra_ <= total;
+      if (!fits && gap > 0) break;
+      candidates_.push_back({Extra::last, gap, static_cast<uint32_t>(after + gap), fits});
     }
     last_count_ = candidates_.size();
-    for (size_t gap = 0; gap <= kMaxGap && lowest > 0; ++gap) {
-      std::vector<uint16_t> codes = run_of(uint32_t{lowest} - 1, gap, extra_, true, unicode_);
-      if (codes.empty()) break;
-      candidates_.push_back({{Extra::first, runs_of(codes), gap}, codes});
-    }
+    for (size_t gap = 0; gap <= kMaxGap && gap + extra_ <= before; ++gap)
+      candidates_.push_back(
+          {Extra::first, gap, static_cast<uint32_t>(before - gap - extra_), true});
   }
 
-  // Where the glyph of a code lies under a candidate, or kNone.
-  uint64_t offset_of(const Candidate& c, uint16_t code) const {
-    auto it = std::lower_bound(c.missing.begin(), c.missing.end(), code);
-    const bool missing = it != c.missing.end() && *it == code;
-    const uint64_t index = static_cast<uint64_t>(it - c.missing.begin());
-    if (c.placement.where == Extra::first) {
-      if (missing) return r_.glyphs_at + index * size_;
-      return stated_[code] == kNone ? kNone : stated_[code] + extra_ * size_;
-    }
-    if (stated_[code] != kNone) return stated_[code];
-    return missing ? r_.expected_size + index * size_ : kNone;
+  Placement placement(const Candidate& c) const {
+    return {c.where, c.fits ? blocks_of(c.first, extra_, unicode_) : std::vector<Block>{}, c.gap};
   }
 
-  // The glyph of a code point under a candidate; nullptr when it holds none.
-  const std::string* glyph(const Candidate& c, uint32_t point) {
-    const uint16_t code =
-        unicode_ ? (point <= 0xFFFF ? static_cast<uint16_t>(point) : 0) : codes_.to_sjis(point);
-    if (!code && point) return nullptr;
-    const uint64_t at = offset_of(c, code);
+  // Where the table puts a code's glyph (the first block holding it), or kNone.
+  uint64_t stated(uint16_t code) {
+    auto it = stated_.find(code);
+    if (it != stated_.end()) return it->second;
+    uint64_t at = kNone;
+    for (const TableEntry& e : r_.table) {
+      std::optional<Block> held = r_.held_block(e);
+      if (held && code >= held->first && code <= held->last) {
+        at = e.offset + static_cast<uint64_t>(code - held->first) * size_;
+        break;
+      }
+    }
+    return stated_.emplace(code, at).first->second;
+  }
+
+  // The file's code of a code point (0 when it has none): the code point itself, or its
+  // Shift-JIS code, each looked up once.
+  uint16_t code_of(uint32_t point) {
+    if (unicode_) return point <= 0xFFFF ? static_cast<uint16_t>(point) : 0;
+    auto it = sjis_.find(point);
+    if (it == sjis_.end()) it = sjis_.emplace(point, codes_.to_sjis(point)).first;
+    return it->second;
+  }
+
+  // A code point the measures look at: its code in the file, and where the table puts it.
+  struct Point {
+    uint32_t point;
+    uint16_t code = 0;
+    bool valid = false;
+    uint32_t ordinal = 0;
+    uint64_t stated = kNone;
+  };
+
+  Point point_of(uint32_t point) {
+    Point p{point};
+    p.code = code_of(point);
+    p.valid = (p.code || !point) && is_code(p.code, unicode_);
+    if (p.valid) {
+      p.ordinal = rank(p.code, unicode_);
+      p.stated = stated(p.code);
+    }
+    return p;
+  }
+
+  // The glyph of a point under a candidate; nullptr when it holds none.
+  const std::string* glyph(const Candidate& c, const Point& p) {
+    if (!p.valid) return nullptr;
+    const bool missing = c.fits && p.ordinal >= c.first && p.ordinal < c.first + extra_;
+    uint64_t at = kNone;
+    if (c.where == Extra::first)
+      at = missing             ? r_.glyphs_at + uint64_t{p.ordinal - c.first} * size_
+           : p.stated == kNone ? kNone
+                               : p.stated + extra_ * size_;
+    else
+      at = p.stated != kNone ? p.stated
+           : missing         ? r_.expected_size + uint64_t{p.ordinal - c.first} * size_
+                             : kNone;
     if (at == kNone) return nullptr;
     auto it = glyphs_.find(at);
     if (it == glyphs_.end()) {
@@ -264,29 +319,43 @@ class Weigher {
                  0.15,
                  std::vector<double>(n),
                  std::vector<size_t>(n)};
-    std::vector<std::pair<uint32_t, Shape>> sample = reference_sample();
+    // Every point once: where the table puts it does not depend on the candidate.
+    std::vector<Point> spaces;
+    for (uint32_t space : {0x20u, 0xA0u, 0x3000u}) spaces.push_back(point_of(space));
+    const Point full = point_of(0x2588);
+    std::vector<std::vector<Point>> groups;
+    for (const auto& group : kLookAlikes) {
+      groups.emplace_back();
+      for (uint16_t point : group)
+        if (point) groups.back().push_back(point_of(point));
+    }
+    std::vector<std::pair<Point, Shape>> sample;
+    for (const auto& [point, shape] : reference_sample())
+      sample.emplace_back(point_of(point), shape);
+    std::vector<const std::string*> alike;
     for (size_t i = 0; i < n; ++i) {
       const Candidate& c = candidates_[i];
-      for (uint32_t space : {0x20u, 0xA0u, 0x3000u})
+      for (const Point& space : spaces)
         if (const std::string* g = glyph(c, space)) {
           anchors_.sum[i] += blank(*g);
           ++anchors_.count[i];
         }
-      if (const std::string* g = glyph(c, 0x2588)) {
+      if (const std::string* g = glyph(c, full)) {
         anchors_.sum[i] += solid(*g, r_.width, r_.height);
         ++anchors_.count[i];
       }
-      for (const auto& group : kLookAlikes)
-        for (size_t a = 0; a < group.size() && group[a]; ++a)
-          for (size_t b = a + 1; b < group.size() && group[b]; ++b) {
-            const std::string* ga = glyph(c, group[a]);
-            const std::string* gb = glyph(c, group[b]);
-            if (!ga || !gb || (blank(*ga) && blank(*gb))) continue;
-            alike_.sum[i] += overlap(*ga, *gb);
+      for (const std::vector<Point>& group : groups) {
+        alike.clear();
+        for (const Point& p : group) alike.push_back(glyph(c, p));
+        for (size_t a = 0; a < alike.size(); ++a)
+          for (size_t b = a + 1; b < alike.size(); ++b) {
+            if (!alike[a] || !alike[b] || (blank(*alike[a]) && blank(*alike[b]))) continue;
+            alike_.sum[i] += overlap(*alike[a], *alike[b]);
             ++alike_.count[i];
           }
-      for (const auto& [point, shape] : sample) {
-        const std::string* g = glyph(c, point);
+      }
+      for (const auto& [p, shape] : sample) {
+        const std::string* g = glyph(c, p);
         if (!g) continue;
         std::optional<Shape> own = shape_of(*g, r_.width, r_.height);
         matching_.sum[i] += own ? likeness(*own, shape) : 0.0;
@@ -300,19 +369,21 @@ class Weigher {
   std::vector<std::pair<uint32_t, Shape>> reference_sample() {
     std::vector<std::pair<uint32_t, Shape>> sample;
     if (!reference_) return sample;
-    std::vector<uint32_t> points;
-    for (uint32_t c = 0; c <= 0xFFFF; ++c) {
-      bool held = stated_[c] != kNone;
-      for (const Candidate& k : candidates_)
-        held = held || std::binary_search(k.missing.begin(), k.missing.end(), c);
-      if (!held) continue;
-      uint32_t point = unicode_ ? c : codes_.from_sjis(static_cast<uint16_t>(c));
-      if (point > 0x20 && point != 0x7F && point != 0xA0 && point != 0x3000)
-        points.push_back(point);
-    }
-    const size_t asked = std::min<size_t>(points.size(), kReferenceSample * 3);
+    std::vector<bool> any(65536, false);
+    for (const TableEntry& e : r_.table)
+      if (std::optional<Block> b = r_.held_block(e))
+        std::fill(any.begin() + b->first, any.begin() + b->last + 1, true);
+    for (const Candidate& k : candidates_)
+      for (uint32_t o = k.first; k.fits && o < k.first + extra_; ++o)
+        any[code_at(o, unicode_)] = true;
+    std::vector<uint16_t> held;
+    for (uint32_t c = 0; c <= 0xFFFF; ++c)
+      if (any[c]) held.push_back(static_cast<uint16_t>(c));
+    const size_t asked = std::min<size_t>(held.size(), kReferenceSample * 3);
     for (size_t k = 0; k < asked && sample.size() < kReferenceSample; ++k) {
-      const uint32_t point = points[k * points.size() / asked];
+      const uint16_t code = held[k * held.size() / asked];
+      const uint32_t point = unicode_ ? code : codes_.from_sjis(code);
+      if (point <= 0x20 || point == 0x7F || point == 0xA0 || point == 0x3000) continue;
       std::string pattern;
       int w = 0, h = 0;
       if (!reference_->glyph(point, pattern, w, h)) continue;
@@ -358,7 +429,7 @@ class Weigher {
   }
 
   std::string describe(size_t i) const {
-    const Placement& p = candidates_[i].placement;
+    const Placement p = placement(candidates_[i]);
     std::string text = p.where == Extra::first ? "with them before the first block"
                                                : "with them after the last block";
     if (!p.blocks.empty()) text += " as " + codes_text(p, unicode_);
@@ -399,7 +470,7 @@ class Weigher {
                   (w.evidence.empty() ? " (nothing tells them apart)" : " (it conflicts)");
       return;
     }
-    w.favoured = candidates_[chosen].placement;
+    w.favoured = placement(candidates_[chosen]);
     w.summary = "the evidence " + std::string(strength_name(strength)) + " puts the " +
                 count_of(extra_, "glyph", "glyphs") + " with no table entry " +
                 (w.favoured->where == Extra::first ? "before the first block" : "after the last") +
@@ -413,10 +484,11 @@ class Weigher {
   const size_t size_;
   const bool unicode_;
   size_t extra_ = 0;
-  std::vector<uint64_t> stated_;  // each code's glyph as the table places it
+  std::unordered_map<uint16_t, uint64_t> stated_;  // codes' glyphs as the table places them
   std::vector<Candidate> candidates_;
   size_t last_count_ = 0;  // candidates_[0, last_count_) stand last, the rest first
   std::unordered_map<uint64_t, std::string> glyphs_;
+  std::unordered_map<uint32_t, uint16_t> sjis_;
   Measure anchors_, alike_, matching_;
 };
 
@@ -473,12 +545,12 @@ std::optional<Placement> placement_at(const Reading& r, Extra where,
   } else {
     const Block& head = r.table.front().block;
     const Block& tail = r.table.back().block;
-    const uint16_t lowest = std::min(head.first, head.last);
-    if (where == Extra::first && lowest > 0)
-      codes = run_of(uint32_t{lowest} - 1, 0, extra, true, r.unicode_codes);
-    else if (where == Extra::last)
-      codes =
-          run_of(uint32_t{std::max(tail.first, tail.last)} + 1, 0, extra, false, r.unicode_codes);
+    const bool unicode = r.unicode_codes;
+    const uint32_t before = rank(std::min(head.first, head.last), unicode);
+    const uint32_t after = rank(uint32_t{std::max(tail.first, tail.last)} + 1, unicode);
+    const uint32_t from = where == Extra::first ? before - static_cast<uint32_t>(extra) : after;
+    if (where == Extra::first ? before >= extra : after + extra <= code_count(unicode))
+      for (uint32_t o = from; o < from + extra; ++o) codes.push_back(code_at(o, unicode));
     if (codes.empty()) {
       why = "no run of " + count_of(extra, "code", "codes") + " fits " +
             (where == Extra::first ? "before the first block" : "after the last");
