@@ -73,19 +73,28 @@ bool dot(std::string_view glyph, int stride, int x, int y) {
   return static_cast<uint8_t>(glyph[static_cast<size_t>(y * stride + x / 8)]) & (0x80 >> (x % 8));
 }
 
-// A filled box as tall as the cell: the full block.
-bool solid(std::string_view glyph, int width, int height) {
-  const int stride = (width + 7) / 8;
-  int left = width, right = -1, top = height, bottom = -1;
+// The bounding box of a glyph's dots; right < 0 for a blank glyph.
+struct Box {
+  int left, right, top, bottom;
+};
+Box ink_box(std::string_view glyph, int stride, int width, int height) {
+  Box box{width, -1, height, -1};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (dot(glyph, stride, x, y)) {
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
       }
-  if (right < 0 || top != 0 || bottom != height - 1) return false;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
+  return box;
+}
+
+// A filled box as tall as the cell: the full block.
+bool solid(std::string_view glyph, int width, int height) {
+  const int stride = (width + 7) / 8;
+  const Box box = ink_box(glyph, stride, width, height);
+  if (box.right < 0 || box.top != 0 || box.bottom != height - 1) return false;
+  for (int y = box.top; y <= box.bottom; ++y)
+    for (int x = box.left; x <= box.right; ++x)
       if (!dot(glyph, stride, x, y)) return false;
   return true;
 }
@@ -107,13 +116,7 @@ using Shape = std::array<double, 36>;
 std::optional<Shape> shape_of(std::string_view glyph, int width, int height) {
   const int stride = (width + 7) / 8;
   if (glyph.size() < static_cast<size_t>(stride * height)) return std::nullopt;
-  int left = width, right = -1, top = height, bottom = -1;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (dot(glyph, stride, x, y)) {
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
-      }
+  const auto [left, right, top, bottom] = ink_box(glyph, stride, width, height);
   if (right < 0) return std::nullopt;
   Shape shape{};
   double dots = 0;

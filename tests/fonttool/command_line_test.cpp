@@ -18,14 +18,6 @@
 namespace kdjtest {
 namespace {
 
-std::vector<std::string> names_in(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The header and table of a double-byte font, without its glyphs.
 std::string table_only(int width, int height, const CodeBlocks& blocks) {
   std::string t = "FONTX2TABLE   ";

@@ -50,14 +50,6 @@ size_t expect_sound_and_keeping(const std::string& repaired, const Glyphs& befor
   return blank;
 }
 
-std::vector<std::string> names_in(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct RealCase {
   const char* file;
   size_t real_count;  // the block count the file's length confirms
