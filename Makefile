@@ -1,37 +1,79 @@
 # Set-up, build, run and test on Debian or Ubuntu.
-#   make run [FONT=path]   install what is missing, build, open the editor
-#   make test              install what is missing, build, run the whole test suite
+#   make run [FONT=path]   install what the editor needs, build it, open it on a font
+#   make test              install what the tests need, build everything, run every test
+#   make install           install the programs (PREFIX=/usr/local, DESTDIR); make uninstall
+#   make deb               the Debian package kdj_VERSION_ARCH.deb in build-deb/
 #   make web               the editor as a web page in build/web; make serve-web serves it
 
-PACKAGES := cmake g++ make pkg-config python3 libfreetype-dev libfontconfig-dev libpng-dev \
-  libsdl2-dev libgtest-dev googletest libbenchmark-dev fontconfig \
-  xfonts-intl-japanese xfonts-intl-japanese-big xfonts-shinonome xfonts-base \
-  fonts-ipafont-gothic xvfb xauth xdotool clang libclang-rt-14-dev hyperfine time \
-  xfonts-utils pcf2bdf strace \
-  emscripten chromium nodejs
+# What each target installs. The editor: a compiler, CMake, SDL2, FreeType, fontconfig,
+# libpng and the fonts its font driver reads.
+RUN_PACKAGES := cmake g++ make pkg-config libfreetype-dev libfontconfig-dev libpng-dev \
+  libsdl2-dev fontconfig xfonts-base xfonts-intl-japanese xfonts-intl-japanese-big \
+  xfonts-shinonome fonts-ipafont-gothic
+# The Debian package: CPack's DEB generator computes the dependencies with dpkg-shlibdeps.
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# The web page: emscripten (with Node), and Chromium for its tests.
+WEB_PACKAGES := $(RUN_PACKAGES) emscripten nodejs
+BENCH_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev python3 hyperfine \
+  time strace
+FORMAT_PACKAGES := clang-format git
+# Everything: GoogleTest, the X11 font tools and gcc that kdj-font's output is checked with,
+# Xvfb for the window, clang for fuzzing, man and lintian for the manual pages and the
+# package.
+TEST_PACKAGES := $(sort $(DEB_PACKAGES) $(WEB_PACKAGES) $(BENCH_PACKAGES) \
+  libgtest-dev googletest python3 xvfb xauth xdotool clang libclang-rt-14-dev \
+  xfonts-utils pcf2bdf gcc man-db groff-base lintian chromium)
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 FONT ?= build/SAMPLE16.FNT
+PREFIX ?= /usr/local
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+CONFIGURE := cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-.PHONY: all deps build build-asan build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean \
-  web serve-web test-web
+.PHONY: all deps deps-run deps-deb deps-web deps-bench deps-format build build-run build-asan \
+  build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean web serve-web \
+  test-web install uninstall deb test-install test-deb
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
-	command -v npm >/dev/null || missing="$$missing npm"; \
+# Installs the packages of $(1) that are missing (through sudo when not root), and the
+# package of each command of $(2) that is not found (npm comes with some builds of Node).
+define install_packages
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	for c in $(2); do command -v $$c >/dev/null || missing="$$missing $$c"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_packages,$(TEST_PACKAGES),npm)
+deps-run:
+	$(call install_packages,$(RUN_PACKAGES))
+deps-deb:
+	$(call install_packages,$(DEB_PACKAGES))
+deps-web:
+	$(call install_packages,$(WEB_PACKAGES),npm)
+deps-bench:
+	$(call install_packages,$(BENCH_PACKAGES))
+deps-format:
+	$(call install_packages,$(FORMAT_PACKAGES))
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CONFIGURE)
 	cmake --build build -j $(JOBS)
+
+# Only the editor and the sample font.
+build-run: deps-run
+	$(CONFIGURE)
+	cmake --build build -j $(JOBS) --target kdj sample_font
+
+run: build-run
+	./build/kdj $(FONT)
 
 build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKDJ_SANITIZE=ON -DKDJ_BENCHMARKS=OFF >/dev/null
@@ -44,7 +86,7 @@ build-fuzz: deps
 	  -DKDJ_BENCHMARKS=OFF -DKDJ_DESKTOP=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 
-# The targets run side by side, FUZZ_TIME seconds each.
+# The targets run side by side, FUZZ_TIME seconds each, with a line of progress a minute.
 FUZZ_SEEDS := tests/fixtures
 FUZZ_TIME ?= 60
 fuzz: build-fuzz
@@ -53,22 +95,20 @@ fuzz: build-fuzz
 fuzz-long:
 	$(MAKE) fuzz FUZZ_TIME=3600
 
-run: build
-	./build/kdj $(FONT)
-
 test-unit: build
-	cd build && ctest -j $(JOBS) --output-on-failure
+	cd build && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
 test-asan: build-asan
-	cd build-asan && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure
+	cd build-asan && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure --no-tests=error
 
-test: fuzz test-unit test-asan test-web
+test: fuzz test-unit test-asan test-web test-install test-deb
 
 # The web page. emcc needs its own modules on NODE_PATH; Debian's package ships its system
 # libraries built, in a cache that is only read (FROZEN_CACHE), so any user can build.
 EM_ENV := NODE_PATH=/usr/share/nodejs
-web: build
-	cmake --build build -j $(JOBS) --target web_fonts
+web: deps-web
+	$(CONFIGURE)
+	cmake --build build -j $(JOBS) --target web_fonts sample_font
 	$(EM_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
 	  -DKDJ_HOST_BUILD=$(CURDIR)/build >/dev/null
 	$(EM_ENV) cmake --build build-web -j $(JOBS)
@@ -79,32 +119,60 @@ serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 # The page's end-to-end tests in headless Chromium; puppeteer-core from the lock file.
-test-web: web
+test-web: build web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	cd tests/web && timeout 900 node --test *.test.mjs
 
-format:
+# Installing: a stripped Release build of the three programs, their manual pages and
+# documents under PREFIX, below DESTDIR when given. build-dist/install_manifest.txt lists
+# what the last install wrote; make uninstall (with the same DESTDIR) removes it.
+DIST_BUILD ?= build-dist
+install: deps-run
+	cmake -S . -B $(DIST_BUILD) -DCMAKE_BUILD_TYPE=Release -DKDJ_TESTS=OFF -DKDJ_BENCHMARKS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(DIST_BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(DIST_BUILD) --strip
+
+uninstall:
+	DESTDIR="$(DESTDIR)" tools/uninstall.sh $(DIST_BUILD)/install_manifest.txt
+
+# The Debian package, for the prefix /usr.
+deb: deps-deb
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKDJ_TESTS=OFF -DKDJ_BENCHMARKS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && rm -f kdj_*.deb && cpack -G DEB >/dev/null && ls "$$PWD"/kdj_*.deb
+
+# An install into a temporary root and its uninstall; the package, unpacked and checked by
+# lintian.
+test-install: deps
+	MAKE="$(MAKE)" tools/test_install.sh
+test-deb: deb deps
+	tools/test_deb.sh build-deb/kdj_*.deb
+
+format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-bench: deps
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKDJ_DESKTOP=OFF >/dev/null
+bench: deps-bench
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKDJ_DESKTOP=OFF -DKDJ_TESTS=ON >/dev/null
 	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-replay kdj-font
 	./build-release/kdj-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	tools/bench.sh build-release
 	tools/bench_fonts.sh build-release
 
 clean:
-	rm -rf build build-asan build-fuzz build-release build-web
+	rm -rf build build-asan build-fuzz build-release build-web build-dist build-deb \
+	  build-install-test
 
 # Long random sessions: SESSION_SEED (default: the time), SESSION_COUNT sessions per font,
-# SESSION_KEYS keys each.
+# SESSION_KEYS keys each; a line of progress a minute.
 ifndef SESSION_SEED
 SESSION_SEED := $(shell date +%s)
 endif
 SESSION_COUNT ?= 10
 SESSION_KEYS ?= 20000
 SESSION_ENV = KDJ_SESSION_SEED=$(SESSION_SEED) KDJ_SESSION_COUNT=$(SESSION_COUNT) \
-  KDJ_SESSION_KEYS=$(SESSION_KEYS)
+  KDJ_SESSION_KEYS=$(SESSION_KEYS) KDJ_SESSION_PROGRESS=60
 .PHONY: sessions-long
 sessions-long: build build-asan
 	@echo "random sessions: $(SESSION_ENV)"

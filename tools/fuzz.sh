@@ -16,6 +16,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
+# Whatever the targets and libFuzzer's workers leave in the temporary folder (a worker that
+# is stopped cleans up nothing) goes with this run's own folder.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/kdj-fuzz-run-XXXXXX") || exit 1
+trap 'rm -rf "$tmp"' EXIT
+export TMPDIR=$tmp
+
 declare -A pids
 for t in "${targets[@]}"; do
   if [ ! -x "$build/$t" ]; then
@@ -36,6 +42,27 @@ for t in "${targets[@]}"; do
   pids[$t]=$!
 done
 
+# A line of progress every FUZZ_PROGRESS seconds (default 60): each target's inputs so far, as
+# its last status line counts them.
+(
+  interval=${FUZZ_PROGRESS:-60}
+  started=$(date +%s)
+  nap=
+  trap 'kill $nap 2>/dev/null; exit 0' TERM
+  while :; do
+    sleep "$interval" </dev/null >/dev/null 2>&1 &
+    nap=$!
+    wait $nap
+    line=""
+    for t in "${targets[@]}"; do
+      runs=$(grep -o '^#[0-9]*' "$build/fuzz-$t.log" 2>/dev/null | tail -n 1)
+      line="$line $t ${runs:-#0}"
+    done
+    echo "fuzz: $(( $(date +%s) - started )) of $seconds s:$line"
+  done
+) &
+progress=$!
+
 failed=0
 for t in "${targets[@]}"; do
   if wait "${pids[$t]}"; then
@@ -54,4 +81,6 @@ for t in "${targets[@]}"; do
     tail -n 60 "$build/fuzz-$t.log" >&2
   fi
 done
+kill "$progress" 2>/dev/null
+wait "$progress" 2>/dev/null
 exit $failed

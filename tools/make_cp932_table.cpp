@@ -1,7 +1,9 @@
 // Writes the CP932 conversion table as C++ source, from the host's iconv, for a C library
-// that has no CP932 of its own (the web build's).
+// that has no CP932 of its own (the web build's); and, given a header's name, the table from
+// Unicode to Shift-JIS as constants, with which the program's texts are converted as it is
+// compiled (program/sjis_literal.h).
 //
-//   kdj-cp932-table OUTPUT.cpp
+//   kdj-cp932-table OUTPUT.cpp [OUTPUT.h]
 #include <iconv.h>
 
 #include <algorithm>
@@ -62,11 +64,27 @@ void write_pairs(std::FILE* f, const char* name,
   std::fprintf(f, "};\nconst size_t %sSize = %zu;\n", name, pairs.size());
 }
 
+// The code points from 80h up that have a Shift-JIS form (below 80h the texts are ASCII).
+bool write_header(const char* path, const std::vector<std::pair<unsigned, unsigned>>& encoded) {
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) return false;
+  std::fprintf(f,
+               "// Made by kdj-cp932-table from the host's iconv: Unicode to Shift-JIS, by code "
+               "point.\n#pragma once\n#include <cstdint>\nnamespace kdj::cp932 {\n"
+               "struct Encoding {\n  char16_t code_point;\n  uint16_t sjis;\n};\n"
+               "inline constexpr Encoding kEncodings[] = {\n");
+  int n = 0;
+  for (auto [from, to] : encoded)
+    if (from >= 0x80) std::fprintf(f, "{0x%X,0x%X},%s", from, to, ++n % 8 ? "" : "\n");
+  std::fprintf(f, "};\n}  // namespace kdj::cp932\n");
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT.cpp [OUTPUT.h]\n", argv[0]);
     return 2;
   }
   iconv_t to_unicode = iconv_open("UTF-32LE", "CP932");
@@ -119,6 +137,11 @@ int main(int argc, char** argv) {
   if (std::fclose(f) != 0) {
     std::perror(argv[1]);
     std::remove(argv[1]);
+    return 1;
+  }
+  if (argc == 3 && !write_header(argv[2], encoded)) {
+    std::perror(argv[2]);
+    std::remove(argv[2]);
     return 1;
   }
   return 0;

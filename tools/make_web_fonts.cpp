@@ -5,7 +5,8 @@
 //
 // S0816.FNT: the 8 x 16 single-byte font of the text screen, line graphics included.
 // DWWHH.FNT: double-byte fonts, every code the driver has a glyph for, in blocks of
-// consecutive codes of one lead byte. fonts.json lists them.
+// consecutive codes of one lead byte. fonts.json lists them; SOURCES.txt names the font
+// file each was drawn from, for their licences (tools/font_notice.sh).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,7 +117,15 @@ int main(int argc, char** argv) {
   const char* list = std::getenv("KDJ_FONTS");
   pc::FontDriver fonts(list ? list : "");
 
+  // The file a baked font's glyphs come from: the font the driver's reader reads.
+  auto source = [&fonts](pc::GlyphKind kind, int size) -> std::string {
+    const auto all =
+        fonts.candidates(kind, static_cast<uint8_t>(kind == pc::GlyphKind::single_byte ? 8 : size),
+                         static_cast<uint8_t>(size));
+    return all.empty() ? "none" : all.front().path;
+  };
   std::string json = "{\"single\": [\"S0816.FNT\"], \"double\": {";
+  std::string sources = "S0816.FNT " + source(pc::GlyphKind::single_byte, 16) + "\n";
   if (!write(dir + "/S0816.FNT", single_byte_font(fonts))) return 1;
   bool first = true;
   for (int size : kDoubleSizes) {
@@ -128,11 +137,12 @@ int main(int argc, char** argv) {
     }
     std::string name = "D" + two_digits(size) + two_digits(size) + ".FNT";
     if (!write(dir + "/" + name, font)) return 1;
+    sources += name + " " + source(pc::GlyphKind::double_byte, size) + "\n";
     json += std::string(first ? "" : ", ") + "\"" + std::to_string(size) + "x" +
             std::to_string(size) + "\": \"" + name + "\"";
     first = false;
     std::printf("%s/%s: %d glyphs, %zu bytes\n", dir.c_str(), name.c_str(), glyphs, font.size());
   }
   json += "}}\n";
-  return write(dir + "/fonts.json", json) ? 0 : 1;
+  return write(dir + "/fonts.json", json) && write(dir + "/SOURCES.txt", sources) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "browser/character_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "browser/code_convert.h"
 #include "browser/code_map.h"
@@ -9,7 +10,8 @@
 #include "browser/table_navigation.h"
 #include "dialogs/confirm.h"
 #include "dialogs/info.h"
-#include "editor/glyph_ops.h"
+#include "program/sjis_literal.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
@@ -19,10 +21,6 @@ namespace kdj {
 
 const char kTitleBanner[] = " KD ver 0.27a  FONTX2 bitmap font editor for DCGA  ";
 static_assert(sizeof(kTitleBanner) == 52, "the title banner fills 51 columns");
-
-int16_t blink_phase(Program& p) {
-  return (p.pc.timer.ticks() & 8) ? 8 : 0;
-}
 
 namespace {
 
@@ -43,7 +41,7 @@ class Table {
         h_(p.font.glyph_height),
         b_(p.font.bytes_per_glyph),
         double_byte_(p.font.code_type != 0),
-        save_mode_(p.edit_mode == "save") {}
+        save_mode_(p.edit_mode == EditMode::save) {}
 
   void run();
 
@@ -72,12 +70,14 @@ class Table {
   void draw_page();
   After cursor_loop();
   Bytes two_stroke(bool& shift, After& done);
-  void scroll_page(int16_t operation);
+  void scroll_page(GlyphOperation operation);
   After dispatch(const Bytes& key, bool shift);
   After move(TableKey key, bool shift);
   After pick();
   After leave();
-  bool ask(const Bytes& question, int16_t preselected);
+  bool ask(const Bytes& question, Answer preselected) {
+    return kdj::ask(p_, question, preselected, ConfirmLayout::framed);
+  }
 
   Program& p_;
   const int16_t w_, h_, b_;
@@ -212,12 +212,11 @@ Bytes Table::two_stroke(bool& shift, After& done) {
   }
   if (key == "N" || key == "\x0e") return key::f2;
   if (key == "G" || key == "\x07") return key::f3;
-  const int16_t operation = key == key::left    ? 1
-                            : key == key::right ? 2
-                            : key == key::up    ? 4
-                            : key == key::down  ? 5
-                                                : 0;
-  if (operation != 0) {
+  for (const auto& [arrow, operation] : {std::pair{&key::left, GlyphOperation::move_left},
+                                         std::pair{&key::right, GlyphOperation::move_right},
+                                         std::pair{&key::up, GlyphOperation::move_up},
+                                         std::pair{&key::down, GlyphOperation::move_down}}) {
+    if (key != *arrow) continue;
     scroll_page(operation);
     done = After::Draw;
     return {};
@@ -232,7 +231,7 @@ Bytes Table::two_stroke(bool& shift, After& done) {
   return {};
 }
 
-void Table::scroll_page(int16_t operation) {
+void Table::scroll_page(GlyphOperation operation) {
   Bytes& buffer = p_.browser.page_buffer;
   for (int16_t k = 0; k < count(); ++k) {
     Bytes glyph = buffer.substr(k * b_, b_);
@@ -251,7 +250,7 @@ After Table::dispatch(const Bytes& key, bool shift) {
   }
   if (key == "\r") return pick();
   if (key == key::f2) {
-    if (p_.font.font_name == "[ MyFont ]" || p_.font.read_only != 0) return After::Stay;
+    if (p_.font.font_name == kHeaderlessName || p_.font.read_only != 0) return After::Stay;
     rename_font(p_);
     return After::Draw;
   }
@@ -283,29 +282,19 @@ After Table::move(TableKey key, bool shift) {
   return m.reload ? After::Load : After::Stay;
 }
 
-bool Table::ask(const Bytes& question, int16_t preselected) {
-  p_.confirm_text = question;
-  p_.confirm_answer = preselected;
-  ask_yes_no(p_);
-  return p_.confirm_answer == 0;
-}
-
 After Table::pick() {
   // A read-only font picks nothing; nor does a page without characters.
   if (p_.font.read_only != 0 || count() == 0) return After::Stay;
-  const Bytes& mode = p_.edit_mode;
-  if (mode == "imp") {
-    if (ask("  \x95\xB6\x8E\x9A\x8D\x87\x90\xAC\x82\xB5\x82\xDC\x82\xB7.",
-            0)) {  //   文字合成します.
+  if (p_.edit_mode == EditMode::impose) {
+    if (ask(u8"  文字合成します."_sjis, Answer::yes)) {
       return After::Return;
     }
     show_mode_banner(p_);
     return After::Stay;
   }
-  if (mode == "save") {
+  if (p_.edit_mode == EditMode::save) {
     draw_glyph(p_, sized(p_.edit_pattern), cell_column(), cell_row(), w_, h_, 1);
-    // この位置にSaveします.
-    if (ask("\x82\xB1\x82\xCC\x88\xCA\x92u\x82\xC9Save\x82\xB5\x82\xDC\x82\xB7.", 0)) {
+    if (ask(u8"この位置にSaveします."_sjis, Answer::yes)) {
       return After::Return;
     }
     show_mode_banner(p_);
@@ -316,17 +305,19 @@ After Table::pick() {
 
 After Table::leave() {
   p_.current.stored_pattern.clear();
-  const Bytes& mode = p_.edit_mode;
-  if (mode == "imp") return After::Return;
-  bool yes;
-  if (mode == "save") {
-    // Save処理を中止します.
-    yes = ask("Save\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.", 0);
-  } else if (mode == "view") {
-    // View処理を中止します.
-    yes = ask("View\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.", 0);
-  } else {
-    yes = ask("   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.", 1);  //    KD を終了します.
+  bool yes = false;
+  switch (p_.edit_mode) {
+    case EditMode::impose:
+      return After::Return;
+    case EditMode::save:
+      yes = ask(u8"Save処理を中止します."_sjis, Answer::yes);
+      break;
+    case EditMode::view:
+      yes = ask(u8"View処理を中止します."_sjis, Answer::yes);
+      break;
+    case EditMode::select:
+      yes = ask(u8"   KD を終了します."_sjis, Answer::no);
+      break;
   }
   if (yes) return After::Return;
   show_mode_banner(p_);

@@ -1,13 +1,12 @@
 // The character table: the main screen, its navigation and two-stroke commands.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 
 extern const char kTitleBanner[];  // 51 characters, " KD ver 0.27a ..."
 
 void browse_characters(Program& p);
-int16_t blink_phase(Program& p);
 
 }  // namespace kdj

@@ -1,19 +1,18 @@
 #include "browser/code_map.h"
 
-#include "browser/character_table.h"
 #include "browser/code_convert.h"
-#include "browser/line_input.h"
+#include "program/sjis_literal.h"
 #include "rebuild/rebuild.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
+#include "screen/line_input.h"
 #include "screen/text_output.h"
 
 namespace kdj {
 
 namespace {
 
-const char kPleaseWait[] =  // しばらくお待ちください
-    "\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+constexpr const char* kPleaseWait = u8"しばらくお待ちください"_sjis;
 
 bool code_marked(Program& p, uint16_t code) {
   auto& bitmap = p.browser.code_bitmap;
@@ -88,7 +87,7 @@ void build_code_bitmap(Program& p) {
 }
 
 Bytes map_cell_text(Program& p, uint16_t code) {
-  return code_marked(p, code) ? "\x81\x9B" : "\x81\x7C";  // ○ or －
+  return code_marked(p, code) ? u8"○"_sjis : u8"－"_sjis;
 }
 
 void run_code_map(Program& p) {
@@ -171,7 +170,7 @@ void run_jump_screen(Program& p, bool& cancelled) {
   fill_box(p, 22, 40, 33, 60, 0);
   draw_frame(p, 22, 160, 34, 240);
   draw_frame(p, 25, 208, 31, 224);
-  draw_text(p, "\x94\xF2\x82\xD1\x90\xE6", 25, 176, 0);  // 飛び先
+  draw_text(p, u8"飛び先"_sjis, 25, 176, 0);
 
   Bytes text(6, ' ');
   Bytes key;

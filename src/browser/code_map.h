@@ -1,7 +1,7 @@
 // The code map (Ctrl-Q Ctrl-P) and the jump screen (F3, Ctrl-Q G).
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

@@ -1,5 +1,6 @@
 #include "browser/mode_banner.h"
 
+#include "program/sjis_literal.h"
 #include "screen/graphics.h"
 #include "screen/text_output.h"
 
@@ -20,25 +21,29 @@ void show_mode_banner(Program& p) {
   fill_box(p, 54, 64, 79, 96, 0);
   draw_frame(p, 55, 256, 79, 380);
 
-  const Bytes& mode = p.edit_mode;
-  if (mode.empty()) {
-    if (p.font.read_only != 0) {
-      draw_text(p, " Readonly Mode ", 59, 248, 1);
-    } else {
-      draw_text(p, " Select Mode ", 60, 248, 1);
-    }
-  } else if (mode == "save") {
-    draw_text(p, " Save Mode ", 61, 248, 1);
-  } else if (mode == "imp") {
-    draw_text(p, " Impose Mode ", 60, 248, 1);
-  } else if (mode == "view") {
-    draw_text(p, " View Mode ", 61, 248, 1);
+  switch (p.edit_mode) {
+    case EditMode::select:
+      if (p.font.read_only != 0) {
+        draw_text(p, " Readonly Mode ", 59, 248, 1);
+      } else {
+        draw_text(p, " Select Mode ", 60, 248, 1);
+      }
+      break;
+    case EditMode::save:
+      draw_text(p, " Save Mode ", 61, 248, 1);
+      break;
+    case EditMode::impose:
+      draw_text(p, " Impose Mode ", 60, 248, 1);
+      break;
+    case EditMode::view:
+      draw_text(p, " View Mode ", 61, 248, 1);
+      break;
   }
 
-  draw_text(p, "\x81\xAA", 60, 272, 1);  // ↑
-  draw_text(p, "\x81\xA9", 57, 292, 1);  // ←
-  draw_text(p, "\x81\xAB", 60, 292, 1);  // ↓
-  draw_text(p, "\x81\xA8", 63, 292, 1);  // →
+  draw_text(p, u8"↑"_sjis, 60, 272, 1);
+  draw_text(p, u8"←"_sjis, 57, 292, 1);
+  draw_text(p, u8"↓"_sjis, 60, 292, 1);
+  draw_text(p, u8"→"_sjis, 63, 292, 1);
   const Bytes both = separator(0x81), right = separator(0x01), left = separator(0x80);
   draw_glyph(p, both, 59, 292, 8, 15, 0);
   draw_glyph(p, both, 62, 292, 8, 15, 0);
@@ -46,11 +51,11 @@ void show_mode_banner(Program& p) {
   draw_glyph(p, right, 56, 292, 8, 15, 0);
   draw_glyph(p, left, 62, 272, 8, 15, 0);
   draw_glyph(p, left, 65, 292, 8, 15, 0);
-  draw_text(p, ": \x91I  \x91\xF0", 68, 284, 0);  // : 選  択
+  draw_text(p, u8": 選  択"_sjis, 68, 284, 0);
 
-  draw_text(p, "[PgUp]/[PgDn]: \x95\xC5\x91I\x91\xF0", 55, 312, 0);  // [PgUp]/[PgDn]: 頁選択
-  draw_text(p, "[Enter]   : \x8C\x88  \x92\xE8", 58, 328, 0);        // [Enter]   : 決  定
-  draw_text(p, "[ Esc ]   : \x8E\xE6\x8F\xC1\x82\xB5", 58, 344, 0);  // [ Esc ]   : 取消し
+  draw_text(p, u8"[PgUp]/[PgDn]: 頁選択"_sjis, 55, 312, 0);
+  draw_text(p, u8"[Enter]   : 決  定"_sjis, 58, 328, 0);
+  draw_text(p, u8"[ Esc ]   : 取消し"_sjis, 58, 344, 0);
   draw_text(p, "[ Tab ]   :  Info ", 58, 360, 0);
 
   flush_keyboard(p);

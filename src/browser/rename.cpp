@@ -1,7 +1,8 @@
 #include "browser/rename.h"
 
-#include "browser/line_input.h"
+#include "program/sjis_literal.h"
 #include "screen/graphics.h"
+#include "screen/line_input.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
 
@@ -11,10 +12,8 @@ void rename_font(Program& p) {
   fill_box(p, 19, 40, 46, 68, 0);
   draw_frame(p, 19, 160, 47, 272);
   draw_frame(p, 29, 208, 37, 224);
-  // フォント名を変更します
-  draw_text(p, "\x83t\x83H\x83\x93\x83g\x96\xBC\x82\xF0\x95\xCF\x8DX\x82\xB5\x82\xDC\x82\xB7", 21,
-            176, 0);
-  draw_text(p, "[ Esc ] : \x8E\xE6\x8F\xC1\x82\xB5", 25, 240, 0);  // [ Esc ] : 取消し
+  draw_text(p, u8"フォント名を変更します"_sjis, 21, 176, 0);
+  draw_text(p, u8"[ Esc ] : 取消し"_sjis, 25, 240, 0);
 
   Bytes name = p.font.font_name;
   Bytes key;

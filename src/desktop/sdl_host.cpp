@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,25 +9,13 @@
 #include <thread>
 
 #include "desktop/quiet_stderr.h"
+#include "host/exit_status.h"
+#include "host/signals.h"
 #include "startup/entry.h"
 
 namespace desktop {
 
 namespace {
-
-// Set by the signal handler, read at the next keyboard read; the one piece of process-wide
-// state, as a signal handler cannot reach an object.
-volatile std::sig_atomic_t g_signal = 0;
-
-extern "C" void on_signal(int signal_number) {
-  if (g_signal != 0) {
-    // A second signal while the first waits for a keyboard read: end now.
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-    return;
-  }
-  g_signal = signal_number;
-}
 
 // Longest waits for input when the buffer is empty. Input from the display ends a wait at
 // once; an input method's text comes by another way and is taken when the wait ends, so
@@ -54,17 +41,6 @@ void write_out(std::FILE* stream, const std::string& text) {
 }
 
 }  // namespace
-
-void install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
-
-int pending_signal() {
-  return g_signal;
-}
 
 bool open_display() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -102,8 +78,9 @@ Host::Host(const Settings& settings, bool display)
   };
 }
 
+// A signal ends the program at its next keyboard read.
 void Host::check_signal() {
-  if (g_signal != 0) throw pc::PowerOff{};
+  if (host::pending_signal() != 0) throw pc::PowerOff{};
 }
 
 void Host::on_mode_set() {
@@ -162,13 +139,13 @@ void Host::on_empty(bool waiting) {
 int Host::run(const pc::Bytes& command_line) {
   int code;
   try {
-    code = kdj::run_program(machine_, command_line);
+    code = host::exit_status(kdj::run_program(machine_, command_line), machine_.ending);
   } catch (const pc::PowerOff&) {
     machine_.dos.close_all();
     window_.close();
     std::fflush(stdout);
     if (window_failed_) return 1;
-    return 128 + g_signal;
+    return 128 + host::pending_signal();
   } catch (const std::exception& e) {
     machine_.dos.close_all();
     window_.close();
@@ -183,6 +160,15 @@ int Host::run(const pc::Bytes& command_line) {
 }
 
 int desktop_main(int argc, char** argv) {
+  const CommandLine command_line = read_command_line(argc, argv);
+  if (command_line.request == CommandLine::Request::help) {
+    write_out(stdout, help_text());
+    return 0;
+  }
+  if (command_line.request == CommandLine::Request::version) {
+    write_out(stdout, "kdj " KDJ_VERSION "\n");
+    return 0;
+  }
   Settings settings;
   std::string error;
   if (!read_settings(std::getenv, settings, error)) {
@@ -191,18 +177,16 @@ int desktop_main(int argc, char** argv) {
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  install_signal_handlers();
+  host::install_signal_handlers();
   bool display = open_display();
   int code;
   {
     Host host(settings, display);
-    code = host.run(join_arguments(host.machine().names, argc, argv));
+    code = host.run(join_arguments(host.machine().names, static_cast<int>(command_line.argv.size()),
+                                   command_line.argv.data()));
   }
   SDL_Quit();
-  if (int s = pending_signal()) {
-    std::signal(s, SIG_DFL);
-    std::raise(s);
-  }
+  host::end_by_pending_signal();
   return code;
 }
 

@@ -24,9 +24,10 @@ class Host {
   // display: open_display() succeeded. Without one the video BIOS has no graphics mode.
   Host(const Settings& settings, bool display);
 
-  // Runs the program on the machine; returns its exit code. A signal ends it at once, with
-  // the files closed and the window gone; the signal's number is then returned as 128 + n.
-  // 1: the window could not be opened; 4: the program failed with an exception.
+  // Runs the program on the machine; returns the exit status of its ending
+  // (host/exit_status.h). A signal ends it at once, with the files closed and the window
+  // gone; the signal's number is then returned as 128 + n. 1: the window could not be
+  // opened; 4: the program failed with an exception.
   int run(const pc::Bytes& command_line);
 
   pc::Pc& machine() { return machine_; }
@@ -47,12 +48,6 @@ class Host {
   bool window_failed_ = false;
   uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
 };
-
-// Installs the SIGINT, SIGTERM and SIGHUP handlers that end the program at its next
-// keyboard read.
-void install_signal_handlers();
-// The signal that asked the program to end, or 0.
-int pending_signal();
 
 // The whole program: arguments and environment to exit code.
 int desktop_main(int argc, char** argv);

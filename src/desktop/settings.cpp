@@ -1,6 +1,7 @@
 #include "desktop/settings.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace desktop {
 
@@ -59,6 +60,55 @@ bool read_settings(const Getenv& getenv, Settings& settings, std::string& error)
     settings.entry_mode = mode;
   }
   return true;
+}
+
+CommandLine read_command_line(int argc, const char* const* argv) {
+  CommandLine c;
+  c.argv.push_back(argc > 0 ? argv[0] : "kdj");
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--help" || arg == "-h")) {
+      if (c.request == CommandLine::Request::run) c.request = CommandLine::Request::help;
+    } else if (options && arg == "--version") {
+      if (c.request == CommandLine::Request::run) c.request = CommandLine::Request::version;
+    } else {
+      c.argv.push_back(argv[i]);
+    }
+  }
+  return c;
+}
+
+std::string help_text() {
+  return "Usage: kdj FONT [/VM=xx]\n"
+         "       kdj [--help | --version]\n"
+         "Edits the FONTX2 bitmap font FONT in a window, as on a Japanese DOS PC with a\n"
+         "640 x 400 screen. The editor's screens are in Japanese: man kdj, and the key\n"
+         "guide keys.md (docs/keys.md; installed with the documents), give its keys in\n"
+         "English.\n"
+         "\n"
+         "Arguments:\n"
+         "  FONT        the font file: FONTX2 (single-byte, double-byte Shift-JIS, or 256\n"
+         "              glyphs without header), glyphs of up to 24 x 24 dots\n"
+         "  /VM=xx, -VM=xx\n"
+         "              use the video mode xx (hexadecimal) instead of trying 74, 40, 1006\n"
+         "Options:\n"
+         "  -h, --help  show this help\n"
+         "  --version   show the version\n"
+         "  --          the arguments after it reach the editor as they are (a FONT named\n"
+         "              -h or --help)\n"
+         "\n"
+         "Environment: KDJ_FONTS (font files of the font driver, separated by colons),\n"
+         "KDJ_SCALE (the window's scale, 1 to 16), KDJ_MODES (the video BIOS's graphics\n"
+         "modes, hexadecimal, comma-separated, or none), KDJ_ENTRY_MODE (the video mode at\n"
+         "entry).\n"
+         "\n"
+         "Exit status: 0 the editor ended normally; 5 it showed its usage text; 6 it ended\n"
+         "at start-up on a message (font not found, not FONTX2, too large, no display...);\n"
+         "7 a file operation failed while it ran; 1 the window could not be opened; 2 a\n"
+         "setting is invalid; 4 an internal failure; 128 + N ended by signal N.\n";
 }
 
 pc::Bytes join_arguments(pc::HostNames& names, int argc, const char* const* argv) {

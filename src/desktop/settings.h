@@ -23,6 +23,17 @@ using Getenv = std::function<const char*(const char*)>;
 // False with a message naming the variable when one holds no valid value.
 bool read_settings(const Getenv& getenv, Settings& settings, std::string& error);
 
+// kdj's own options, handled before the program starts: --help (or -h), --version, and --,
+// after which every argument reaches the program. Every other argument reaches it as given.
+struct CommandLine {
+  enum class Request { run, help, version } request = Request::run;
+  std::vector<const char*> argv;  // the program's name, then the arguments the program gets
+};
+CommandLine read_command_line(int argc, const char* const* argv);
+
+// What --help prints.
+std::string help_text();
+
 // The command line: the arguments after the program's name in Shift-JIS, joined by single
 // blanks. Each argument stays one word: its own blanks are codes that DOS turns back into
 // blanks (see pc::HostNames).

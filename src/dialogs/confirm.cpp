@@ -1,5 +1,6 @@
 #include "dialogs/confirm.h"
 
+#include "program/sjis_literal.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
@@ -14,8 +15,7 @@ void ask_yes_no(Program& p) {
     fill_box(p, 54, 64, 79, 96, 0);
     draw_frame(p, 55, 256, 79, 380);
     draw_text(p, p.confirm_text, 56, 280, 0);
-    // よろしいですか？
-    draw_text(p, "\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H", 58, 300, 0);
+    draw_text(p, u8"よろしいですか？"_sjis, 58, 300, 0);
     button_row = 336;
   } else {
     draw_text(p, p.confirm_text, 1, 288, 0);
@@ -23,27 +23,27 @@ void ask_yes_no(Program& p) {
   }
 
   for (;;) {
-    const int16_t yes = p.confirm_answer == 0 ? 1 : 0;
+    const int16_t yes = p.confirm_answer == Answer::yes ? 1 : 0;
     const int16_t no = 1 - yes;
-    draw_text(p, " \x82\xCD \x82\xA2 ", 59, button_row, yes);        //  は い
-    draw_text(p, " \x82\xA2\x82\xA2\x82\xA6 ", 68, button_row, no);  //  いいえ
+    draw_text(p, u8" は い "_sjis, 59, button_row, yes);
+    draw_text(p, u8" いいえ "_sjis, 68, button_row, no);
     draw_text(p, "Y", 58, button_row, yes);
     draw_text(p, "N", 67, button_row, no);
 
     p.last_key = poll_key(p);
     const Bytes& k = p.last_key;
     if (k == "Y" || k == "y") {
-      p.confirm_answer = 0;
+      p.confirm_answer = Answer::yes;
       break;
     }
     if (k == "N" || k == "n" || k == "\x1b") {
-      p.confirm_answer = 1;
+      p.confirm_answer = Answer::no;
       break;
     }
     if (k == key::left) {
-      p.confirm_answer = 0;
+      p.confirm_answer = Answer::yes;
     } else if (k == key::right) {
-      p.confirm_answer = 1;
+      p.confirm_answer = Answer::no;
     } else if (k == "\r") {
       break;
     }
@@ -53,6 +53,14 @@ void ask_yes_no(Program& p) {
     fill_box(p, 0, 72, 79, 75, 0);
     p.confirm_inline = 0;
   }
+}
+
+bool ask(Program& p, const Bytes& question, Answer preselected, ConfirmLayout layout) {
+  p.confirm_text = question;
+  p.confirm_inline = layout == ConfirmLayout::one_line ? 1 : 0;
+  p.confirm_answer = preselected;
+  ask_yes_no(p);
+  return p.confirm_answer == Answer::yes;
 }
 
 }  // namespace kdj

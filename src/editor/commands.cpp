@@ -3,45 +3,23 @@
 
 #include "browser/character_table.h"
 #include "dialogs/confirm.h"
-#include "editor/glyph_ops.h"
 #include "editor/menus.h"
+#include "program/sjis_literal.h"
+#include "screen/glyph_ops.h"
 #include "startup/error_trap.h"
 
 namespace kdj {
 
 namespace {
 
-// 作成したフォントデータを保存しますがよろしいですか？
-const char kAskSave[] =
-    "\x8D\xEC\x90\xAC\x82\xB5\x82\xBD\x83t\x83H\x83\x93\x83g\x83"
-    "f\x81[\x83^\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5"
-    "\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
-// 作成したフォントデータを破棄しますがよろしいですか？
-const char kAskDiscard[] =
-    "\x8D\xEC\x90\xAC\x82\xB5\x82\xBD\x83t\x83H\x83\x93\x83g\x83"
-    "f\x81[\x83^\x82\xF0\x94j\x8A\xFC\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5\x82"
-    "\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
-// 画面をクリアしますがよろしいですか？
-const char kAskClear[] =
-    "\x89\xE6\x96\xCA\x82\xF0\x83N\x83\x8A\x83"
-    "A\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9"
-    "\x81H";
-// いままでのデータを元に戻しますがよろしいですか？
-const char kAskUndo[] =
-    "\x82\xA2\x82\xDC\x82\xDC\x82\xC5\x82\xCC\x83"
-    "f\x81[\x83^\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6\x82\xEB"
-    "\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
+constexpr const char* kAskSave = u8"作成したフォントデータを保存しますがよろしいですか？"_sjis;
+constexpr const char* kAskDiscard = u8"作成したフォントデータを破棄しますがよろしいですか？"_sjis;
+constexpr const char* kAskClear = u8"画面をクリアしますがよろしいですか？"_sjis;
+constexpr const char* kAskUndo = u8"いままでのデータを元に戻しますがよろしいですか？"_sjis;
 
-constexpr int16_t kYes = 0;
-constexpr int16_t kNo = 1;
-
-// One-line question on row 288; true for yes.
-bool ask(Program& p, const char* question, int16_t preselected) {
-  p.confirm_text = question;
-  p.confirm_inline = 1;
-  p.confirm_answer = preselected;
-  ask_yes_no(p);
-  return p.confirm_answer == kYes;
+// The editor's questions are one line, on row 288; true for yes.
+bool ask(Program& p, const char* question, Answer preselected) {
+  return kdj::ask(p, question, preselected, ConfirmLayout::one_line);
 }
 
 bool unchanged(const Program& p) {
@@ -55,30 +33,30 @@ CommandResult leave(Program& p) {
 
 CommandResult close_editor(Program& p) {
   if (unchanged(p)) return leave(p);
-  if (!ask(p, kAskSave, kYes)) return CommandResult::stay;
+  if (!ask(p, kAskSave, Answer::yes)) return CommandResult::stay;
   write_back_glyph(p);
   return leave(p);
 }
 
 CommandResult quit_editor(Program& p) {
   if (unchanged(p)) return leave(p);
-  if (!ask(p, kAskDiscard, kNo)) return CommandResult::stay;
+  if (!ask(p, kAskDiscard, Answer::no)) return CommandResult::stay;
   return leave(p);
 }
 
 CommandResult clear_pattern(Program& p) {
-  if (ask(p, kAskClear, kNo)) p.edit_pattern = Bytes(p.font.bytes_per_glyph, '\0');
+  if (ask(p, kAskClear, Answer::no)) p.edit_pattern = Bytes(p.font.bytes_per_glyph, '\0');
   return CommandResult::stay;
 }
 
 CommandResult undo_edits(Program& p) {
   if (unchanged(p)) return CommandResult::stay;
-  if (ask(p, kAskUndo, kNo)) p.edit_pattern = p.current.stored_pattern;
+  if (ask(p, kAskUndo, Answer::no)) p.edit_pattern = p.current.stored_pattern;
   return CommandResult::stay;
 }
 
 CommandResult impose(Program& p) {
-  p.edit_mode = "imp";
+  p.edit_mode = EditMode::impose;
   remember_selection(p);
   browse_characters(p);
   overlay_glyph(p.edit_pattern, p.current.stored_pattern);
@@ -90,7 +68,7 @@ CommandResult view(Program& p) {
   // The table's enlarged view overlays edit_pattern: empty shows each glyph as it is.
   Bytes aside = std::move(p.edit_pattern);
   p.edit_pattern.clear();
-  p.edit_mode = "view";
+  p.edit_mode = EditMode::view;
   remember_selection(p);
   browse_characters(p);
   if (!p.current.stored_pattern.empty()) p.reference_pattern = p.current.stored_pattern;
@@ -100,7 +78,7 @@ CommandResult view(Program& p) {
 }
 
 CommandResult save(Program& p) {
-  p.edit_mode = "save";
+  p.edit_mode = EditMode::save;
   remember_selection(p);
   browse_characters(p);
   if (p.current.stored_pattern.empty()) {

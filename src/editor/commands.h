@@ -1,7 +1,7 @@
 // The dot editor's seven commands and the glyph write-back.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

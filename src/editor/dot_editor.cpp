@@ -6,8 +6,9 @@
 #include <string>
 
 #include "editor/commands.h"
-#include "editor/glyph_ops.h"
 #include "editor/menus.h"
+#include "program/sjis_literal.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
@@ -20,7 +21,7 @@ const Bytes kMouseMotion("\0\0", 2);
 
 const char kBlankStatus[] = "         ";
 
-// The control characters of the whole-pattern operations, in transform_glyph code order.
+// The control characters of the whole-pattern operations, in GlyphOperation code order.
 const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
 
 struct Geometry {
@@ -34,26 +35,17 @@ Geometry geometry(const Program& p) {
 void draw_help(Program& p) {
   fill_box(p, 0, 80, 79, 95, 0xFF);
   draw_text(p, Bytes(80, '\x06'), 0, 304, 1);
-  draw_text(p, " \x8B@ \x94\x5C \x90\xE0 \x96\xBE ", 34, 304, 1);       //  機 能 説 明
-  draw_text(p, "[ F1 ]   \x83\x81\x83j\x83\x85\x81[\x82P", 7, 320, 1);  // [ F1 ]   メニュー１
-  draw_text(p, "[ F2 ]   \x83\x81\x83j\x83\x85\x81[\x82Q", 7, 340, 1);  // [ F2 ]   メニュー２
+  draw_text(p, u8" 機 能 説 明 "_sjis, 34, 304, 1);
+  draw_text(p, u8"[ F1 ]   メニュー１"_sjis, 7, 320, 1);
+  draw_text(p, u8"[ F2 ]   メニュー２"_sjis, 7, 340, 1);
   draw_text(p, "[SHIFT]  Dot ON/OFF", 7, 360, 1);
-  draw_text(p, "\x83J\x81[\x83\x5C\x83\x8B\x88\xDA\x93\xAE", 52, 344, 1);  // カーソル移動
-  draw_text(p,
-            "\x82v\x81@\x82"
-            "d  \x82q",
-            67, 320, 1);  // Ｗ　Ｅ  Ｒ
-  draw_text(p,
-            "\x82r\x81\xA9  \x81\xA8\x82"
-            "c",
-            67, 344, 1);  // Ｓ←  →Ｄ
+  draw_text(p, u8"カーソル移動"_sjis, 52, 344, 1);
+  draw_text(p, u8"Ｗ　Ｅ  Ｒ"_sjis, 67, 320, 1);
+  draw_text(p, u8"Ｓ←  →Ｄ"_sjis, 67, 344, 1);
   // The arrows go over the blanks of the middle line.
-  draw_text(p, "\x81\xAA", 71, 336, 1);  // ↑
-  draw_text(p, "\x81\xAB", 71, 352, 1);  // ↓
-  draw_text(p,
-            "\x82y  \x82w  \x82"
-            "b",
-            67, 368, 1);  // Ｚ  Ｘ  Ｃ
+  draw_text(p, u8"↑"_sjis, 71, 336, 1);
+  draw_text(p, u8"↓"_sjis, 71, 352, 1);
+  draw_text(p, u8"Ｚ  Ｘ  Ｃ"_sjis, 67, 368, 1);
 }
 
 void draw_code_line(Program& p) {
@@ -77,15 +69,14 @@ void build_screen(Program& p) {
   p.editor.cursor_row = 1;
   // Reference pane, with the cursor cell outside every pattern so that no cell is marked.
   set_cursor_cell(p, 0, 0, 1, 1);
-  draw_text(p, "\x8EQ\x8F\xC6\x89\xE6\x96\xCA", static_cast<int16_t>(w / 3 + 45), 40,
-            0);  // 参照画面
+  draw_text(p, u8"参照画面"_sjis, static_cast<int16_t>(w / 3 + 45), 40, 0);
   draw_magnified(p, p.reference_pattern, 47, 64, w, h);
   draw_glyph(p, p.reference_pattern, 42, 64, w, h, 0);
   draw_frame(p, 47, 64, static_cast<int16_t>(47 + w), static_cast<int16_t>(64 + 8 * h));
   draw_code_line(p);
-  p.edit_mode.clear();
+  p.edit_mode = EditMode::select;
   p.editor.pen_down = false;
-  p.editor.pen_mode = 3;
+  p.editor.pen_mode = DotAction::test;
   p.editor.mouse_x = 0;
   p.editor.mouse_y = 0;
 }
@@ -124,17 +115,17 @@ Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
     const int16_t flags = read_shift_flags(p);
     const bool pen = (flags & 3) != 0 || (buttons & 1) != 0;
     if (pen && !p.editor.pen_down) {
-      if (dot_at_cursor(p, p.edit_pattern, w, h, 2) != 0) {
-        p.editor.pen_mode = 0;
+      if (dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle) != 0) {
+        p.editor.pen_mode = DotAction::set;
         set_status(p, "[Dot ON] ");
       } else {
-        p.editor.pen_mode = 1;
+        p.editor.pen_mode = DotAction::clear;
         set_status(p, "[Dot OFF]");
       }
       draw_edit_views(p);
     }
     if (!pen && p.editor.pen_down) {
-      p.editor.pen_mode = 3;
+      p.editor.pen_mode = DotAction::test;
       set_status(p, kBlankStatus);
     }
     p.editor.pen_down = pen;
@@ -181,7 +172,7 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     fill_box(p, 0, 68, 79, 75, 0);
     return run_command(p, letter);
   } else if (key == " ") {
-    dot_at_cursor(p, p.edit_pattern, w, h, 2);
+    dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle);
   } else if (key == kMouseMotion) {
     e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(8 * h - 1));
     e.cursor_row = static_cast<int16_t>(e.mouse_y / 8 + 1);
@@ -207,7 +198,7 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     if (w == h)
       rotate_square(p, p.edit_pattern, p.edit_pattern, w, h);
     else
-      transform_glyph(p, p.edit_pattern, w, h, 7);
+      transform_glyph(p, p.edit_pattern, w, h, GlyphOperation::half_turn);
   }
   return CommandResult::stay;
 }
@@ -225,7 +216,7 @@ bool edit_loop(Program& p) {
     int16_t dx = 0, dy = 0;
     if (e.menu_pick >= 64) {
       key = Bytes(1, static_cast<char>(e.menu_pick & 0x1F));
-      set_shift_flags(p, 4);  // an inversion picked from the menu passes its Ctrl test
+      set_shift_flags(p, pc::kCtrl);  // an inversion picked from the menu passes its Ctrl test
       e.menu_pick = 0;
     } else {
       key = poll(p, dx, dy);
@@ -236,7 +227,7 @@ bool edit_loop(Program& p) {
     if (result == CommandResult::reenter) return true;
     const auto n =
         key.size() == 1 && key[0] != '\0' ? Bytes(kPatternKeys).find(key[0]) : Bytes::npos;
-    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<int16_t>(n));
+    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<GlyphOperation>(n));
   }
 }
 

@@ -1,7 +1,7 @@
 // The dot editor: its screen, its loop with the pen, and the mouse.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

@@ -1,7 +1,7 @@
 // The editor's F1 and F2 menus, the menu table and the selection bookkeeping.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

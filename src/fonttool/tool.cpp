@@ -24,7 +24,8 @@ std::string program_help() {
     text += name + c.summary + "\n";
   }
   text +=
-      "\n'kdj-font COMMAND --help' or 'kdj-font help COMMAND' shows a command's options.\n"
+      "\n'kdj-font COMMAND --help' or 'kdj-font help COMMAND' shows a command's options;\n"
+      "'kdj-font --version' the version.\n"
       "Exit status: 0 success, 1 a check found warnings only, 2 faults or failures.\n";
   return text;
 }
@@ -129,6 +130,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::string& name = args[0];
   if (name == "--help" || name == "-h" || (name == "help" && args.size() == 1)) {
     out << program_help();
+    return kSuccess;
+  }
+  if (name == "--version") {
+    out << "kdj-font " KDJ_VERSION "\n";
     return kSuccess;
   }
   if (name == "help") {

@@ -133,7 +133,8 @@ int Dos::create_error(int err, const std::string& path) const {
 std::string Dos::host_path(const Bytes& path) const {
   std::string utf8 = names_.to_host(path);
   // A name with no Shift-JIS form may reach us as its UTF-8 bytes: keep those when only they
-  // name an existing file. A name holding codes for host names means exactly those.
+  // name an existing file (one copied from an old disk). A name holding codes for host names
+  // means exactly those.
   HostStat st;
   if (utf8 != path && !names_.has_codes(path) && host_->stat(utf8, st) != 0) {
     std::string raw = path;
@@ -157,6 +158,7 @@ uint16_t Dos::add(File file) {
 
 int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   handle = 0;
+  begin_service();
   if (is_console_name(path)) {
     handle = add(File{File::Kind::console, -1, path, true});
     return 0;
@@ -166,21 +168,22 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
     handle = add(File{File::Kind::kanji_device, -1, path, false});
     return 0;
   }
-  std::string host = host_path(path);
+  const std::string named = names_.to_host(path);
   const std::string opened =
       "open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
-  auto aside = aside_.find(host);
+  auto aside = aside_.find(named);
   if (aside != aside_.end() && access == Access::read_write) {
     // The new file this program created and closed empty goes on.
     File f{File::Kind::file, aside->second.fd, path, true};
-    f.host = host;
+    f.host = named;
     f.temp = aside->second.temp;
     aside_.erase(aside);
     trace_.line(opened);
     handle = add(std::move(f));
     return 0;
   }
-  settle(host);
+  settle(named);
+  const std::string host = host_path(path);
   HostStat st;
   if (host_->stat(host, st) == 0) {
     if (S_ISDIR(st.mode)) return kPathFileAccessError;
@@ -189,7 +192,7 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   // A file with the read-only attribute is never opened for writing, even where the host
   // (running as root) would allow it.
   uint8_t attribute = 0;
-  if (access == Access::read_write && find_first(path, kAttrDirectory, attribute) == 0 &&
+  if (access == Access::read_write && attributes(host, kAttrDirectory, attribute) == 0 &&
       (attribute & kAttrReadOnly))
     return kPathFileAccessError;
   const int fd = host_->open(host, access == Access::read_write ? O_RDWR : O_RDONLY, 0);
@@ -202,21 +205,23 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   trace_.line(opened);
   File f{File::Kind::file, fd, path, access == Access::read_write};
   f.host = host;
-  f.device = st.device;
-  f.inode = st.inode;
-  f.size = st.size;
+  f.known = f.ahead_stamp = stamp(st);
+  f.ahead_checked = moment_;
   handle = add(std::move(f));
   return 0;
 }
 
 int Dos::create(const Bytes& path, uint16_t& handle) {
   handle = 0;
+  begin_service();
   if (config_.fail_writes) return config_.fail_writes;
+  // A new file goes at the name the program gave, never at another file that only the
+  // fallback of host_path would find.
+  const std::string host = names_.to_host(path);
   // An existing read-only file is not overwritten, even where the host would allow it.
   uint8_t attribute = 0;
-  if (find_first(path, kAttrDirectory, attribute) == 0 && (attribute & kAttrReadOnly))
+  if (attributes(host, kAttrDirectory, attribute) == 0 && (attribute & kAttrReadOnly))
     return kPermissionDenied;
-  std::string host = host_path(path);
   auto aside = aside_.find(host);
   if (aside != aside_.end()) {
     discard(aside->second.fd, aside->second.temp);
@@ -291,17 +296,42 @@ void Dos::settle(const std::string& host) {
   aside_.erase(aside);
 }
 
-// Whether an existing file opened for writing is still the one at its name, at its length:
-// a file truncated, replaced or deleted under the program is not written to. A file whose
-// name is gone while it still has a name elsewhere (its folder moved) is written as before.
+Dos::Stamp Dos::stamp(const HostStat& st) {
+  return Stamp{st.device, st.inode, st.size, st.mtime_ns, st.ctime_ns};
+}
+
+int Dos::stamp_of(int fd, Stamp& s) const {
+  HostStat st;
+  if (int r = host_->fstat(fd, st)) return r;
+  s = stamp(st);
+  return 0;
+}
+
+// Whether an existing file opened for writing is still the one at its name, as this program
+// last saw it: a file written, truncated, replaced or deleted under the program is not
+// written to. A file whose name is gone while it still has a name elsewhere (its folder
+// moved) is written as before.
 int Dos::still_named(const File& f) const {
   HostStat now, named;
-  if (host_->fstat(f.fd, now) != 0 || now.links == 0 || now.size != f.size)
+  if (host_->fstat(f.fd, now) != 0 || now.links == 0 || stamp(now) != f.known)
     return kPermissionDenied;
   const int r = host_->stat(f.host, named);
   if (r != 0) return r == -ENOENT || r == -ENOTDIR ? 0 : kPermissionDenied;
-  if (named.device != f.device || named.inode != f.inode) return kPermissionDenied;
+  if (named.device != f.known.device || named.inode != f.known.inode) return kPermissionDenied;
   return 0;
+}
+
+// How far the file goes, for the read-ahead. What was read ahead of an existing file is
+// dropped when the file changed since: checked at the first read after a keyboard read.
+int64_t Dos::check_ahead(File& f) {
+  if (!f.temp.empty()) return f.size;  // a new file is this program's alone
+  if (f.ahead_checked != moment_) {
+    Stamp now;
+    if (stamp_of(f.fd, now) != 0 || now != f.ahead_stamp) f.ahead.clear();
+    f.ahead_stamp = now;
+    f.ahead_checked = moment_;
+  }
+  return f.ahead_stamp.size;
 }
 
 // A new file that cannot be completed goes; what is at its name stays.
@@ -321,12 +351,14 @@ int Dos::flush(File& f) {
 
 int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   got = 0;
+  begin_service();
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   if (trace_.on())
     trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
                 std::to_string(n));
   if (int e = flush(*f)) return e;
+  const int64_t file_end = check_ahead(*f);
   const int64_t at = f->pos;
   const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
   if (at < f->ahead_at || at + n > ahead_end) {
@@ -337,8 +369,8 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
       f->pos += r;
       return 0;
     }
-    // As far as the file went at open (or at this program's last write), at least n bytes.
-    const int64_t left = f->size - at;
+    // As far as the file goes, at least n bytes.
+    const int64_t left = file_end - at;
     const size_t want = std::max<size_t>(
         n, left > 0 ? static_cast<size_t>(std::min<int64_t>(left, kReadAhead)) : 0);
     f->ahead.resize(want);
@@ -363,6 +395,7 @@ void Dos::emit(File& f, const Bytes& bytes) {
 }
 
 int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
+  begin_service();
   File* f = find(handle);
   if (!f) return kBadFileMode;
   if (f->kind == File::Kind::console) {
@@ -386,7 +419,12 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
     const int64_t r = host_->write_at(f->fd, data, n, at);
     if (r < 0) return write_error(static_cast<int>(-r));
     f->pos += n;
-    f->size = std::max<int64_t>(f->size, f->pos);
+    // The file as this write left it; what was read ahead of it stays true.
+    Stamp after;
+    if (stamp_of(f->fd, after) == 0) {
+      if (f->ahead_stamp == f->known) f->ahead_stamp = after;
+      f->known = after;
+    }
     return 0;
   }
   // A new file: its first write goes to the disk at once, so that a disk that cannot take
@@ -410,6 +448,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
 }
 
 int Dos::seek(uint16_t handle, uint32_t offset) {
+  begin_service();
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   f->pos = offset;
@@ -418,6 +457,7 @@ int Dos::seek(uint16_t handle, uint32_t offset) {
 
 int Dos::length(uint16_t handle, uint32_t& length) {
   length = 0;
+  begin_service();
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   if (int e = flush(*f)) return e;
@@ -428,6 +468,11 @@ int Dos::length(uint16_t handle, uint32_t& length) {
 }
 
 int Dos::close(uint16_t handle) {
+  begin_service();
+  return close_file(handle);
+}
+
+int Dos::close_file(uint16_t handle) {
   File* f = find(handle);
   if (!f) return kBadFileMode;
   int e = 0;
@@ -448,14 +493,32 @@ int Dos::close(uint16_t handle) {
 
 // The program's end: every file is closed as by its own close, new files put in place.
 void Dos::close_all() {
-  while (!files_.empty()) close(files_.begin()->first);
+  while (!files_.empty()) close_file(files_.begin()->first);
   while (!aside_.empty()) settle(aside_.begin()->first);
 }
 
+// The program stopped in the middle: every file is closed, and a new file, not complete, is
+// removed rather than put in place; what is at its name stays.
+void Dos::abandon_all() {
+  for (auto& [handle, f] : files_) {
+    if (f.kind != File::Kind::file) continue;
+    if (!f.temp.empty() && !f.failed) remove_temp(f.fd, f.temp);
+    host_->close(f.fd);
+    trace_.line("close " + sjis_to_utf8(f.name));
+  }
+  files_.clear();
+  for (auto& [host, aside] : aside_) discard(aside.fd, aside.temp);
+  aside_.clear();
+}
+
 int Dos::find_first(const Bytes& path, uint8_t mask, uint8_t& attribute) {
+  begin_service();
+  settle(names_.to_host(path));
+  return attributes(host_path(path), mask, attribute);
+}
+
+int Dos::attributes(const std::string& host, uint8_t mask, uint8_t& attribute) {
   attribute = 0;
-  std::string host = host_path(path);
-  settle(host);
   HostStat st;
   // Only files and folders: a FIFO, socket or device is no DOS file.
   if (host.empty() || host_->stat(host, st) != 0 || !(S_ISREG(st.mode) || S_ISDIR(st.mode)))

@@ -15,6 +15,12 @@
 // consecutive writes to a new file into large ones, written out when the buffer fills,
 // before any other use of the handle and at its close (a failure there is reported as a
 // failed write). Writes to an existing file (the font) go to the disk at once.
+//
+// Other programs may write an existing file while this one has it open. What was read ahead
+// of it serves a read only while the file is as it was then: after each keyboard read (the
+// program may have waited) the first read checks its size, times and identity once. A write
+// to it is refused unless it is still the file at its name, unchanged since it was opened
+// or since this program last wrote it, so that nobody's work there is written over.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +81,9 @@ class Dos {
   int length(uint16_t handle, uint32_t& length);
   int close(uint16_t handle);
   void close_all();
+  // Host side, for a program stopped in the middle of its work: every file is closed, and a
+  // new file not yet complete is removed rather than put in place.
+  void abandon_all();
   bool is_open(uint16_t handle) const { return files_.count(handle) != 0; }
   size_t open_count() const { return files_.size(); }
 
@@ -90,10 +99,23 @@ class Dos {
   // converted to UTF-8 on the way out).
   std::function<void(const std::string&)> on_stdout;
   std::function<void(const std::string&)> on_console;
-  // The host path a DOS path names (see HostNames::to_host).
+  // Host side: called as each file service begins, before it does anything; it may throw to
+  // stop the program there.
+  std::function<void()> on_file_service;
+  // The host path an existing file's DOS path names (see HostNames::to_host). A name the
+  // program creates is always the converted one.
   std::string host_path(const Bytes& path) const;
 
+  // Machine side: the program read the keyboard (see the check of what was read ahead above).
+  void recheck_files() { ++moment_; }
+
  private:
+  // What the host says of an existing file's contents: while it is the same, so are they.
+  struct Stamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, mtime_ns = 0, ctime_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
   struct File {
     enum class Kind { file, console, kanji_device };
     File(Kind k, int descriptor, Bytes program_name, bool can_write)
@@ -103,11 +125,13 @@ class Dos {
     Bytes name;  // as the program named it
     bool writable = false;
     std::string host;  // the host path it was opened or created at
-    // An existing file: what it was at open, checked before each write.
-    uint64_t device = 0, inode = 0;
-    int64_t size = 0;
-    // A created file: where it is written until it is put in place at `host`.
+    // An existing file: what it was at open and after each of its own writes, checked before
+    // each write; what it was when the bytes read ahead were last checked, and when.
+    Stamp known, ahead_stamp;
+    uint64_t ahead_checked = 0;
+    // A created file: where it is written until it is put in place at `host`, and its length.
     std::string temp;
+    int64_t size = 0;
     bool written = false;  // a created file that had a write
     int failed = 0;        // a created file whose write failed (removed): that code
     int64_t pos = 0;       // the file position
@@ -121,12 +145,20 @@ class Dos {
     int fd = -1;
     std::string temp;
   };
+  void begin_service() {
+    if (on_file_service) on_file_service();
+  }
   File* find(uint16_t handle);
   uint16_t add(File file);
+  int close_file(uint16_t handle);
   void emit(File& f, const Bytes& bytes);
   int open_error(int err, const std::string& path) const;
   int create_error(int err, const std::string& path) const;
+  int attributes(const std::string& host, uint8_t mask, uint8_t& attribute);
+  static Stamp stamp(const HostStat& st);
+  int stamp_of(int fd, Stamp& s) const;
   int still_named(const File& f) const;
+  int64_t check_ahead(File& f);
   int fail_new_file(File& f, int code);
   int flush(File& f);
   int make_temp(const std::string& host, std::string& temp, int& fd);
@@ -144,6 +176,7 @@ class Dos {
   std::map<std::string, Aside> aside_;  // by host path
   uint16_t next_handle_ = 5;
   uint32_t temp_serial_ = 0;
+  uint64_t moment_ = 1;  // counts the keyboard reads
   Bytes stdout_pending_;
 };
 

@@ -19,6 +19,8 @@ void describe_stat(const struct stat& s, HostStat& st) {
   st.size = static_cast<int64_t>(s.st_size);
   st.mode = static_cast<uint32_t>(s.st_mode);
   st.links = static_cast<uint64_t>(s.st_nlink);
+  st.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
+  st.ctime_ns = static_cast<int64_t>(s.st_ctim.tv_sec) * 1000000000 + s.st_ctim.tv_nsec;
 }
 
 std::string parent_of(const std::string& path) {
@@ -120,8 +122,12 @@ void MemoryFiles::put(const std::string& path, std::string bytes, uint32_t permi
   node->permissions = permissions & 07777;
   node->inode = next_inode_++;
   node->links = 1;
+  modified(*node);
   auto& at = files_[path];
-  if (at) --at->links;
+  if (at) {
+    --at->links;
+    changed(*at);
+  }
   at = std::move(node);
 }
 
@@ -158,6 +164,16 @@ void MemoryFiles::describe(const Node& node, HostStat& st) const {
   st.size = static_cast<int64_t>(node.data.size());
   st.mode = S_IFREG | node.permissions;
   st.links = node.links;
+  st.mtime_ns = node.mtime;
+  st.ctime_ns = node.ctime;
+}
+
+void MemoryFiles::modified(Node& node) {
+  node.mtime = node.ctime = ++clock_;
+}
+
+void MemoryFiles::changed(Node& node) {
+  node.ctime = ++clock_;
 }
 
 size_t MemoryFiles::used() const {
@@ -182,7 +198,10 @@ int MemoryFiles::open(const std::string& path, int flags, uint32_t mode) {
     if ((flags & O_CREAT) && (flags & O_EXCL)) return -EEXIST;
     if (writing && read_only) return -EROFS;
     if (writing && !(it->second->permissions & S_IWUSR)) return -EACCES;
-    if (flags & O_TRUNC) it->second->data.clear();
+    if (flags & O_TRUNC) {
+      it->second->data.clear();
+      modified(*it->second);
+    }
   }
   const int fd = next_fd_++;
   open_[fd] = Open{it->second, writing};
@@ -215,6 +234,7 @@ int64_t MemoryFiles::write_at(int fd, const void* data, size_t n, int64_t offset
     bytes.resize(end, '\0');
   }
   std::memcpy(bytes.data() + offset, data, n);
+  modified(*it->second.node);
   return static_cast<int64_t>(n);
 }
 
@@ -244,8 +264,12 @@ int MemoryFiles::rename(const std::string& from, const std::string& to) {
   if (read_only) return -EROFS;
   auto node = it->second;
   files_.erase(it);
+  changed(*node);
   auto& at = files_[to];
-  if (at) --at->links;
+  if (at) {
+    --at->links;
+    changed(*at);
+  }
   at = std::move(node);
   return 0;
 }
@@ -255,6 +279,7 @@ int MemoryFiles::unlink(const std::string& path) {
   if (it == files_.end()) return is_folder(path) ? -EISDIR : -ENOENT;
   if (read_only) return -EROFS;
   --it->second->links;
+  changed(*it->second);
   files_.erase(it);
   return 0;
 }
@@ -263,6 +288,7 @@ int MemoryFiles::fchmod(int fd, uint32_t mode) {
   const auto it = open_.find(fd);
   if (it == open_.end()) return -EBADF;
   it->second.node->permissions = mode & 07777;
+  changed(*it->second.node);
   return 0;
 }
 

@@ -19,6 +19,7 @@ struct HostStat {
   int64_t size = 0;
   uint32_t mode = 0;  // S_IFREG, S_IFDIR, ... and the permission bits
   uint64_t links = 0;
+  int64_t mtime_ns = 0, ctime_ns = 0;  // the modification and change times
 };
 
 class HostFiles {
@@ -61,7 +62,7 @@ class PosixFiles final : public HostFiles {
 
 // Files and folders held in memory: regular files only, no links. A path names an entry as
 // written ("a/b" and "./a/b" are different names); "", "." and "/" are folders that always
-// exist, others are made with make_folder.
+// exist, others are made with make_folder. Times are a count of the changes made.
 class MemoryFiles final : public HostFiles {
  public:
   void put(const std::string& path, std::string bytes, uint32_t permissions = 0644);
@@ -92,6 +93,7 @@ class MemoryFiles final : public HostFiles {
     uint32_t permissions = 0644;
     uint64_t inode = 0;
     uint64_t links = 0;
+    int64_t mtime = 0, ctime = 0;
   };
   struct Open {
     std::shared_ptr<Node> node;
@@ -101,12 +103,15 @@ class MemoryFiles final : public HostFiles {
   int parent_error(const std::string& path) const;  // 0 when the parent is a folder
   void describe(const Node& node, HostStat& st) const;
   size_t used() const;
+  void modified(Node& node);  // its contents changed
+  void changed(Node& node);   // its attributes or names changed
 
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> folders_;
   std::map<int, Open> open_;
   int next_fd_ = 3;
   uint64_t next_inode_ = 1;
+  int64_t clock_ = 0;
 };
 
 }  // namespace pc

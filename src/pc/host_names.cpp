@@ -81,14 +81,17 @@ Bytes HostNames::code_for(const std::string& piece) {
   return code_bytes(code);
 }
 
-Bytes HostNames::convert(const std::string& host, bool argument) {
+Bytes HostNames::convert(const std::string& host, bool argument, size_t name_from, size_t name_to) {
+  // The last dot of the file's own name stays its extension's.
+  const size_t last_dot = name_to > name_from ? host.rfind('.', name_to - 1) : 0;
   Bytes dos;
   for (size_t at = 0; at < host.size();) {
     const size_t length = utf8_length(host, at);
     const std::string piece = host.substr(at, length == 0 ? 1 : length);
+    const bool other_dot = piece == "." && at >= name_from && at < last_dot && at < name_to;
     at += piece.size();
     const char c = piece[0];
-    if (argument && (c == ' ' || c == '\r' || c == '\\')) {
+    if ((argument && (c == ' ' || c == '\r' || c == '\\')) || other_dot) {
       dos += code_for(piece);
     } else if (length == 1) {
       dos += piece;  // ASCII is itself; a backslash separates, as in DOS
@@ -107,7 +110,16 @@ Bytes HostNames::to_dos(const std::string& host) {
 }
 
 Bytes HostNames::argument_to_dos(const std::string& host) {
-  return convert(host, true);
+  const size_t slash = host.rfind('/');
+  return convert(host, true, slash == std::string::npos ? 0 : slash + 1, host.size());
+}
+
+Bytes HostNames::command_line_to_dos(const std::string& host) {
+  const size_t word = std::min(host.find_first_not_of(' '), host.size());
+  const size_t end = std::min(host.find(' ', word), host.size());
+  const size_t separator = host.find_last_of("/\\", end == 0 ? 0 : end - 1);
+  const size_t name = separator == std::string::npos || separator < word ? word : separator + 1;
+  return convert(host, false, name, end);
 }
 
 template <typename Visit>

@@ -23,8 +23,13 @@ class HostNames {
   Bytes to_dos(const std::string& host);
   // One host path given as an argument: as to_dos, and a blank, a carriage return or a
   // backslash is given a code too, so that the argument stays one word of the command line
-  // and names exactly the host's file.
+  // and names exactly the host's file. So is every dot of the file's own name but the last:
+  // a DOS name has one dot, and a name made from it with another extension (FONT.v2.FNT,
+  // FONT.v2.NEW) keeps the rest of the host's name.
   Bytes argument_to_dos(const std::string& host);
+  // A command line whose first word (after leading blanks, up to the next blank) names a
+  // file: as to_dos, with the dots of the file's own name given codes as for an argument.
+  Bytes command_line_to_dos(const std::string& host);
   // The host path a DOS path names: the codes given out here are their host bytes, the rest
   // is converted to UTF-8, and both slashes separate. Empty (a name no file has) when the
   // path holds the code that stands for what no code was left for.
@@ -34,7 +39,8 @@ class HostNames {
 
  private:
   Bytes code_for(const std::string& piece);
-  Bytes convert(const std::string& host, bool argument);
+  // `name_from` and `name_to`: where the file's own name lies in `host`, for its dots.
+  Bytes convert(const std::string& host, bool argument, size_t name_from = 0, size_t name_to = 0);
   // Calls visit(at, width, piece, none_left) for each character of a DOS path until it
   // returns false; piece: the host bytes of a code given out here, or null.
   template <typename Visit>

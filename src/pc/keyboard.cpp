@@ -3,6 +3,7 @@
 namespace pc {
 
 bool Keyboard::fetch(bool waiting, Bytes& key) {
+  if (on_read) on_read();
   if (buffer_.empty()) {
     // The program found the buffer empty: a key's momentary Shift ends here.
     transient_ = 0;

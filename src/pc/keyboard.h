@@ -32,6 +32,9 @@ class Keyboard {
   // Called when the program reads and finds the buffer empty; the host may push keys.
   // `waiting` is true for a read that waits. It may throw to end the program.
   std::function<void(bool waiting)> on_empty;
+  // Machine side: called as each read begins (the PC lets DOS know that the program may
+  // have waited).
+  std::function<void()> on_read;
 
   // Program side.
   Bytes read();          // does not wait: empty when no key is pending

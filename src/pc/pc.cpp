@@ -9,6 +9,8 @@ Pc::Pc(PcConfig config)
       dos(config.dos, trace, ime, names),
       runtime(dos),
       speaker(trace),
-      fonts(config.fonts, "kdj") {}
+      fonts(config.fonts, "kdj") {
+  keyboard.on_read = [this] { dos.recheck_files(); };
+}
 
 }  // namespace pc

@@ -30,9 +30,19 @@ struct PcConfig {
 // Thrown by a host to end the program at once, as a power-off would.
 struct PowerOff {};
 
+// How the program ended, for the host's exit status: the program's own exit code is 0
+// whichever way it ends, so it notes here the numbered message it showed and the run-time
+// error it ended on.
+struct Ending {
+  int message = 0;         // the last numbered message shown (1 to 11); 0: none
+  int run_time_error = 0;  // the run-time error that ended the program; 0: none
+};
+
 class Pc {
  public:
   explicit Pc(PcConfig config = {});
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   Trace trace;      // declared first: the devices keep a reference
   HostNames names;  // the host's file names in Shift-JIS, for the command line and DOS
@@ -45,6 +55,7 @@ class Pc {
   Runtime runtime;
   Speaker speaker;
   FontDriver fonts;
+  Ending ending;
 };
 
 }  // namespace pc

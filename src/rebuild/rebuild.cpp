@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "editor/glyph_ops.h"
+#include "program/sjis_literal.h"
 #include "screen/font_driver_interface.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
@@ -36,39 +37,19 @@ void draw_panel(Program& p, const Bytes& title) {
 }
 
 void show_progress(Program& p, const Bytes& old_name, const Bytes& new_name) {
-  // フォントの再構築中です
-  draw_panel(p, "\x83t\x83H\x83\x93\x83g\x82\xCC\x8D\xC4\x8D\x5C\x92z\x92\x86\x82\xC5\x82\xB7");
-  draw_text(p, "[" + old_name + "] \x82\xA9\x82\xE7", 17, 224, 0);  // ] から
-  // ] を作成中です
-  draw_text(p, "[" + new_name + "] \x82\xF0\x8D\xEC\x90\xAC\x92\x86\x82\xC5\x82\xB7", 17, 240, 0);
-  // しばらくお待ちください.
-  draw_text(p,
-            "\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82"
-            "\xA2.",
-            18, 272, 0);
+  draw_panel(p, u8"フォントの再構築中です"_sjis);
+  draw_text(p, "[" + old_name + u8"] から"_sjis, 17, 224, 0);
+  draw_text(p, "[" + new_name + u8"] を作成中です"_sjis, 17, 240, 0);
+  draw_text(p, u8"しばらくお待ちください."_sjis, 18, 272, 0);
 }
 
 // The block count does not fit the file's count byte: nothing is written, and the notice
 // stays until a key is pressed.
 void show_too_many_blocks(Program& p) {
-  // フォントを再構築できません
-  draw_panel(p,
-             "\x83t\x83H\x83\x93\x83g\x82\xF0\x8D\xC4\x8D\x5C\x92z\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
-             "\x82\xF1");
-  // コード区間が255を超えます.
-  draw_text(p,
-            "\x83R\x81[\x83h\x8B\xE6\x8A\xD4\x82\xAA"
-            "255\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB7.",
-            17, 224, 0);
-  // マークを減らしてください.
-  draw_text(
-      p, "\x83}\x81[\x83N\x82\xF0\x8C\xB8\x82\xE7\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2.",
-      17, 240, 0);
-  // 何かキーを押してください.
-  draw_text(
-      p,
-      "\x89\xBD\x82\xA9\x83L\x81[\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2.",
-      18, 272, 0);
+  draw_panel(p, u8"フォントを再構築できません"_sjis);
+  draw_text(p, u8"コード区間が255を超えます."_sjis, 17, 224, 0);
+  draw_text(p, u8"マークを減らしてください."_sjis, 17, 240, 0);
+  draw_text(p, u8"何かキーを押してください."_sjis, 18, 272, 0);
   flush_keyboard(p);
   poll_key(p);
   flush_keyboard(p);

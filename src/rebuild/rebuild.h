@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

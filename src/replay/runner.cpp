@@ -5,6 +5,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/exit_status.h"
+#include "host/signals.h"
 #include "replay/script.h"
 
 namespace replay {
@@ -15,6 +17,13 @@ namespace {
 struct WriteFailure {
   std::string message;
 };
+
+// A signal asked the run to end: the program stops at its next keyboard read or file service.
+struct Interrupted {};
+
+void stop_on_signal() {
+  if (host::pending_signal() != 0) throw Interrupted{};
+}
 
 bool hex_byte(const std::string& s, uint8_t& value) {
   if (s.empty() || s.size() > 2) return false;
@@ -55,6 +64,7 @@ class Host {
 
  private:
   void feed() {
+    stop_on_signal();
     if (powered_off_) throw pc::PowerOff{};
     if (waits_ > 0) {
       --waits_;
@@ -135,6 +145,37 @@ std::string usage() {
   return "usage: kdj-replay [--script FILE] [--trace FILE] [--shots DIR] [--modes LIST|none]\n"
          "                  [--entry-mode HEX] [--no-mouse] [--no-ime] [--ime-mode HEX]\n"
          "                  [--fail CODE] [--] [COMMAND-LINE]\n";
+}
+
+std::string help() {
+  return usage() +
+         "Runs the kdj editor headless on COMMAND-LINE (the text after the program's name,\n"
+         "one argument, UTF-8), fed by a script of keys; writes screenshots and a trace.\n"
+         "\n"
+         "Options:\n"
+         "  --script FILE     the script (default, or -: standard input)\n"
+         "  --shots DIR       where shot and dump write (default: the current folder;\n"
+         "                    created if missing)\n"
+         "  --trace FILE      write the event trace to FILE (its folder is created)\n"
+         "  --modes LIST      graphics modes the video BIOS supports, hexadecimal,\n"
+         "                    comma-separated, or none (default 74,40,6)\n"
+         "  --entry-mode HEX  the video mode found at entry (default 3)\n"
+         "  --no-mouse        no mouse driver\n"
+         "  --no-ime          no input method (no MS$KANJI device)\n"
+         "  --ime-mode HEX    the input method's mode byte at start (default 00)\n"
+         "  --fail CODE       every create of and write to a file fails with run-time\n"
+         "                    error CODE (decimal: 70 write-protected, 61 disk full)\n"
+         "  --help            show this help\n"
+         "  --version         show the version\n"
+         "  --                ends the options: a COMMAND-LINE may begin with -\n"
+         "An option's value may also be given as --option=VALUE. KDJ_FONTS (font files\n"
+         "separated by colons) selects the fonts of the font driver.\n"
+         "\n"
+         "Exit status: 0 the program ended normally; 5 it showed its usage text; 6 it\n"
+         "ended at start-up on a message; 7 a run-time error ended it; 2 a bad option, an\n"
+         "unreadable script or trace file, or a bad script line; 3 the script ran out\n"
+         "while the program read the keyboard; 4 a shot or dump could not be written, or\n"
+         "an internal failure. The script language: docs/replay.md, man kdj-replay.\n";
 }
 
 bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -226,6 +267,9 @@ bool parse_options(const std::vector<std::string>& args, Options& options, std::
       config.ime = false;
     } else if (arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      if (!flag()) return false;
+      options.version = true;
     } else {
       error = "unknown option " + arg;
       return false;
@@ -244,6 +288,10 @@ int run(const Options& options, const std::string& script_text, const Program& p
 
   std::ofstream trace_file;
   if (options.trace) {
+    // As --shots does, the trace's folder is made when missing.
+    std::error_code made;
+    if (options.trace->has_parent_path())
+      std::filesystem::create_directories(options.trace->parent_path(), made);
     trace_file.open(*options.trace, std::ios::trunc);
     if (!trace_file) {
       err << "kdj-replay: cannot write the trace " << options.trace->string() << '\n';
@@ -264,23 +312,29 @@ int run(const Options& options, const std::string& script_text, const Program& p
   // Both streams are flushed at once, so they interleave as the program wrote them.
   machine.dos.on_stdout = [&](const std::string& text) { out << text << std::flush; };
   machine.dos.on_console = [&](const std::string& text) { err << text << std::flush; };
+  machine.dos.on_file_service = stop_on_signal;
 
   Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
   int status;
   try {
-    status = program(machine, machine.names.to_dos(options.command_line));
+    const int code = program(machine, machine.names.command_line_to_dos(options.command_line));
+    status = host::exit_status(code, machine.ending);
     if (host.powered_off()) {
       // The program caught the power-off and went on: it still ends here.
       machine.trace.line("power-off");
       machine.dos.close_all();
       status = kExitPowerOff;
     } else if (!exit_traced) {
-      machine.trace.line("exit " + pc::Trace::hex(static_cast<unsigned>(status), 1));
+      machine.trace.line("exit " + pc::Trace::hex(static_cast<unsigned>(code), 1));
     }
   } catch (const pc::PowerOff&) {
     machine.trace.line("power-off");
     machine.dos.close_all();
     status = kExitPowerOff;
+  } catch (const Interrupted&) {
+    // The file being created goes; the others are closed as they are.
+    machine.dos.abandon_all();
+    status = 128 + host::pending_signal();
   } catch (const WriteFailure& f) {
     machine.dos.close_all();
     err << "kdj-replay: " << f.message << '\n';
@@ -304,7 +358,11 @@ int replay_main(const std::vector<std::string>& args, const Program& program, st
     return kExitUsage;
   }
   if (options.help) {
-    out << usage();
+    out << help();
+    return 0;
+  }
+  if (options.version) {
+    out << "kdj-replay " KDJ_VERSION "\n";
     return 0;
   }
   if (const char* fonts = std::getenv("KDJ_FONTS")) options.config.fonts = fonts;
@@ -324,7 +382,9 @@ int replay_main(const std::vector<std::string>& args, const Program& program, st
     s << in.rdbuf();
     script = s.str();
   }
-  return run(options, script, program, out, err);
+  const int status = run(options, script, program, out, err);
+  host::end_by_pending_signal();
+  return status;
 }
 
 }  // namespace replay

@@ -152,6 +152,8 @@ std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view te
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
+    if (line.size() > kMaxLineBytes)
+      return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
     auto w = words(line);
     if (w.empty() || w[0][0] == '#') continue;
 
@@ -212,6 +214,8 @@ std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view te
       if (args > 1 || (args == 0 && c.op == Op::ticks) || (args == 1 && !number(w[1], c.count))) {
         return fail(std::string(word) + ": expected a count");
       }
+      if (c.count > kMaxCount)
+        return fail(std::string(word) + ": a count of at most " + std::to_string(kMaxCount));
     } else if (word == "shot" || word == "dump") {
       c.op = word == "shot" ? Op::shot : Op::dump;
       if (args != 1) return fail(std::string(word) + ": expected one file name");

@@ -15,6 +15,11 @@ namespace replay {
 
 enum class Op { keys, hold, release, mouse_move, mouse_button, wait, ticks, shot, dump };
 
+// What one line may ask: a longer line, or a larger count of `wait` or `ticks`, is an error
+// of the script, so that no line makes the runner take unbounded memory or time.
+constexpr size_t kMaxLineBytes = 4096;  // the line end not counted
+constexpr uint32_t kMaxCount = 65535;
+
 struct Command {
   Op op = Op::keys;
   int line = 0;                    // 1-based line of the script

@@ -2,7 +2,7 @@
 // mouse reset.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

@@ -147,6 +147,10 @@ Bytes read_key_waiting(Program& p) {
   return p.pc.keyboard.read_waiting();
 }
 
+int16_t blink_phase(Program& p) {
+  return (p.pc.timer.ticks() & 8) ? 8 : 0;
+}
+
 Bytes hex_text(uint16_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   Bytes out(static_cast<size_t>(std::max(digits, 0)), '0');

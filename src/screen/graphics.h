@@ -1,7 +1,7 @@
-// Graphics primitives and keyboard services of the screen library.
+// Graphics primitives, keyboard services and the cursors' blink of the screen library.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 
@@ -32,6 +32,10 @@ void flush_keyboard(Program& p);
 Bytes read_key(Program& p);
 Bytes poll_key(Program& p);
 Bytes read_key_waiting(Program& p);
+
+// The blinking cursors' reverse flag: 8 while bit 3 of the BIOS tick count is set, else 0
+// (about 0.44 s each).
+int16_t blink_phase(Program& p);
 
 // Hexadecimal text, upper case, padded with zeros.
 Bytes hex_text(uint16_t value, int digits);

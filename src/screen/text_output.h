@@ -1,7 +1,7 @@
 // Text output of single-byte and Shift-JIS text in graphics mode.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

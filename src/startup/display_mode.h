@@ -1,7 +1,7 @@
 // Display mode selection and check, and the input method's mode.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

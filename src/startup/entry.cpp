@@ -100,13 +100,15 @@ struct TrapGuard {
 int run_program(pc::Pc& machine, const pc::Bytes& command_line) {
   Program p(machine);
   TrapGuard guard{machine.runtime};
+  machine.ending = {};
   try {
     start(p, command_line);
     main_loop(p);
     finish(p);
   } catch (const ProgramEnd&) {
-  } catch (const pc::RuntimeFault&) {
+  } catch (const pc::RuntimeFault& fault) {
     // A failure with no trap to take it: the run-time environment ends the program.
+    machine.ending.run_time_error = fault.code;
   }
   machine.dos.close_all();
   machine.trace.line("exit 0");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "program/sjis_literal.h"
 #include "startup/display_mode.h"
 #include "startup/messages.h"
 
@@ -9,20 +10,10 @@ namespace kdj {
 
 namespace {
 
-// 書き込みができません.
-constexpr char kWriteRefused[] =
-    "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
-// 番のエラーが発生しました.作者に連絡ください.
-constexpr char kErrorLineTail[] =
-    "\x94\xD4\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD."
-    "\x8D\xEC\x8E\xD2\x82\xC9\x98"
-    "A\x97\x8D\x82\xAD\x82\xBE\x82\xB3\x82\xA2.";
-// 連絡先: 付属の文書に記した作者の宛先まで, エラー番号を添えてお知らせください.
-constexpr char kContactLine[] =
-    "\x98"
-    "A\x97\x8D\x90\xE6: \x95t\x91\xAE\x82\xCC\x95\xB6\x8F\x91\x82\xC9\x8BL\x82\xB5\x82\xBD\x8D\xEC"
-    "\x8E\xD2\x82\xCC\x88\xB6\x90\xE6\x82\xDC\x82\xC5, \x83G\x83\x89\x81[\x94\xD4\x8D\x86\x82\xF0"
-    "\x93Y\x82\xA6\x82\xC4\x82\xA8\x92m\x82\xE7\x82\xB9\x82\xAD\x82\xBE\x82\xB3\x82\xA2.";
+constexpr const char* kWriteRefused = u8"書き込みができません."_sjis;
+constexpr const char* kErrorLineTail = u8"番のエラーが発生しました.作者に連絡ください."_sjis;
+constexpr const char* kContactLine =
+    u8"連絡先: 付属の文書に記した作者の宛先まで, エラー番号を添えてお知らせください."_sjis;
 
 void console_line(Program& p, uint16_t console, const Bytes& text) {
   if (console == 0) return;
@@ -44,6 +35,8 @@ void install_error_trap(Program& p) {
 }
 
 void error_trap(Program& p, int code) {
+  // Every error the trap takes ends the program: at once, or through the writer it resumes.
+  p.pc.ending.run_time_error = code;
   if (p.last_error == 0) error_beep(p);
   if (get_video_mode(p) != p.display.entry_mode) set_video_mode(p, p.display.entry_mode, 0);
   uint16_t console = 0;

@@ -1,7 +1,7 @@
 // The program-wide error trap and the writers' contract.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

@@ -6,8 +6,6 @@
 
 namespace kdj {
 
-const char kHeaderlessName[] = "[ MyFont ]";
-
 namespace {
 
 constexpr int32_t kPageCodes = 192;

@@ -1,11 +1,9 @@
 // The FONTX2 loader and the position rule shared by every reader and writer of glyphs.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
-
-extern const char kHeaderlessName[];  // "[ MyFont ]"
 
 // Opens font_path and fills p.font, or prints message 2 or 3 and ends the program.
 void load_font(Program& p);

@@ -39,6 +39,7 @@ Bytes message_text(int16_t number) {
 }
 
 void show_message(Program& p, int16_t number) {
+  p.pc.ending.message = number;
   for (char c : message_text(number)) p.pc.dos.put_char(static_cast<uint8_t>(c));
 }
 

@@ -2,7 +2,7 @@
 // file attributes: the small services of start-up and exit.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

@@ -10,7 +10,7 @@ namespace {
 
 struct BannerCase {
   const char* name;
-  std::string mode;
+  kdj::EditMode mode;
   int16_t read_only;
   std::string banner;
   int column;
@@ -31,20 +31,22 @@ TEST_P(Banner, NamesTheModeOnTheFrame) {
   EXPECT_TRUE(shows_text(rig.screen(), c.banner, c.column, 248, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Banner,
-                         testing::Values(BannerCase{"Select", "", 0, " Select Mode ", 60},
-                                         BannerCase{"Readonly", "", 1, " Readonly Mode ", 59},
-                                         BannerCase{"Hidden", "", 2, " Readonly Mode ", 59},
-                                         BannerCase{"Save", "save", 0, " Save Mode ", 61},
-                                         BannerCase{"SaveReadonly", "save", 1, " Save Mode ", 61},
-                                         BannerCase{"Impose", "imp", 1, " Impose Mode ", 60},
-                                         BannerCase{"View", "view", 0, " View Mode ", 61}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Banner,
+    testing::Values(BannerCase{"Select", kdj::EditMode::select, 0, " Select Mode ", 60},
+                    BannerCase{"Readonly", kdj::EditMode::select, 1, " Readonly Mode ", 59},
+                    BannerCase{"Hidden", kdj::EditMode::select, 2, " Readonly Mode ", 59},
+                    BannerCase{"Save", kdj::EditMode::save, 0, " Save Mode ", 61},
+                    BannerCase{"SaveReadonly", kdj::EditMode::save, 1, " Save Mode ", 61},
+                    BannerCase{"Impose", kdj::EditMode::impose, 1, " Impose Mode ", 60},
+                    BannerCase{"View", kdj::EditMode::view, 0, " View Mode ", 61}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ModeBanner, ArrowPictureAndKeyHelp) {
   Rig rig;
   kdj::show_mode_banner(rig.p);
   const Memory s = rig.screen();
+  EXPECT_EQ(screen_mismatch(screen_pixels(s), "banner-select-mode"), "");
   EXPECT_TRUE(shows_text(s, "\x81\xAA", 60, 272, 1));  // ↑
   EXPECT_TRUE(shows_text(s, "\x81\xA9", 57, 292, 1));  // ←
   EXPECT_TRUE(shows_text(s, "\x81\xAB", 60, 292, 1));  // ↓
@@ -88,7 +90,7 @@ TEST(ModeBanner, RedrawAfterAnsweredNoLeavesNoTraceOfTheQuestion) {
   kdj::show_mode_banner(rig.p);
   const Screen before = rig.machine.video.memory;
   rig.p.confirm_text = "   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.";
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({"n"});
   kdj::ask_yes_no(rig.p);
   ASSERT_NE(rect_diff(before, rig.screen(), 54, 248, 26, 140), "") << "the question showed";

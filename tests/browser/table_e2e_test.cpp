@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "browser/character_table.h"
-#include "browser/code_convert.h"
 #include "dialogs/test_rig.h"
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
+#include "support/screens.h"
 
 namespace kdjtest {
 namespace {
@@ -48,7 +48,7 @@ TableRun run(const std::string& font, const std::string& script, std::vector<std
   write_file(dir / "FONT.FNT", font);
   if (read_only)
     fs::permissions(dir / "FONT.FNT", fs::perms::owner_write, fs::perm_options::remove);
-  out.r = run_replay(script, "FONT.FNT", opts, dir);
+  out.r = run_replay(script, "FONT.FNT", opts, dir, {screen_fonts_variable()});
   return out;
 }
 
@@ -90,6 +90,7 @@ TEST(TableScreen, LayoutOfAPageOf100AfterAPageOf192) {
   // Up from column 5 of page 1's top row comes back into the page of 100, on index 85.
   TableRun t = run(font,
                    "dump first\n"
+                   "shot first\n"
                    "key PgDn\n"
                    "dump page1\n"
                    "key Right Right Right Right Right\n"
@@ -118,7 +119,7 @@ TEST(TableScreen, LayoutOfAPageOf100AfterAPageOf192) {
     EXPECT_TRUE(shows_text(m, "+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F", 6, 24, 0));
     EXPECT_TRUE(shows_text(m, "Sjis:", 57, 24, 0));
     EXPECT_TRUE(shows_text(m, "JIS:", 68, 24, 0));
-    EXPECT_TRUE(shows_text(m, kdj::kTitleBanner, 27, 0, 1));
+    EXPECT_TRUE(shows_text(m, " KD ver 0.27a  FONTX2 bitmap font editor for DCGA  ", 27, 0, 1));
     EXPECT_TRUE(shows_text(m, "  ", 78, 0, 1));
     EXPECT_TRUE(shows_text(m, std::string(27, ' '), 0, 0, 1));
     EXPECT_TRUE(shows_text(m, " Select Mode ", 60, 248, 1));
@@ -128,6 +129,7 @@ TEST(TableScreen, LayoutOfAPageOf100AfterAPageOf192) {
     EXPECT_TRUE(rect_is(m, 54, 48, 1, 128, 0x06));
     EXPECT_TRUE(rect_is(m, 71, 48, 1, 128, 0xC0));
   }
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("first"), "table-select-mode"), "");
   {
     const std::vector<uint8_t> d = t.r.dump("first");
     expect_codes(d, "8140", "2121");
@@ -145,7 +147,7 @@ TEST(TableScreen, LayoutOfAPageOf100AfterAPageOf192) {
   }
   {
     const std::vector<uint8_t> d = t.r.dump("back");
-    expect_codes(d, "8195", hex_of(kdj::sjis_to_jis(0x8195)));
+    expect_codes(d, "8195", "2175");
   }
   {
     const std::vector<uint8_t> d = t.r.dump("page1");
@@ -193,14 +195,14 @@ TEST(TableScreen, CursorBlinksWithTheTickCount) {
   const std::string g = f.glyph(static_cast<uint16_t>(0x8140 + k));
   EXPECT_EQ(cell(t.r.dump("on"), k, 16, 16), drawn(g, 16, true));
   EXPECT_EQ(cell(t.r.dump("off"), k, 16, 16), drawn(g, 16, false));
-  expect_codes(t.r.dump("on"), "8152", hex_of(kdj::sjis_to_jis(0x8152)));
+  expect_codes(t.r.dump("on"), "8152", "2133");
 }
 
 TEST(TableScreen, TypeAheadIsDroppedAfterAPageLoad) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font, "key PgDn Right Right\ndump d\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  expect_codes(t.r.dump("d"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
+  expect_codes(t.r.dump("d"), "8240", "2321");
 }
 
 TEST(TableScreen, ControlLettersActAsCursorKeys) {
@@ -209,9 +211,9 @@ TEST(TableScreen, ControlLettersActAsCursorKeys) {
                    "key ^D ^D ^X\ndump dx\nkey ^E ^S\ndump es\nkey ^C\ndump c\nkey ^R\ndump r\n"
                    "key S-Home\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  expect_codes(t.r.dump("dx"), "8152", hex_of(kdj::sjis_to_jis(0x8152)));
-  expect_codes(t.r.dump("es"), "8141", hex_of(kdj::sjis_to_jis(0x8141)));
-  expect_codes(t.r.dump("c"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
+  expect_codes(t.r.dump("dx"), "8152", "2133");
+  expect_codes(t.r.dump("es"), "8141", "2122");
+  expect_codes(t.r.dump("c"), "8240", "2321");
   expect_codes(t.r.dump("r"), "8140", "2121");
   // Shift+Home on page 0 reads the page once more.
   const auto reads = t.lines("read");
@@ -235,7 +237,7 @@ TEST(TableScreen, PagePositionsBeyondSixteenBits) {
           "read FONT.FNT 22 " + std::to_string(192 * 72)}));
   FontxView f(font);
   const std::vector<uint8_t> end = t.r.dump("end");
-  expect_codes(end, "9FFC", hex_of(kdj::sjis_to_jis(0x9FFC)));
+  expect_codes(end, "9FFC", "5E7E");
   for (int k = 0; k < 30; ++k) {
     ASSERT_EQ(cell(end, k, 24, 24), drawn(f.glyph(static_cast<uint16_t>(0x9FDF + k)), 24)) << k;
   }
@@ -284,7 +286,7 @@ TEST(TableScroll, MovesEveryGlyphOfThePageAndWritesItInPlace) {
 TEST(TableScroll, RefusedWriteEndsTheProgram) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font, "key ^Q Left\n", {"--fail", "70"});
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
   EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
   EXPECT_EQ(t.after(), font);
 }
@@ -320,9 +322,9 @@ TEST(TableTwoStroke, SecondKeysMoveTheCursor) {
                    "key PgDn Right\nkey ^Q X\ndump x\nkey ^Q e\ndump e\n"
                    "key ^Q c\ndump c\nkey ^Q ^R\ndump r\nkey ^Q Z\ndump z\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  expect_codes(t.r.dump("x"), "82FF", hex_of(kdj::sjis_to_jis(0x82FF)));
-  expect_codes(t.r.dump("e"), "8240", hex_of(kdj::sjis_to_jis(0x8240)));
-  expect_codes(t.r.dump("c"), "8342", hex_of(kdj::sjis_to_jis(0x8342)));
+  expect_codes(t.r.dump("x"), "82FF", "2481");
+  expect_codes(t.r.dump("e"), "8240", "2321");
+  expect_codes(t.r.dump("c"), "8342", "2523");
   expect_codes(t.r.dump("r"), "8140", "2121");
   EXPECT_EQ(rect_diff(t.r.dump("r"), t.r.dump("z"), 0, 0, 80, 400), "");
   EXPECT_TRUE(t.lines("write").empty());
@@ -330,8 +332,11 @@ TEST(TableTwoStroke, SecondKeysMoveTheCursor) {
 
 TEST(TableQuestions, EscAsksWithNoPreselectedAndEnterStays) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font, "dump table\nkey Esc\ndump asked\nkey Enter\ndump stayed\nkey q\nkey y\n");
+  TableRun t = run(font,
+                   "dump table\nkey Esc\ndump asked\nshot asked\nkey Enter\ndump stayed\nkey q\n"
+                   "key y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("asked"), "table-quit-question"), "");
   const std::vector<uint8_t> asked = t.r.dump("asked");
   EXPECT_TRUE(shows_text(asked, kQuit, 56, 280, 0));
   EXPECT_TRUE(shows_text(asked, kNo, 68, 336, 1));
@@ -343,8 +348,10 @@ TEST(TableQuestions, EscAsksWithNoPreselectedAndEnterStays) {
 
 TEST(TableInfo, TabShowsThePanelAndTheTableComesBack) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font, "dump table\nkey Tab\ndump info\nkey F9\ndump back\nkey Esc\nkey y\n");
+  TableRun t =
+      run(font, "dump table\nkey Tab\ndump info\nshot info\nkey F9\ndump back\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("info"), "table-info"), "");
   EXPECT_TRUE(shows_text(t.r.dump("info"), "File name:FONT.FNT", 19, 144, 0));
   EXPECT_TRUE(shows_text(t.r.dump("info"), "Name  : TESTFONT", 22, 260, 0));
   EXPECT_EQ(rect_diff(t.r.dump("table"), t.r.dump("back"), 0, 0, 80, 400), "");
@@ -369,17 +376,18 @@ TEST(TableJump, JumpLoadsTheTargetPage) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font, "key F3\ntext 8341\nkey Enter\ndump d\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  expect_codes(t.r.dump("d"), "8341", hex_of(kdj::sjis_to_jis(0x8341)));
+  expect_codes(t.r.dump("d"), "8341", "2522");
   EXPECT_EQ(t.lines("read").back(), "read FONT.FNT " + std::to_string(kHeader3 + 292 * 32) + " 96");
 }
 
 TEST(TableSingleByte, LabelsCodesAndDoubleByteOnlyCommands) {
   const std::string font = fontx2_single("ANK16   ", 8, 16);
   TableRun t = run(font,
-                   "dump p0\nkey F3\nkey ^Q ^P\ndump same\nkey End\ndump end\n"
+                   "dump p0\nshot p0\nkey F3\nkey ^Q ^P\ndump same\nkey End\ndump end\n"
                    "key PgDn\ndump p1\nkey ^Q r\ndump first\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("p0"), "table-single-byte"), "");
   const std::vector<uint8_t> p0 = t.r.dump("p0"), p1 = t.r.dump("p1");
   for (int row = 0; row < 8; ++row) {
     EXPECT_TRUE(shows_text(p0, hex_of(16 * row), 1, 48 + 24 * row, 0));
@@ -402,9 +410,12 @@ TEST(TableSingleByte, LabelsCodesAndDoubleByteOnlyCommands) {
 TEST(TableReadOnly, EnterAndF2DoNothing) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t =
-      run(font, "dump table\nkey Enter\ndump enter\nkey F2\nkey ^Q N\ndump f2\nkey Esc\nkey y\n",
+      run(font,
+          "dump table\nshot table\nkey Enter\ndump enter\nkey F2\nkey ^Q N\ndump f2\nkey Esc\n"
+          "key y\n",
           {}, true);
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("table"), "table-read-only"), "");
   const std::vector<uint8_t> table = t.r.dump("table");
   EXPECT_TRUE(shows_text(table, " Readonly Mode ", 59, 248, 1));
   EXPECT_EQ(rect_diff(table, t.r.dump("enter"), 0, 0, 80, 400), "");
@@ -416,7 +427,7 @@ TEST(TableReadOnly, EnterAndF2DoNothing) {
 TEST(TableReadOnly, PageScrollStillWritesAndARefusalEndsTheProgram) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font, "key ^Q Left\n", {"--fail", "70"}, true);
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
   EXPECT_EQ(t.lines("write"), std::vector<std::string>{"write FONT.FNT 30 3200"});
   EXPECT_NE(t.r.err.find("書き込みができません."), std::string::npos) << t.r.err;
   EXPECT_EQ(t.after(), font);
@@ -520,14 +531,16 @@ std::string or_of(std::string a, const std::string& b) {
 TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
-                   "key Enter\nkey Esc\nkey S\nkey Right\ndump save\n"
-                   "key Enter\ndump asked\nkey n\ndump stayed\n"
+                   "key Enter\nkey Esc\nkey S\nkey Right\ndump save\nshot save\n"
+                   "key Enter\ndump asked\nshot asked\nkey n\ndump stayed\n"
                    "key Esc\ndump stop\nkey Enter\n"
                    "key Esc\nkey S\nkey Right\nkey Enter\nkey y\n"
                    "key Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font), after(t.after());
   const std::string g0 = f.glyph(0x8140);
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("save"), "table-save-mode"), "");
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("asked"), "table-save-question"), "");
   const std::vector<uint8_t> save = t.r.dump("save");
   EXPECT_TRUE(shows_text(save, " Save Mode ", 61, 248, 1));
   EXPECT_TRUE(shows_text(save, " Save Font Pattarn", 57, 24, 0));
@@ -550,13 +563,15 @@ TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
 TEST(TableModes, ImposePreviewsTheOverlayAndEscReturnsAtOnce) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
-                   "key Enter\nkey Esc\nkey I\nkey Right\ndump imp\nkey Enter\ndump asked\n"
+                   "key Enter\nkey Esc\nkey I\nkey Right\ndump imp\nshot imp\nkey Enter\n"
+                   "dump asked\n"
                    "key n\nkey Esc\ndump editor\nkey Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("imp"), "table-impose-mode"), "");
   const std::vector<uint8_t> imp = t.r.dump("imp");
   EXPECT_TRUE(shows_text(imp, " Impose Mode ", 60, 248, 1));
-  expect_codes(imp, "8141", hex_of(kdj::sjis_to_jis(0x8141)));
+  expect_codes(imp, "8141", "2122");
   EXPECT_TRUE(magnified(imp, or_of(f.glyph(0x8141), f.glyph(0x8140))));
   EXPECT_TRUE(shows_text(t.r.dump("asked"), kCombine, 56, 280, 0));
   EXPECT_TRUE(shows_text(t.r.dump("asked"), kYes, 59, 336, 1));
@@ -568,10 +583,12 @@ TEST(TableModes, ImposePreviewsTheOverlayAndEscReturnsAtOnce) {
 TEST(TableModes, ViewShowsThePlainGlyphAndEscAsksWithYes) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
-                   "key Enter\nkey Esc\nkey V\nkey Right\ndump view\nkey Esc\ndump stop\n"
+                   "key Enter\nkey Esc\nkey V\nkey Right\ndump view\nshot view\nkey Esc\n"
+                   "dump stop\n"
                    "key Enter\nkey Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font);
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("view"), "table-view-mode"), "");
   const std::vector<uint8_t> view = t.r.dump("view");
   EXPECT_TRUE(shows_text(view, " View Mode ", 61, 248, 1));
   EXPECT_TRUE(magnified(view, f.glyph(0x8141)));
@@ -587,6 +604,7 @@ struct WrappedFont {
   std::string bytes;
   size_t blocks;  // the true count, which the length fits
   bool too_many_runs;
+  const char* rebuilt_screen;  // the reference screen after Shift+Enter in the code map
 };
 
 std::vector<WrappedFont> wrapped_fonts() {
@@ -596,9 +614,12 @@ std::vector<WrappedFont> wrapped_fonts() {
         {static_cast<uint16_t>(0x8240 + 2 * i), static_cast<uint16_t>(0x8240 + 2 * i)});
   spaced.push_back({0x889F, 0x88FC});
   const fs::path fixtures = fs::path(KDJ_SOURCE_DIR) / "tests" / "fixtures";
-  return {{"font12x13ja.fnt", read_file(fixtures / "font12x13ja.fnt"), 4203, true},
-          {"font9x15.fnt", read_file(fixtures / "font9x15.fnt"), 513, false},
-          {"257 blocks, byte 1", fontx2_double("WRAPPED", 16, 16, spaced), 257, true}};
+  return {
+      {"font12x13ja.fnt", read_file(fixtures / "font12x13ja.fnt"), 4203, true,
+       "wrapped-12x13-rebuild"},
+      {"font9x15.fnt", read_file(fixtures / "font9x15.fnt"), 513, false, "wrapped-9x15-rebuild"},
+      {"257 blocks, byte 1", fontx2_double("WRAPPED", 16, 16, spaced), 257, true,
+       "wrapped-257-rebuild"}};
 }
 
 // The glyphs of a page: `count` glyphs from glyph `index` of the file's glyph data.
@@ -622,10 +643,11 @@ TEST(TableWrappedCount, ShowsEveryBlockReadOnlyAndNeverWritesTheFont) {
         static_cast<uint16_t>(last_first + (last_last - last_first) / 192 * 192);
     std::string script =
         "dump first\nkey S-End\ndump last\nkey Tab\ndump info\nkey Space\n"
-        "key Enter\nkey F2\nkey ^Q ^P\nkey Space Left Space\nkey S-Enter\nwait\ndump rebuilt\n";
+        "key Enter\nkey F2\nkey ^Q ^P\nkey Space Left Space\nkey S-Enter\nwait\ndump rebuilt\n"
+        "shot rebuilt\n";
     if (w.too_many_runs) script += "key x\n";
     TableRun t = run(w.bytes, script + "key ^Q Left\n");
-    EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+    EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
 
     expect_page(t.r.dump("first"), f, 0, std::min(last - first + 1, 192));
     const std::vector<uint8_t> end = t.r.dump("last");
@@ -646,6 +668,7 @@ TEST(TableWrappedCount, ShowsEveryBlockReadOnlyAndNeverWritesTheFont) {
         "\x83R\x81[\x83h\x8B\xE6\x8A\xD4\x82\xAA"
         "255\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB7.";
     EXPECT_EQ(shows_text(rebuilt, notice, 17, 224, 0), w.too_many_runs);
+    EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("rebuilt"), w.rebuilt_screen), "");
     const std::string made = read_file(t.r.dir / "FONT.NEW");
     EXPECT_EQ(made.empty(), w.too_many_runs);
     if (!made.empty()) {

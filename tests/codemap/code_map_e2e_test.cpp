@@ -34,7 +34,7 @@ struct MapRun {
 MapRun run(const std::string& script, MapRun in = {}) {
   fs::path dir = temp_dir();
   write_file(dir / "K16.FNT", in.font);
-  in.r = run_replay(script, "K16.FNT", {}, dir);
+  in.r = run_replay(script, "K16.FNT", {}, dir, {screen_fonts_variable()});
   return in;
 }
 
@@ -59,8 +59,9 @@ void expect_map(Memory m, unsigned base, const std::vector<unsigned>& marked_row
 }
 
 TEST(CodeMapScreen, OpensOnTheGroupOfThePageWithTheFontsCodes) {
-  MapRun t = run("key ^Q ^P\ndump map\nkey PgDn\ndump next\nkey Esc\nkey Esc\nkey y\n");
+  MapRun t = run("key ^Q ^P\ndump map\nshot map\nkey PgDn\ndump next\nkey Esc\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("map"), "code-map"), "");
   const auto m = t.r.dump("map");
   expect_map(m, 0x8100, {4, 5, 6, 8, 15});
   for (int c = 0; c < 16; ++c) EXPECT_TRUE(shows_text(m, kDash, 17 + 2 * c, 80, 0)) << c;
@@ -156,7 +157,7 @@ TEST(JumpScreen, FieldAndTargets) {
   MapRun in;
   in.font = fontx2_double("K16", 16, 16, {{0x8140, 0x817E}, {0x8180, 0x81FC}, {0x889F, 0x88FC}});
   MapRun t =
-      run("key F3\ndump field\ntext 8180\nkey Enter\ndump moved\n"
+      run("key F3\ndump field\nshot field\ntext 8180\nkey Enter\ndump moved\n"
           "key ^Q G\ntext j2121\nkey Enter\ndump jis\n"
           "key F3\ntext \xE4\xBA\x9C\nkey Enter\ndump typed\n"  // 亜
           "key F3\ntext 817F\nkey Enter\ndump between\n"
@@ -164,6 +165,7 @@ TEST(JumpScreen, FieldAndTargets) {
           "key Esc\nkey y\n",
           in);
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("field"), "jump-screen"), "");
   const auto field = t.r.dump("field");
   EXPECT_TRUE(shows_text(field, "\x94\xF2\x82\xD1\x90\xE6", 25, 176, 0));  // 飛び先
   EXPECT_TRUE(shows_text(field, " ", 25, 208, 1));  // the cursor on the first blank

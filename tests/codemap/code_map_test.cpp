@@ -66,26 +66,26 @@ struct MoveCase {
 TEST(CodeMap, CursorMovesAndSpaceToggles) {
   const Bytes ctrl_e = "\x05", ctrl_x = "\x18", ctrl_s = "\x13", ctrl_d = "\x04";
   const Bytes ctrl_r = "\x12", ctrl_c = "\x03";
-  std::vector<Bytes> to_last(15, kDown);
-  to_last.insert(to_last.end(), 15, kRight);
+  std::vector<Bytes> to_last(15, key::down);
+  to_last.insert(to_last.end(), 15, key::right);
   std::vector<Bytes> last_then_left = to_last;
-  last_then_left.insert(last_then_left.end(), {" ", kLeft, " "});
-  to_last.insert(to_last.end(), {" ", kUp, " "});
+  last_then_left.insert(last_then_left.end(), {" ", key::left, " "});
+  to_last.insert(to_last.end(), {" ", key::up, " "});
   const std::vector<MoveCase> cases = {
       {"OpensOnTheGroupOfThePage", {" "}, {0x8100}},
-      {"Row4BeginsWith8140", {kDown, kDown, kDown, kDown, " "}, {0x8140}},
+      {"Row4BeginsWith8140", {key::down, key::down, key::down, key::down, " "}, {0x8140}},
       {"CtrlKeysMoveToo", {ctrl_x, ctrl_x, ctrl_d, ctrl_e, ctrl_d, ctrl_s, " "}, {0x8111}},
-      {"LeftOnFirstCellStays", {kLeft, kUp, " "}, {0x8100}},
-      {"LeftWrapsToPreviousRow", {kDown, kLeft, " "}, {0x810F}},
-      {"RightWrapsToNextRow", std::vector<Bytes>(16, kRight), {}},
+      {"LeftOnFirstCellStays", {key::left, key::up, " "}, {0x8100}},
+      {"LeftWrapsToPreviousRow", {key::down, key::left, " "}, {0x810F}},
+      {"RightWrapsToNextRow", std::vector<Bytes>(16, key::right), {}},
       {"SpaceMovesOn", {" ", " ", " "}, {0x8100, 0x8101, 0x8102}},
       {"SpaceOnLastCellStays", to_last, {0x81EF, 0x81FF}},
       {"SpaceOnLastCellThenLeft", last_then_left, {0x81FE, 0x81FF}},
-      {"DownStopsOnRow15", std::vector<Bytes>(20, kDown), {}},
-      {"PgDnGoesToNextGroupAndHome", {kDown, kRight, kPgDn, " "}, {0x8200}},
+      {"DownStopsOnRow15", std::vector<Bytes>(20, key::down), {}},
+      {"PgDnGoesToNextGroupAndHome", {key::down, key::right, key::pg_dn, " "}, {0x8200}},
       {"CtrlCAndCtrlRPage", {ctrl_c, ctrl_c, ctrl_r, " "}, {0x8200}},
-      {"PgUpThenSpace", {kPgUp, " "}, {0x8000}},
-      {"OtherKeysDoNothing", {"a", kHome, "\t", kF1, " "}, {0x8100}},
+      {"PgUpThenSpace", {key::pg_up, " "}, {0x8000}},
+      {"OtherKeysDoNothing", {"a", key::home, "\t", key::f1, " "}, {0x8100}},
   };
   for (const auto& c : cases) {
     MapFixture f;
@@ -105,21 +105,21 @@ TEST(CodeMap, CursorMovesAndSpaceToggles) {
 
 TEST(CodeMap, WrapAndStopLandings) {
   MapFixture right;
-  std::vector<Bytes> keys(16, kRight);
+  std::vector<Bytes> keys(16, key::right);
   keys.insert(keys.end(), {" ", "\r"});
   EXPECT_EQ(right.run(keys), (std::vector<uint16_t>{0x8110}));
 
   MapFixture down;
-  std::vector<Bytes> k2(20, kDown);
+  std::vector<Bytes> k2(20, key::down);
   k2.insert(k2.end(), {" ", "\r"});
   EXPECT_EQ(down.run(k2), (std::vector<uint16_t>{0x81F0}));
 }
 
 TEST(CodeMap, PageKeysStopAtTheEnds) {
   MapFixture low({{0x0040, 0x0050}});
-  EXPECT_EQ(low.run({kDown, kPgUp, " ", "\r"}), (std::vector<uint16_t>{0x0000}));
+  EXPECT_EQ(low.run({key::down, key::pg_up, " ", "\r"}), (std::vector<uint16_t>{0x0000}));
   MapFixture high({{0xFF40, 0xFF50}});
-  EXPECT_EQ(high.run({kDown, kPgDn, " ", "\r"}), (std::vector<uint16_t>{0xFF00}));
+  EXPECT_EQ(high.run({key::down, key::pg_dn, " ", "\r"}), (std::vector<uint16_t>{0xFF00}));
 }
 
 TEST(CodeMap, OpensOnTheGroupOfTheCurrentPage) {
@@ -129,7 +129,7 @@ TEST(CodeMap, OpensOnTheGroupOfTheCurrentPage) {
 
 TEST(CodeMap, EnterKeepsTheEditsForTheNextOpening) {
   MapFixture f;
-  f.run({kDown, kDown, kDown, kDown, " ", "\r"});
+  f.run({key::down, key::down, key::down, key::down, " ", "\r"});
   EXPECT_FALSE(marked(f.h.p, 0x8140));
   EXPECT_TRUE(f.h.p.browser.bitmap_built);
   EXPECT_TRUE(f.h.p.browser.bitmap_changed);
@@ -166,7 +166,7 @@ TEST(CodeMap, BuiltBitmapIsReused) {
 
 TEST(CodeMap, ToggledTwiceStillCountsAsChangedAndShiftEnterWrites) {
   MapFixture f;
-  EXPECT_TRUE(f.run({" ", kLeft, " ", "\r"}, pc::kLeftShift).empty());
+  EXPECT_TRUE(f.run({" ", key::left, " ", "\r"}, pc::kLeftShift).empty());
   const FontxView got(read_file(f.dir / "K16.NEW"));
   ASSERT_TRUE(got.valid);
   EXPECT_EQ(got.blocks, (CodeBlocks{{0x8140, 0x817E}, {0x8180, 0x81FC}}));
@@ -176,7 +176,7 @@ TEST(CodeMap, ToggledTwiceStillCountsAsChangedAndShiftEnterWrites) {
 
 TEST(CodeMap, LeavingUnchangedWritesNothing) {
   MapFixture f;
-  f.run({kDown, "\r"}, pc::kLeftShift);
+  f.run({key::down, "\r"}, pc::kLeftShift);
   EXPECT_FALSE(std::filesystem::exists(f.dir / "K16.NEW"));
   EXPECT_TRUE(f.h.p.browser.bitmap_built);
 }
@@ -206,8 +206,8 @@ TEST(JumpScreen, Targets) {
       {"BlankEndsTheNumber", {"8", "1", " ", "4", "0", "\r"}, false, 1, 5},
       {"NotHex", {"Z", "Z", "Z", "Z", "\r"}, false, 1, 5},
       {"BetweenBlocks", {"8", "1", "7", "F", "\r"}, false, 1, 5},
-      {"BlankFirstReopens", {"\r", kDel, "8", "1", "8", "1", "\r"}, true, 1, 1},
-      {"LeadingBlankReopens", {" ", "8", "\r", kDel, "8", "1", "8", "1", "\r"}, true, 1, 1},
+      {"BlankFirstReopens", {"\r", key::del, "8", "1", "8", "1", "\r"}, true, 1, 1},
+      {"LeadingBlankReopens", {" ", "8", "\r", key::del, "8", "1", "8", "1", "\r"}, true, 1, 1},
   };
   for (const auto& c : cases) {
     MapFixture f(blocks, 1);

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "startup/program.h"
+#include "program/program.h"
+#include "screen/keys.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 
@@ -21,12 +22,7 @@ struct KeysExhausted : std::runtime_error {
   KeysExhausted() : std::runtime_error("keys exhausted") {}
 };
 
-inline pc::Bytes ext(uint8_t scan) {
-  return pc::Bytes(1, '\0') + static_cast<char>(scan);
-}
-inline const pc::Bytes kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4B), kRight = ext(0x4D),
-                       kPgUp = ext(0x49), kPgDn = ext(0x51), kHome = ext(0x47), kEnd = ext(0x4F),
-                       kIns = ext(0x52), kDel = ext(0x53), kF1 = ext(0x3B);
+namespace key = kdj::key;
 
 // A font driver reader that draws nothing and logs the codes it is asked for, so that a test
 // sees which texts were drawn and in what order (a double-byte code as its two bytes).

@@ -142,16 +142,20 @@ class XServer {
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
   const std::string& why() const { return why_; }
+  // A tool the set-up installs is missing: the tests fail rather than skip.
+  bool tool_missing() const { return tool_missing_; }
 
  private:
   XServer() {
     std::optional<fs::path> xvfb = find_program("Xvfb");
     if (!xvfb) {
-      why_ = "Xvfb is not installed";
+      why_ = "Xvfb (package xvfb) is not installed";
+      tool_missing_ = true;
       return;
     }
     if (!find_program("xdotool")) {
-      why_ = "xdotool is not installed";
+      why_ = "xdotool (package xdotool) is not installed";
+      tool_missing_ = true;
       return;
     }
     dir_ = kdjtest::temp_dir();
@@ -184,6 +188,7 @@ class XServer {
   fs::path dir_;
   std::optional<Child> server_;
   std::string display_, why_;
+  bool tool_missing_ = false;
 };
 
 // Runs a tool on the test display; its standard output.
@@ -370,8 +375,10 @@ class Desktop : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Starts kdj on the font in a window and waits for the window to show.
-  void start(int scale = 1, const std::vector<int>& closed = {}) {
+  // Starts kdj on the font in a window and waits for the window to show. launcher: a
+  // program that sets something up and then runs kdj in its own process (prlimit).
+  void start(int scale = 1, const std::vector<int>& closed = {},
+             const std::vector<std::string>& launcher = {}) {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
@@ -386,8 +393,9 @@ class Desktop : public ::testing::Test {
         "WAYLAND_DISPLAY",
         "SDL_VIDEODRIVER",
         "SDL_AUDIODRIVER=dummy"};
-    kdj_.emplace(std::vector<std::string>{kKdj.string(), "TEST.FNT"}, e, dir_, dir_ / "stdout",
-                 dir_ / "stderr", closed);
+    std::vector<std::string> argv = launcher;
+    argv.insert(argv.end(), {kKdj.string(), "TEST.FNT"});
+    kdj_.emplace(argv, e, dir_, dir_ / "stdout", dir_ / "stderr", closed);
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--pid", std::to_string(kdj_->pid())});
     window_ = found.substr(0, found.find('\n'));
@@ -421,6 +429,16 @@ class Desktop : public ::testing::Test {
                   << " pixels (last screenshot " << file << ")";
   }
 
+  // From the start, a rebuild through the code map with one code toggled, where its new file
+  // cannot be written: the wait status once kdj has ended.
+  std::optional<int> rebuild_and_wait() {
+    expect_window_shows(replay_screens({}), "at start");
+    keys({"ctrl+q", "ctrl+p"});
+    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
+    keys({"space", "shift+Return"});
+    return kdj_->wait(20s);
+  }
+
   void keys(const std::vector<std::string>& names) {
     std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
     argv.insert(argv.end(), names.begin(), names.end());
@@ -442,7 +460,8 @@ TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
   std::optional<int> status = c.wait(30s);
   ASSERT_TRUE(status) << "kdj did not end";
   ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 6);  // a numbered message ended it at start-up
+  EXPECT_EQ(expected.exit_code, 6);
   EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
   EXPECT_FALSE(expected.out.empty());
   EXPECT_EQ(read_file(dir_ / "stderr"), "");
@@ -472,13 +491,58 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
                 dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
+    EXPECT_NE(expected.exit_code, 0);
     EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
     EXPECT_EQ(read_file(dir_ / "stderr"), expected.err);
     EXPECT_FALSE(expected.out.empty());
     beeped |= expected.trace.find("beep ") != std::string::npos;
   }
   EXPECT_TRUE(beeped);
+}
+
+// --help (or -h), --version and -- are kdj's own, before the program; every other argument
+// reaches the program, which then ends as kdj-replay's does on the same command line.
+TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;           // the start of standard output; empty: as kdj-replay's
+    std::string command_line;  // what the program gets otherwise
+  };
+  const std::string usage = "Usage: kdj FONT [/VM=xx]\n";
+  const std::string version = std::string("kdj ") + KDJ_VERSION + "\n";
+  const Case cases[] = {
+      {{"--help"}, usage, ""},
+      {{"-h"}, usage, ""},
+      {{"MISSING.FNT", "--help"}, usage, ""},
+      {{"--version"}, version, ""},
+      {{"--", "--help"}, "", "--help"},
+      {{"--", "-h", "/VM=74"}, "", "-h /VM=74"},
+      {{"--", "--"}, "", "--"},
+      {{"--"}, "", ""},
+      {{"--bogus"}, "", "--bogus"},
+      {{"-VM=74"}, "", "-VM=74"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    std::vector<std::string> argv = {kKdj.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+                dir_, dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = child.wait(30s);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    const std::string out = read_file(dir_ / "stdout");
+    if (!c.out.empty()) {
+      EXPECT_EQ(WEXITSTATUS(*status), 0);
+      EXPECT_EQ(out.substr(0, c.out.size()), c.out);
+      continue;
+    }
+    kdjtest::ReplayResult expected = kdjtest::run_replay("", c.command_line, {}, dir_);
+    EXPECT_EQ(out, expected.out);
+    EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
+    EXPECT_NE(expected.exit_code, 0);
+  }
 }
 
 TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
@@ -512,7 +576,8 @@ TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
                 dir_ / "stdout", dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    // Either way a message ends it at start-up.
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 6);
     EXPECT_EQ(read_file(dir_ / "stdout"), c.opens ? opened : not_found);
     EXPECT_TRUE(read_file(dir / c.file) == test_font());
     fs::remove_all(dir);
@@ -528,7 +593,7 @@ TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
           dir_, dir_ / "stdout", dir_ / "stderr");
   ASSERT_TRUE(c.wait(30s));
   std::string raw = read_file(sound);
-  if (raw.empty()) GTEST_SKIP() << "SDL has no disk audio driver";
+  ASSERT_FALSE(raw.empty()) << "SDL's disk audio driver wrote nothing to " << sound;
   std::vector<int16_t> samples(raw.size() / 2);
   std::memcpy(samples.data(), raw.data(), samples.size() * 2);
   // "L64T142O4C<A": two notes of 60 / 142 * 4 / 64 s, each sounding 7/8 of it, C at
@@ -557,7 +622,10 @@ TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
 class DesktopWindow : public Desktop {
  protected:
   void SetUp() override {
-    if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    if (!XServer::get().ok()) {
+      if (XServer::get().tool_missing()) FAIL() << XServer::get().why();
+      GTEST_SKIP() << XServer::get().why();
+    }
     Desktop::SetUp();
   }
 };
@@ -670,19 +738,34 @@ TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
       fs::permissions(dir_ / "TEST.NEW", fs::perms::owner_read | fs::perms::group_read);
     }
     ASSERT_NO_FATAL_FAILURE(start(1, c.closed));
-    expect_window_shows(replay_screens({}), "at start");
-    keys({"ctrl+q", "ctrl+p"});
-    expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
-    keys({"space", "shift+Return"});
-    std::optional<int> status = kdj_->wait(20s);
+    std::optional<int> status = rebuild_and_wait();
     ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 7);  // a run-time error
     EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font()) << "the font was written";
     if (!c.new_is_folder) {
       EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "keep");
     }
     fs::remove_all(dir_ / "TEST.NEW");
   }
+}
+
+// Under a file size limit a rebuild's write fails as on a full disk: the error trap's line,
+// the previous TEST.NEW kept, the new file's bytes gone, the program ended by its trap.
+TEST_F(DesktopWindow, AFileSizeLimitIsAFullDisk) {
+  const std::optional<fs::path> prlimit = find_program("prlimit");
+  ASSERT_TRUE(prlimit) << "prlimit (util-linux) is not installed";
+  kdjtest::write_file(dir_ / "TEST.NEW", "OLDER");
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, {prlimit->string(), "--fsize=4096", "--"}));
+  std::optional<int> status = rebuild_and_wait();
+  ASSERT_TRUE(status) << "kdj still runs after the failed rebuild";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 7);  // a run-time error ended the program
+  const std::string err = read_file(dir_ / "stderr");
+  EXPECT_NE(err.find(" 61番のエラー"), std::string::npos) << err;
+  EXPECT_EQ(read_file(dir_ / "TEST.NEW"), "OLDER");
+  EXPECT_TRUE(read_file(dir_ / "TEST.FNT") == test_font());
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_NE(entry.path().filename().string().rfind(".TEST.NEW.", 0), 0u) << entry.path();
 }
 
 TEST_F(DesktopWindow, AnyWindowSizeShowsThePictureClippedWhereItDoesNotFit) {
@@ -763,7 +846,10 @@ struct IgnoreLibraryLeaks {
 class WindowOnTheDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XServer::get().ok()) GTEST_SKIP() << XServer::get().why();
+    if (!XServer::get().ok()) {
+      if (XServer::get().tool_missing()) FAIL() << XServer::get().why();
+      GTEST_SKIP() << XServer::get().why();
+    }
     ignore_.emplace();
     setenv("DISPLAY", XServer::get().display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -19,10 +19,10 @@ const std::string kClear =
 
 struct AnswerCase {
   const char* name;
-  int16_t preselected;
+  kdj::Answer preselected;
   bool one_line;
   std::vector<std::string> keys;
-  int16_t answer;
+  kdj::Answer answer;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -48,23 +48,25 @@ TEST_P(Answers, EndWithTheAnswerAndTheLastKey) {
 std::vector<AnswerCase> answer_cases() {
   std::vector<AnswerCase> out;
   for (bool one_line : {false, true}) {
-    auto add = [&](const char* name, int16_t pre, std::vector<std::string> keys, int16_t a) {
+    auto add = [&](const char* name, kdj::Answer pre, std::vector<std::string> keys,
+                   kdj::Answer a) {
       out.push_back({name, pre, one_line, std::move(keys), a});
     };
-    add("NoPreselectedEnter", 1, {kEnter}, 1);
-    add("YesPreselectedEnter", 0, {kEnter}, 0);
-    add("LeftThenEnter", 1, {kLeft, kEnter}, 0);
-    add("RightThenEnter", 0, {kRight, kEnter}, 1);
-    add("EscAnswersNo", 0, {kEsc}, 1);
-    add("LowerY", 1, {"y"}, 0);
-    add("UpperY", 1, {"Y"}, 0);
-    add("LowerN", 0, {"n"}, 1);
-    add("UpperN", 0, {"N"}, 1);
+    add("NoPreselectedEnter", kdj::Answer::no, {kEnter}, kdj::Answer::no);
+    add("YesPreselectedEnter", kdj::Answer::yes, {kEnter}, kdj::Answer::yes);
+    add("LeftThenEnter", kdj::Answer::no, {key::left, kEnter}, kdj::Answer::yes);
+    add("RightThenEnter", kdj::Answer::yes, {key::right, kEnter}, kdj::Answer::no);
+    add("EscAnswersNo", kdj::Answer::yes, {kEsc}, kdj::Answer::no);
+    add("LowerY", kdj::Answer::no, {"y"}, kdj::Answer::yes);
+    add("UpperY", kdj::Answer::no, {"Y"}, kdj::Answer::yes);
+    add("LowerN", kdj::Answer::yes, {"n"}, kdj::Answer::no);
+    add("UpperN", kdj::Answer::yes, {"N"}, kdj::Answer::no);
     // Keys are compared whole: the letters of the arrows' scan codes, other extended keys
     // and a double-byte character only redraw the buttons.
-    add("ScanCodeLettersAreNotArrows", 1, {"K", kUp, kF1, "\x82\x78", kEnter}, 1);
-    add("ScanCodeLetterMIsNotRight", 0, {"M", kEnter}, 0);
-    add("OtherKeysKeepAnswer", 0, {"x", " ", kTab, "Y"}, 0);
+    add("ScanCodeLettersAreNotArrows", kdj::Answer::no, {"K", key::up, key::f1, "\x82\x78", kEnter},
+        kdj::Answer::no);
+    add("ScanCodeLetterMIsNotRight", kdj::Answer::yes, {"M", kEnter}, kdj::Answer::yes);
+    add("OtherKeysKeepAnswer", kdj::Answer::yes, {"x", " ", kTab, "Y"}, kdj::Answer::yes);
   }
   return out;
 }
@@ -79,25 +81,25 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, Answers, testing::ValuesIn(answer_cases())
 TEST(ConfirmDialog, PreselectionIsWhateverTheAnswerHolds) {
   Rig rig;
   rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({kEnter});
   kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, 1);
+  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::no);
   rig.type({"y"});
   kdj::ask_yes_no(rig.p);
   rig.type({kEnter});
   kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, 0);
+  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::yes);
 }
 
 TEST(ConfirmDialog, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   Rig rig;
   rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.machine.keyboard.push("y");
   rig.type({kEnter});
   kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, 1);
+  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::no);
   EXPECT_EQ(rig.p.last_key, kEnter);
 }
 
@@ -105,11 +107,13 @@ TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
   Rig rig;
   rig.machine.video.memory.fill(0xFF);
   rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = 1;
-  rig.type({kLeft, kEnter});
+  rig.p.confirm_answer = kdj::Answer::no;
+  rig.type({key::left, kEnter});
   kdj::ask_yes_no(rig.p);
   ASSERT_GE(rig.at_key.size(), 2u);
   const Memory first = rig.at_key.front(), after_left = rig.at_key.back();
+  EXPECT_EQ(screen_mismatch(screen_pixels(first), "confirm-framed-no"), "");
+  EXPECT_EQ(screen_mismatch(screen_pixels(after_left), "confirm-framed-yes"), "");
   EXPECT_TRUE(shows_text(first, kQuit, 56, 280, 0));
   EXPECT_TRUE(shows_text(first, kAllRight, 58, 300, 0));
   // No preselected: the no button reversed, then after Left the yes button.
@@ -136,11 +140,12 @@ TEST(ConfirmDialog, OneLineClearsItsRowsAndIsOneShot) {
   rig.machine.video.memory.fill(0xFF);
   rig.p.confirm_text = kClear;
   rig.p.confirm_inline = 1;
-  rig.p.confirm_answer = 1;
+  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({"n"});
   kdj::ask_yes_no(rig.p);
   ASSERT_FALSE(rig.at_key.empty());
   const Memory asked = rig.at_key.front();
+  EXPECT_EQ(screen_mismatch(screen_pixels(asked), "confirm-one-line"), "");
   EXPECT_TRUE(shows_text(asked, kClear, 1, 288, 0));
   EXPECT_TRUE(shows_text(asked, kNo, 68, 288, 1));
   EXPECT_TRUE(shows_text(asked, "Y", 58, 288, 0));

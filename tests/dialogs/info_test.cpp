@@ -35,6 +35,7 @@ Screen panel(Rig& rig, const InfoFont& f, std::string key = kEnter) {
 TEST(InfoScreen, DoubleByteFontWithDirectoryInItsPath) {
   Rig rig;
   const Screen s = panel(rig, {"C:\\FONTS\\K24.FNT", 1, 24, 24, "KANJI24 "});
+  EXPECT_EQ(screen_mismatch(screen_pixels(s), "info-double-byte"), "");
   EXPECT_TRUE(shows_text(s, kInformation, 20, 108, 0));
   EXPECT_TRUE(shows_text(s, "File name:K24.FNT", 19, 144, 0));
   EXPECT_TRUE(rect_is(s, 36, 144, 7, 16, 0)) << "nothing after the file name";
@@ -51,6 +52,7 @@ TEST(InfoScreen, DoubleByteFontWithDirectoryInItsPath) {
 TEST(InfoScreen, HeaderlessFontHasNoRenameHint) {
   Rig rig;
   const Screen s = panel(rig, {"ANK16.FNT", 0, 8, 16, "[ MyFont ]"});
+  EXPECT_EQ(screen_mismatch(screen_pixels(s), "info-headerless"), "");
   EXPECT_TRUE(shows_text(s, "Type  : ascii", 22, 196, 0));
   EXPECT_TRUE(shows_text(s, "Width : 8", 22, 212, 0));
   EXPECT_TRUE(shows_text(s, "Height: 16", 22, 228, 0));
@@ -77,8 +79,8 @@ TEST(InfoScreen, CutNeverSplitsADoubleByteCharacter) {
 TEST(InfoScreen, FunctionKeyClosesAndClearsPanel) {
   Rig rig;
   rig.machine.video.memory.fill(0xFF);
-  panel(rig, {"K16.FNT", 1, 16, 16, "K16     "}, kF1);
-  EXPECT_EQ(rig.p.last_key, kF1);
+  panel(rig, {"K16.FNT", 1, 16, 16, "K16     "}, key::f1);
+  EXPECT_EQ(rig.p.last_key, key::f1);
   EXPECT_TRUE(rig.machine.keyboard.empty());
   EXPECT_TRUE(rect_is(rig.screen(), 15, 80, 30, 292, 0));
   EXPECT_TRUE(rect_is(rig.screen(), 0, 0, 15, 400, 0xFF));

@@ -64,9 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Close, AsksWithYesPreselectedAndWritesTheGlyphInPlace) {
   const auto font = double_font();
-  auto s = run_session(
-      font, keys({"Enter", "Space", "Esc", "C"}) + "dump ask\n" + keys({"Enter"}) + kEndFromTable);
+  auto s = run_session(font, keys({"Enter", "Space", "Esc", "C"}) + "dump ask\nshot ask\n" +
+                                 keys({"Enter"}) + kEndFromTable);
   ASSERT_EQ(s.run.exit_code, 0) << s.run.err;
+  EXPECT_EQ(screen_mismatch(s.run.pbm_pixels("ask"), "editor-save-question"), "");
   const auto ask = s.dump("ask");
   EXPECT_EQ(text_diff(ask, kAskSave, 1, 288), "");
   EXPECT_EQ(text_diff(ask, " は い ", 59, 288, 1), "");  // yes preselected

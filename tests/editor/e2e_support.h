@@ -1,5 +1,5 @@
 // End-to-end helpers for the dot editor: a font file in a fresh directory, scripts of one key
-// a line, and images of texts drawn by the screen library for comparing with dumps.
+// a line, and texts as the test fonts draw them, for comparing with dumps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 
 #include "editor_support.h"
 #include "pc/sjis.h"
-#include "screen/text_output.h"
 #include "support/fonts.h"
 #include "support/replay.h"
+#include "support/screens.h"
 
 namespace kdjtest {
 
@@ -62,41 +62,25 @@ inline Session run_session(const std::string& font, const std::string& script,
   s.before = font;
   const auto dir = temp_dir();
   write_file(dir / kFontName, font);
-  s.run = run_replay(script, kFontName, options, dir);
+  s.run = run_replay(script, kFontName, options, dir, {screen_fonts_variable()});
   return s;
 }
 
-// The screen after draw_text of one text on a blank screen.
-inline std::vector<uint8_t> text_image(const std::string& utf8, int column, int row,
-                                       int attribute) {
-  pc::Pc machine;
-  kdj::Program q(machine);
-  kdj::init_font_driver(q);
-  kdj::draw_text(q, pc::utf8_to_sjis(utf8), static_cast<int16_t>(column), static_cast<int16_t>(row),
-                 static_cast<int16_t>(attribute));
-  return {machine.video.memory.begin(), machine.video.memory.end()};
-}
-
-// Empty when the dump shows the text at (column, row) over its whole width.
+// Empty when the dump shows the text at (column, row) over its whole width, as the test
+// fonts draw it; otherwise the first differing byte.
 inline std::string text_diff(Memory dump, const std::string& utf8, int column, int row,
                              int attribute = 0) {
-  const auto image = text_image(utf8, column, row, attribute);
-  const int width = static_cast<int>(pc::utf8_to_sjis(utf8).size());
-  return rect_diff(dump, image, column, row & ~3, width, 16);
-}
-
-// Where the edit magnifier shows the cursor mark: 0-based (x, y), or (-1, -1).
-inline std::pair<int, int> cursor_cell(Memory m, int w, int h) {
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      auto c = cell(m, 10 + x, 64 + 8 * y);
-      if (c == kCursorClearCell || c == kCursorSetCell) return {x, y};
-    }
-  return {-1, -1};
-}
-
-inline Glyph edit_shown(Memory m, int w, int h) {
-  return magnified_pattern(m, 10, 64, w, h);
+  const std::string sjis = pc::utf8_to_sjis(utf8);
+  const int width = static_cast<int>(sjis.size());
+  const std::vector<uint8_t> want = text_cells(sjis, attribute != 0);
+  const std::vector<uint8_t> shown = screen_rect(dump, column, row & ~3, width, 16);
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (shown[i] == want[i]) continue;
+    return "column " + std::to_string(column + static_cast<int>(i) % width) + " row " +
+           std::to_string((row & ~3) + static_cast<int>(i) / width) + ": " +
+           std::to_string(shown[i]) + " shown, " + std::to_string(want[i]) + " expected";
+  }
+  return {};
 }
 
 // The expected file: the original with the given glyphs replaced, computed from the

@@ -13,7 +13,9 @@
 #include "editor/dot_editor.h"
 #include "editor/menus.h"
 #include "screen/font_driver_interface.h"
+#include "screen/keys.h"
 #include "support/screen.h"
+#include "support/screens.h"
 
 namespace kdjtest {
 
@@ -95,11 +97,25 @@ inline const std::vector<uint8_t> kSetCell = {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE
 inline const std::vector<uint8_t> kCursorClearCell = {0, 0x18, 0x18, 0x7E, 0x7E, 0x18, 0x18, 0};
 inline const std::vector<uint8_t> kCursorSetCell = {0xFE, 0xE6, 0xE6, 0x80, 0x80, 0xE6, 0xE6, 0};
 
+// Where the edit magnifier shows the cursor mark: 0-based (x, y), or (-1, -1).
+inline std::pair<int, int> cursor_cell(Memory m, int w, int h) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto c = cell(m, 10 + x, 64 + 8 * y);
+      if (c == kCursorClearCell || c == kCursorSetCell) return {x, y};
+    }
+  return {-1, -1};
+}
+
+inline Glyph edit_shown(Memory m, int w, int h) {
+  return magnified_pattern(m, 10, 64, w, h);
+}
+
 // A bare program with a font description but no file, for the editor's screen and menus.
 // Keys are fed one step at a time whenever the program finds the keyboard empty; a step may
 // instead take a snapshot of video memory. When the steps run out the program is powered off.
 struct BareEditor {
-  pc::Pc machine;
+  pc::Pc machine{screen_config()};
   kdj::Program p{machine};
   std::deque<std::function<void()>> steps;
   std::vector<std::vector<uint8_t>> snapshots;
@@ -150,7 +166,6 @@ struct BareEditor {
   Memory screen() const { return machine.video.memory; }
 };
 
-inline const std::string kF1("\0\x3B", 2), kF2("\0\x3C", 2), kLeftKey("\0\x4B", 2),
-    kRightKey("\0\x4D", 2), kUpKey("\0\x48", 2), kDownKey("\0\x50", 2);
+namespace key = kdj::key;
 
 }  // namespace kdjtest

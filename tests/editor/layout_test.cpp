@@ -2,81 +2,68 @@
 
 #include "editor_support.h"
 #include "pc/sjis.h"
-#include "screen/graphics.h"
-#include "screen/text_output.h"
 #include "support/fonts.h"
 
 namespace kdjtest {
 namespace {
 
-// Draws a magnifier cell by cell from the cell images, the cursor on (cx, cy) or nowhere.
-void magnify(kdj::Program& q, const Glyph& g, int column, int row, int cx, int cy) {
-  for (int y = 0; y < g.h; ++y)
-    for (int x = 0; x < g.w; ++x) {
-      const bool cursor = x == cx && y == cy;
-      const auto& image = g.dot(x, y) ? (cursor ? kCursorSetCell : kSetCell)
-                                      : (cursor ? kCursorClearCell : kClearCell);
-      for (int line = 0; line < 8; ++line)
-        q.pc.video.memory[screen_offset(column + x, row + 8 * y + line)] = image[line];
-    }
+// A dot editor on the glyph of 8140h, with the glyph of 889Fh in the reference pane, its
+// screen at the first poll. Leftovers of the character table above the help block are
+// there before it opens: the editor clears them.
+struct FirstScreen {
+  BareEditor e;
+  Glyph edit, reference;
+
+  FirstScreen(int w, int h)
+      : e(w, h),
+        edit(w, h, default_glyph(0x8140, w, h)),
+        reference(w, h, default_glyph(0x889F, w, h)) {
+    e.p.current.stored_pattern = edit.bytes;
+    e.p.reference_pattern = reference.bytes;
+    e.p.current.sjis = 0x8140;
+    e.p.current.jis = 0x2121;
+    for (int y = 16; y < 308; ++y)
+      for (int x = 0; x < 80; ++x) e.machine.video.memory[screen_offset(x, y)] = 0xFF;
+    EXPECT_FALSE(e.run());
+  }
+};
+
+// Widths and heights on both sides of a byte's edge, the smallest and the largest.
+TEST(EditorScreen, MatchesItsReferenceScreen) {
+  struct Size {
+    int w, h;
+  };
+  for (Size s : {Size{1, 1}, Size{7, 14}, Size{8, 16}, Size{9, 15}, Size{12, 12}, Size{16, 16},
+                 Size{17, 24}, Size{24, 24}}) {
+    const std::string name = "editor-" + std::to_string(s.w) + "x" + std::to_string(s.h);
+    SCOPED_TRACE(name);
+    FirstScreen f(s.w, s.h);
+    EXPECT_EQ(f.e.p.edit_pattern, f.edit.bytes);
+    EXPECT_EQ(f.e.p.edit_mode, kdj::EditMode::select);
+    EXPECT_EQ(screen_mismatch(screen_pixels(f.e.screen()), name), "");
+  }
 }
 
-void text(kdj::Program& q, const std::string& utf8, int column, int row, int attribute) {
-  kdj::draw_text(q, pc::utf8_to_sjis(utf8), static_cast<int16_t>(column), static_cast<int16_t>(row),
-                 static_cast<int16_t>(attribute));
-}
-
-// The editor's screen at its first poll, built from the primitives in the documented order.
-std::vector<uint8_t> expected_screen(int w, int h, const Glyph& edit, const Glyph& reference,
-                                     const std::string& code_line_utf8, int jis_column,
-                                     const std::string& jis_utf8) {
-  pc::Pc machine;
-  kdj::Program q(machine);
-  kdj::init_font_driver(q);
-  const auto W = static_cast<int16_t>(w), H = static_cast<int16_t>(h);
-  kdj::fill_box(q, 0, 80, 79, 95, 0xFF);
-  kdj::draw_text(q, std::string(80, '\x06'), 0, 304, 1);
-  text(q, " 機 能 説 明 ", 34, 304, 1);
-  text(q, "[ F1 ]   メニュー１", 7, 320, 1);
-  text(q, "[ F2 ]   メニュー２", 7, 340, 1);
-  text(q, "[SHIFT]  Dot ON/OFF", 7, 360, 1);
-  text(q, "カーソル移動", 52, 344, 1);
-  text(q, "Ｗ　Ｅ  Ｒ", 67, 320, 1);
-  text(q, "Ｓ←  →Ｄ", 67, 344, 1);
-  text(q, "↑", 71, 336, 1);
-  text(q, "↓", 71, 352, 1);
-  text(q, "Ｚ  Ｘ  Ｃ", 67, 368, 1);
-  kdj::draw_frame(q, 10, 64, static_cast<int16_t>(10 + W), static_cast<int16_t>(64 + 8 * H));
-  text(q, "参照画面", w / 3 + 45, 40, 0);
-  magnify(q, reference, 47, 64, -1, -1);
-  kdj::draw_glyph(q, reference.bytes, 42, 64, W, H, 0);
-  kdj::draw_frame(q, 47, 64, static_cast<int16_t>(47 + W), static_cast<int16_t>(64 + 8 * H));
-  if (!jis_utf8.empty()) text(q, jis_utf8, jis_column, 40, 0);
-  text(q, code_line_utf8, 10, 40, 0);
-  magnify(q, edit, 10, 64, 0, 0);
-  kdj::draw_glyph(q, edit.bytes, static_cast<int16_t>(w + 11), 64, W, H, 0);
-  text(q, "[  1,  1]", 18, 0, 1);
-  return {machine.video.memory.begin(), machine.video.memory.end()};
-}
-
-TEST(EditorScreen, IsBuiltAsLaidOutForEveryWidth) {
+// Every other size: the parts whose place follows from the size, read back from the screen.
+TEST(EditorScreen, PartsFollowTheSizeForEveryWidth) {
   for (int w = 1; w <= 24; ++w) {
     for (int h : {1, 16, 24}) {
       SCOPED_TRACE(testing::Message() << w << " x " << h);
-      BareEditor e(w, h);
-      const Glyph edit(w, h, default_glyph(0x8140, w, h));
-      const Glyph reference(w, h, default_glyph(0x889F, w, h));
-      e.p.current.stored_pattern = edit.bytes;
-      e.p.reference_pattern = reference.bytes;
-      e.p.current.sjis = 0x8140;
-      e.p.current.jis = 0x2121;
-      // Leftovers of the character table above the help block are cleared.
-      kdj::fill_box(e.p, 0, 4, 79, 76, 0xFF);
-      EXPECT_FALSE(e.run());
-      EXPECT_EQ(e.p.edit_pattern, edit.bytes);
-      const auto expected = expected_screen(w, h, edit, reference, "Sjis:8140", 21, "JIS:2121");
-      EXPECT_EQ(rect_diff(e.screen(), expected, 0, 0, 80, 400), "");
-      EXPECT_TRUE(e.p.edit_mode.empty());
+      FirstScreen f(w, h);
+      const Memory m = f.e.screen();
+      // The edit magnifier from column 10 with the cursor on the first dot, the glyph at
+      // actual size after it.
+      EXPECT_EQ(edit_shown(m, w, h).bytes, f.edit.bytes);
+      EXPECT_EQ(cursor_cell(m, w, h), std::make_pair(0, 0));
+      EXPECT_EQ(preview_bytes(m, w + 11, 64, w, h), f.edit.bytes);
+      // The reference pane: magnified from column 47 without a cursor, at actual size on 42.
+      EXPECT_EQ(magnified_pattern(m, 47, 64, w, h).bytes, f.reference.bytes);
+      EXPECT_EQ(preview_bytes(m, 42, 64, w, h), f.reference.bytes);
+      // The frames' right edges, one column past each magnifier.
+      EXPECT_EQ(screen_byte(m, 10 + w, 64), 0xC0);
+      EXPECT_EQ(screen_byte(m, 47 + w, 64), 0xC0);
+      // The reference pane's title moves with the width.
+      EXPECT_TRUE(shows_text(m, pc::utf8_to_sjis("参照画面"), w / 3 + 45, 40, 0));
     }
   }
 }
@@ -103,16 +90,18 @@ TEST(EditorScreen, CodeLineOfASingleByteFontAndOfAZeroJisCode) {
     e.p.current.page_index = 0x2A;  // code 80h + 2Ah
     e.p.current.jis = 0x1234;       // not shown for a single-byte font
     EXPECT_FALSE(e.run());
-    const auto expected = expected_screen(8, 16, Glyph(8, 16), Glyph(8, 16), "Ascii:AA", 0, "");
-    EXPECT_EQ(rect_diff(e.screen(), expected, 0, 40, 80, 16), "");
+    EXPECT_TRUE(shows_text(e.screen(), "Ascii:AA", 10, 40, 0));
+    EXPECT_TRUE(rect_is(e.screen(), 18, 40, 29, 16, 0));
   }
   {
     BareEditor e(16, 16);
     e.p.current.sjis = 0x00A5;
     e.p.current.jis = 0;
     EXPECT_FALSE(e.run());
-    const auto expected = expected_screen(16, 16, Glyph(16, 16), Glyph(16, 16), "Sjis:00A5", 0, "");
-    EXPECT_EQ(rect_diff(e.screen(), expected, 0, 40, 80, 16), "");
+    EXPECT_TRUE(shows_text(e.screen(), "Sjis:00A5", 10, 40, 0));
+    // No JIS field; the reference pane's title stays where it is.
+    EXPECT_TRUE(rect_is(e.screen(), 19, 40, 31, 16, 0));
+    EXPECT_TRUE(shows_text(e.screen(), pc::utf8_to_sjis("参照画面"), 50, 40, 0));
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "editor_support.h"
 #include "pc/sjis.h"
-#include "screen/text_output.h"
 
 namespace kdjtest {
 namespace {
@@ -71,28 +70,28 @@ const std::string kEnter = "\r";
 INSTANTIATE_TEST_SUITE_P(
     Editor, MenuKeys,
     ::testing::Values(MenuCase{"F1EnterIsClose", 0, {kEnter}, "C"},
-                      MenuCase{"F1LeftWrapsToQuit", 0, {kLeftKey, kEnter}, "Q"},
-                      MenuCase{"F1RightThenEnterIsSave", 0, {kRightKey, kEnter}, "S"},
+                      MenuCase{"F1LeftWrapsToQuit", 0, {key::left, kEnter}, "Q"},
+                      MenuCase{"F1RightThenEnterIsSave", 0, {key::right, kEnter}, "S"},
                       MenuCase{"F1RightSevenTimesWrapsToClose",
                                0,
-                               {kRightKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey,
-                                kRightKey, kEnter},
+                               {key::right, key::right, key::right, key::right, key::right,
+                                key::right, key::right, kEnter},
                                "C"},
                       MenuCase{"F2EnterIsUp", 1, {kEnter}, "E"},
-                      MenuCase{"F2LeftWrapsToInvert", 1, {kLeftKey, kEnter}, "I"},
+                      MenuCase{"F2LeftWrapsToInvert", 1, {key::left, kEnter}, "I"},
                       MenuCase{"F2RightSevenTimesIsInvert",
                                1,
-                               {kRightKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey,
-                                kRightKey, kEnter},
+                               {key::right, key::right, key::right, key::right, key::right,
+                                key::right, key::right, kEnter},
                                "I"},
                       MenuCase{"F2RightEightTimesIsBackOnUp",
                                1,
-                               {kRightKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey,
-                                kRightKey, kRightKey, kEnter},
+                               {key::right, key::right, key::right, key::right, key::right,
+                                key::right, key::right, key::right, kEnter},
                                "E"},
                       MenuCase{"ALetterIsReturnedAsTyped", 1, {"r"}, "r"},
                       MenuCase{"EscIsReturnedAsItIs", 0, {"\x1B"}, "\x1B"},
-                      MenuCase{"AnExtendedKeyIsReturnedAsItIs", 0, {kRightKey, kUpKey}, kUpKey},
+                      MenuCase{"AnExtendedKeyIsReturnedAsItIs", 0, {key::right, key::up}, key::up},
                       MenuCase{"BracketIsReturnedAsItIs", 1, {"["}, "["}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -104,56 +103,28 @@ TEST(Menu, DiscardsTypeAheadAfterItsKey) {
   EXPECT_TRUE(e.machine.keyboard.empty());
 }
 
-// The menu bar as it should look: labels at the given columns, the highlighted one reverse,
-// and its description, padded to 79 bytes, on row 272.
-std::vector<uint8_t> expected_bar(int first, int count, int highlight,
-                                  const std::vector<int>& columns) {
-  pc::Pc machine;
-  kdj::Program q(machine);
-  kdj::init_font_driver(q);
-  for (int i = 0; i < count; ++i) {
-    std::string label = pc::utf8_to_sjis(kTable[first - 1 + i].label);
-    const int16_t attribute = i == highlight ? 1 : 0;
-    if (i == highlight) {
-      std::string d = pc::utf8_to_sjis(kTable[first - 1 + i].description);
-      d.resize(79, ' ');
-      kdj::draw_text(q, d, 0, 272, 0);
-    }
-    kdj::draw_text(q, label, static_cast<int16_t>(columns[i]), 288, attribute);
-  }
-  return screen_rect(machine.video.memory, 0, 272, 80, 32);
-}
-
+// The menu bar: labels on row 288, the highlighted one reversed, its description on row 272
+// padded to 79 bytes. The description row was set beforehand, so that the reference shows the
+// padding covering columns 0 to 78 and column 79 kept.
 TEST(Menu, DrawsLabelsAtTheirColumnsAndTheHighlightedDescription) {
-  const std::vector<int> f1 = {0, 7, 14, 25, 36, 45, 56};
-  const std::vector<int> f2 = {0, 9, 18, 27, 36, 45, 54, 61};
   struct Case {
     int16_t menu;
-    int first, count;
-    const std::vector<int>& columns;
+    int highlight;
+    const char* screen;
   };
-  for (const Case& c : {Case{0, 1, 7, f1}, Case{1, 8, 8, f2}}) {
-    for (int highlight : {0, 2, c.count - 1}) {
-      SCOPED_TRACE(testing::Message() << "menu " << c.menu << " highlight " << highlight);
-      BareEditor e(16, 16);
-      // Dirty the description row first: the padding must cover it all.
-      kdj::draw_text(e.p, std::string(80, 'W'), 0, 272, 0);
-      for (int i = 0; i < highlight; ++i) e.keys({kRightKey});
-      e.snapshot().keys({"\x1B"});
-      e.p.editor.menu_state = c.menu;
-      kdj::editor_menu(e.p);
-      ASSERT_EQ(e.snapshots.size(), 1u);
-      auto shown = screen_rect(e.snapshots[0], 0, 272, 80, 32);
-      auto expected = expected_bar(c.first, c.count, highlight, c.columns);
-      // Column 79 of row 272 keeps what was there: the description covers 79 bytes.
-      pc::Pc m2;
-      kdj::Program q(m2);
-      kdj::init_font_driver(q);
-      kdj::draw_text(q, "W", 79, 272, 0);
-      for (int y = 0; y < 16; ++y)
-        expected[y * 80 + 79] = screen_byte(m2.video.memory, 79, 272 + y);
-      EXPECT_EQ(shown, expected);
-    }
+  for (const Case& c :
+       {Case{0, 0, "menu-f1-close"}, Case{0, 2, "menu-f1-impose"}, Case{0, 6, "menu-f1-quit"},
+        Case{1, 0, "menu-f2-up"}, Case{1, 2, "menu-f2-right"}, Case{1, 7, "menu-f2-invert"}}) {
+    SCOPED_TRACE(c.screen);
+    BareEditor e(16, 16);
+    for (int y = 272; y < 288; ++y)
+      for (int x = 0; x < 80; ++x) e.machine.video.memory[screen_offset(x, y)] = 0xFF;
+    for (int i = 0; i < c.highlight; ++i) e.keys({key::right});
+    e.snapshot().keys({"\x1B"});
+    e.p.editor.menu_state = c.menu;
+    kdj::editor_menu(e.p);
+    ASSERT_EQ(e.snapshots.size(), 1u);
+    EXPECT_EQ(screen_mismatch(screen_pixels(e.snapshots[0]), c.screen), "");
   }
 }
 

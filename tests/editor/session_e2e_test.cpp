@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "host/exit_status.h"
 
 namespace kdjtest {
 namespace {
@@ -116,7 +117,7 @@ TEST_P(RefusedWrite, EndsTheProgramAndLeavesTheFileAsItWas) {
   // Nothing may follow the refused write: the table's Esc and y are never read.
   auto s = run_session(font, keys({"Enter", "Space"}) + GetParam().keys + kEndFromTable,
                        {"--fail", "70"});
-  EXPECT_EQ(s.run.exit_code, 0) << s.run.err;
+  EXPECT_EQ(s.run.exit_code, host::kExitRunFailure) << s.run.err;
   EXPECT_EQ(s.after(), font);
   EXPECT_NE(s.run.err.find("書き込みができません."), std::string::npos) << s.run.err;
   const auto lines = s.run.trace_lines();

@@ -22,7 +22,7 @@ std::string made_font(const TempDir& dir, const std::string& name, const std::st
 }
 
 struct RoundTrip {
-  const char* font;  // a file of ../shared/fonts, or "" for a made 16x16 JIS X 0208 font
+  const char* font;  // a file of tests/fixtures, or "" for a made 16x16 JIS X 0208 font
   std::vector<std::string> export_options, convert_options;
 };
 
@@ -153,7 +153,7 @@ TEST(ConvertBdf, TightBoxesLandOnTheSameBaselineAsFullCellBoxes) {
 
 // FreeType's PCF reading and the BDF reader agree on Debian's fonts (pcf2bdf writes the BDF).
 TEST(ConvertBdf, PcfAndItsBdfGiveTheSameFont) {
-  if (!on_path("pcf2bdf")) GTEST_SKIP() << "pcf2bdf is not installed";
+  ASSERT_TRUE(on_path("pcf2bdf")) << "pcf2bdf (package pcf2bdf) is not installed";
   TempDir dir;
   for (const char* name : {"jiskan16.pcf.gz", "8x16rk.pcf.gz", "shnm6x12a.pcf.gz", "k14.pcf.gz"}) {
     std::string pcf = std::string(kX11) + name;

@@ -234,14 +234,13 @@ TEST(Check, JsonIsOneObjectALine) {
   EXPECT_NE(lines[1].find("\"name\":\"\\udc83A\\u0000"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("\"name_padding\":\"nuls\""), std::string::npos);
   // Python's JSON reader takes every line.
-  if (on_path("python3")) {
-    write_file(dir / "lines.json", r.out);
-    Outcome py = program({"python3", "-c",
-                          "import json,sys\nfor l in open(sys.argv[1]): o = json.loads(l); "
-                          "print(o['block_count'], len(o['blocks']), o['name_padding'])",
-                          (dir / "lines.json").string()});
-    EXPECT_EQ(py.out, "513 513 blanks\n0 0 nuls\n") << py.err;
-  }
+  ASSERT_TRUE(on_path("python3")) << "python3 is not installed";
+  write_file(dir / "lines.json", r.out);
+  Outcome py = program({"python3", "-c",
+                        "import json,sys\nfor l in open(sys.argv[1]): o = json.loads(l); "
+                        "print(o['block_count'], len(o['blocks']), o['name_padding'])",
+                        (dir / "lines.json").string()});
+  EXPECT_EQ(py.out, "513 513 blanks\n0 0 nuls\n") << py.err;
   std::filesystem::remove_all(dir);
 }
 

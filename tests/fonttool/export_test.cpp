@@ -79,7 +79,8 @@ struct BdfCase {
 class ExportBdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!on_path("bdftopcf") || !on_path("pcf2bdf")) GTEST_SKIP() << "bdftopcf, pcf2bdf missing";
+    ASSERT_TRUE(on_path("bdftopcf")) << "bdftopcf (package xfonts-utils) is not installed";
+    ASSERT_TRUE(on_path("pcf2bdf")) << "pcf2bdf (package pcf2bdf) is not installed";
     dir_ = temp_dir();
   }
   void TearDown() override {
@@ -241,7 +242,7 @@ std::string compiled_array(const std::filesystem::path& dir, const std::string& 
 }
 
 TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
-  if (!on_path("gcc")) GTEST_SKIP() << "no gcc";
+  ASSERT_TRUE(on_path("gcc")) << "gcc is not installed";
   const std::filesystem::path dir = temp_dir();
   const std::filesystem::path font7 = fixture_font("font7x14.fnt");
   std::vector<std::pair<std::filesystem::path, std::string>> fonts = {

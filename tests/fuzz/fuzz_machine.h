@@ -53,19 +53,33 @@ inline std::string driver_font_double() {
   return f;
 }
 
-// The driver's fonts, written once a process (the font driver reads the host's files).
-inline const std::string& driver_fonts() {
-  static const std::string list = [] {
-    const fs::path dir = fs::temp_directory_path() / ("kdj-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+// The driver's fonts, written once a process (the font driver reads the host's files) into a
+// folder removed when the process ends.
+class DriverFonts {
+ public:
+  DriverFonts() : dir_(fs::temp_directory_path() / ("kdj-fuzz-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_);
     const std::string single = driver_font_single(), dbl = driver_font_double();
-    std::ofstream(dir / "drv8.fnt", std::ios::binary)
+    std::ofstream(dir_ / "drv8.fnt", std::ios::binary)
         .write(single.data(), static_cast<std::streamsize>(single.size()));
-    std::ofstream(dir / "drv16.fnt", std::ios::binary)
+    std::ofstream(dir_ / "drv16.fnt", std::ios::binary)
         .write(dbl.data(), static_cast<std::streamsize>(dbl.size()));
-    return (dir / "drv8.fnt").string() + ":" + (dir / "drv16.fnt").string();
-  }();
-  return list;
+    list_ = (dir_ / "drv8.fnt").string() + ":" + (dir_ / "drv16.fnt").string();
+  }
+  ~DriverFonts() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const std::string& list() const { return list_; }
+
+ private:
+  fs::path dir_;
+  std::string list_;
+};
+
+inline const std::string& driver_fonts() {
+  static const DriverFonts fonts;
+  return fonts.list();
 }
 
 // Runs the program on F.FNT, the input, in memory, with the keys; the files afterwards.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "editor/glyph_ops.h"
+#include "screen/glyph_ops.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -35,11 +35,11 @@ TEST(GlyphOpsAllocation, NoneInTheOperations) {
   set_cursor_cell(p, 24, 24, 5, 7);
   const long before = allocations.load();
   for (int code = 0; code <= 8; ++code)
-    transform_glyph(p, pattern, 24, 24, static_cast<int16_t>(code));
+    transform_glyph(p, pattern, 24, 24, static_cast<GlyphOperation>(code));
   rotate_square(p, other, pattern, 24, 24);
   rotate_square(p, pattern, pattern, 24, 24);
   overlay_glyph(pattern, other);
-  dot_at_cursor(p, pattern, 24, 24, 2);
+  dot_at_cursor(p, pattern, 24, 24, DotAction::toggle);
   draw_magnified(p, pattern, 10, 40, 24, 24);
   read_shift_flags(p);
   EXPECT_EQ(allocations.load() - before, 0);

@@ -1,4 +1,4 @@
-#include "editor/glyph_ops.h"
+#include "screen/glyph_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST_F(GlyphOps, EveryCodeMatchesTheDotModel) {
           const Bytes before = random_pattern(rng, w, h);
           Bytes pattern = before;
           transform_glyph(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h),
-                          static_cast<int16_t>(code));
+                          static_cast<GlyphOperation>(code));
           ASSERT_EQ(pattern, reference(before, w, h, code, shift));
         }
       }
@@ -147,7 +147,7 @@ TEST_F(GlyphOps, SpareBitsCleared) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Bytes pattern = c.before;
-    transform_glyph(p, pattern, 12, static_cast<int16_t>(c.h), static_cast<int16_t>(c.code));
+    transform_glyph(p, pattern, 12, static_cast<int16_t>(c.h), static_cast<GlyphOperation>(c.code));
     EXPECT_EQ(pattern, c.after);
   }
 }
@@ -157,7 +157,7 @@ TEST_F(GlyphOps, MovingLeftPutsDotZeroInTheLastColumn) {
     SCOPED_TRACE(w);
     Bytes pattern(stride(w), '\0');
     pattern[0] = '\x80';
-    transform_glyph(p, pattern, static_cast<int16_t>(w), 1, 1);
+    transform_glyph(p, pattern, static_cast<int16_t>(w), 1, GlyphOperation::move_left);
     Dots d = unpack(pattern, w, 1);
     for (int x = 0; x < w; ++x) EXPECT_EQ(d.at[0][x], x == w - 1) << x;
     EXPECT_EQ(pattern, spare_cleared(pattern, w, 1));
@@ -168,13 +168,13 @@ TEST_F(GlyphOps, OneColumnAndOneRowAreUnmoved) {
   const Bytes column("\x80\x00\x80\x80", 4);  // width 1, height 4
   for (int code : {0, 1, 2}) {
     Bytes pattern = column;
-    transform_glyph(p, pattern, 1, 4, static_cast<int16_t>(code));
+    transform_glyph(p, pattern, 1, 4, static_cast<GlyphOperation>(code));
     EXPECT_EQ(pattern, column) << code;
   }
   const Bytes row = "\x12\x34\x5F";  // width 20, one row, spare bits set
   for (int code : {3, 4, 5}) {
     Bytes pattern = row;
-    transform_glyph(p, pattern, 20, 1, static_cast<int16_t>(code));
+    transform_glyph(p, pattern, 20, 1, static_cast<GlyphOperation>(code));
     EXPECT_EQ(pattern, row) << code;
   }
 }
@@ -197,9 +197,9 @@ TEST_F(GlyphOps, InversesRestoreThePattern) {
         const Bytes before = random_pattern(rng, w, h);
         Bytes pattern = before;
         transform_glyph(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h),
-                        static_cast<int16_t>(c.first));
+                        static_cast<GlyphOperation>(c.first));
         transform_glyph(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h),
-                        static_cast<int16_t>(c.second));
+                        static_cast<GlyphOperation>(c.second));
         EXPECT_EQ(pattern, c.spare_kept ? before : spare_cleared(before, w, h));
       }
     }
@@ -211,7 +211,7 @@ TEST_F(GlyphOps, InvertNeedsCtrl) {
   for (int shift : {0, 1, 2, 3, 8, 0xFB, 0x300}) {
     Bytes pattern = before;
     set_shift_flags(p, static_cast<int16_t>(shift));
-    transform_glyph(p, pattern, 12, 12, 6);
+    transform_glyph(p, pattern, 12, 12, GlyphOperation::invert);
     EXPECT_EQ(pattern, before) << shift;
   }
 }
@@ -221,7 +221,7 @@ TEST_F(GlyphOps, OtherCodesDoNothing) {
   set_shift_flags(p, 0xFF);
   for (int code : {8, 9, 15, 255, 256, -1, 32767, -32768}) {
     Bytes pattern = before;
-    transform_glyph(p, pattern, 17, 9, static_cast<int16_t>(code));
+    transform_glyph(p, pattern, 17, 9, static_cast<GlyphOperation>(code));
     EXPECT_EQ(pattern, before) << code;
   }
 }
@@ -230,12 +230,12 @@ TEST_F(GlyphOps, PatternsOfTheWrongShapeAreLeftAlone) {
   set_shift_flags(p, 4);
   for (int code = 0; code <= 7; ++code) {
     Bytes shorter(20, '\x5A');  // 16 x 16 needs 32 bytes
-    transform_glyph(p, shorter, 16, 16, static_cast<int16_t>(code));
+    transform_glyph(p, shorter, 16, 16, static_cast<GlyphOperation>(code));
     EXPECT_EQ(shorter, Bytes(20, '\x5A')) << code;
     Bytes any(72, '\x5A');
     for (auto [w, h] : {std::pair{0, 8}, {8, 0}, {-1, 8}, {25, 2}, {8, 25}}) {
       transform_glyph(p, any, static_cast<int16_t>(w), static_cast<int16_t>(h),
-                      static_cast<int16_t>(code));
+                      static_cast<GlyphOperation>(code));
       EXPECT_EQ(any, Bytes(72, '\x5A')) << code << " " << w << "x" << h;
     }
   }
@@ -310,7 +310,7 @@ TEST_F(GlyphOps, DotAtCursorActions) {
     SCOPED_TRACE(testing::Message() << "action " << c.action << " byte " << int(c.before));
     Bytes pattern(10, '\x5A');
     pattern[5] = static_cast<char>(c.before);
-    EXPECT_EQ(dot_at_cursor(p, pattern, 12, 5, static_cast<int16_t>(c.action)), c.result);
+    EXPECT_EQ(dot_at_cursor(p, pattern, 12, 5, static_cast<DotAction>(c.action)), c.result);
     Bytes expected(10, '\x5A');
     expected[5] = static_cast<char>(c.after);
     EXPECT_EQ(pattern, expected);
@@ -325,11 +325,13 @@ TEST_F(GlyphOps, DotAtCursorAddressesEveryCell) {
           set_cursor_cell(p, static_cast<int16_t>(w), static_cast<int16_t>(h),
                           static_cast<int16_t>(column), static_cast<int16_t>(row));
           Bytes pattern(static_cast<size_t>(stride(w)) * h, '\0');
-          dot_at_cursor(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h), 0);
+          dot_at_cursor(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h),
+                        DotAction::set);
           Dots expected = unpack(Bytes(pattern.size(), '\0'), w, h);
           expected.at[row - 1][column - 1] = true;
           ASSERT_EQ(pattern, pack(expected)) << w << "x" << h << " " << column << "," << row;
-          EXPECT_NE(dot_at_cursor(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h), 2),
+          EXPECT_NE(dot_at_cursor(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h),
+                                  DotAction::toggle),
                     -1);
           ASSERT_EQ(pattern, Bytes(pattern.size(), '\0'));  // toggled back
         }
@@ -341,10 +343,10 @@ TEST_F(GlyphOps, DotAtCursorAddressesEveryCell) {
 TEST_F(GlyphOps, DotAtCursorOutsideThePatternChangesNothing) {
   set_cursor_cell(p, 0, 0, 1, 1);
   Bytes pattern(32, '\xFF');
-  EXPECT_EQ(dot_at_cursor(p, pattern, 16, 16, 1), 0);
+  EXPECT_EQ(dot_at_cursor(p, pattern, 16, 16, DotAction::clear), 0);
   EXPECT_EQ(pattern, Bytes(32, '\xFF'));
   set_cursor_cell(p, 16, 16, 1, 20);  // below the pattern
-  EXPECT_EQ(dot_at_cursor(p, pattern, 16, 16, 1), 0);
+  EXPECT_EQ(dot_at_cursor(p, pattern, 16, 16, DotAction::clear), 0);
   EXPECT_EQ(pattern, Bytes(32, '\xFF'));
 }
 

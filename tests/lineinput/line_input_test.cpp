@@ -1,4 +1,4 @@
-#include "browser/line_input.h"
+#include "screen/line_input.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +31,29 @@ std::vector<EditCase> edit_cases() {
       {"InsertPushesLastByteOut", "ABCDEFGH", 1, 1, {"X"}, "XABCDEFG", 2},
       {"BackspaceAtFirstDoesNothing", "ABCDEFGH", 1, 0, {"\x08"}, "ABCDEFGH", 1},
       {"BackspaceDeletesLeft", "ABCDEFGH", 3, 0, {"\x08"}, "ACDEFGH ", 2},
-      {"DelOnLastCharacter", "ABCDEFGH", 8, 0, {kDel}, "ABCDEFG ", 8},
-      {"RightStopsOnLast", "        ", 1, 0, std::vector<Bytes>(10, kRight), "        ", 8},
+      {"DelOnLastCharacter", "ABCDEFGH", 8, 0, {key::del}, "ABCDEFG ", 8},
+      {"RightStopsOnLast", "        ", 1, 0, std::vector<Bytes>(10, key::right), "        ", 8},
       {"CtrlDStopsOnLast", "ABC", 2, 0, {"\x04", "\x04", "\x04"}, "ABC", 3},
-      {"LeftStopsOnFirst", "ABCDEFGH", 2, 0, {kLeft, "\x13", kLeft}, "ABCDEFGH", 1},
+      {"LeftStopsOnFirst", "ABCDEFGH", 2, 0, {key::left, "\x13", key::left}, "ABCDEFGH", 1},
       {"DoubleByteCutAtEndBecomesBlank", "ABCDEFGH", 8, 0, {kA}, "ABCDEFG ", 8},
       {"InsertDoubleByteCutAtEnd", "ABCDEFGH", 8, 1, {kA}, "ABCDEFG ", 8},
       {"InsertDoubleByteFitsAtEnd", "ABCDEFGH", 7, 1, {kA}, "ABCDEF" + kA, 7},
-      {"DeleteDoubleByteShiftsTwo", "A" + kA + "BCDEF", 2, 0, {kDel}, "ABCDEF  ", 2},
+      {"DeleteDoubleByteShiftsTwo", "A" + kA + "BCDEF", 2, 0, {key::del}, "ABCDEF  ", 2},
       {"SingleOverDoubleShiftsOne", "A" + kA + "BCDEF", 2, 0, {"X"}, "AXBCDEF ", 3},
       {"DoubleOverSingleDropsLastByte", "ABCDEFGH", 1, 0, {kA}, kA + "BCDEFG", 2},
       {"FourDoubleByteFillExactly", "        ", 1, 0, {kA, kA2, kA, kA}, kA + kA2 + kA + kA, 4},
-      {"MoveOverDoubleByte", kA + kA2 + "AB", 1, 0, {kRight, kRight, "X"}, kA + kA2 + "XB", 4},
+      {"MoveOverDoubleByte",
+       kA + kA2 + "AB",
+       1,
+       0,
+       {key::right, key::right, "X"},
+       kA + kA2 + "XB",
+       4},
       {"KeysThatMeanNothing",
        "ABCDEFGH",
        3,
        0,
-       {kUp, kDown, kHome, kEnd, kF1, "\x01", "\x1b", "\x1f", "\x0d"},
+       {key::up, key::down, key::home, key::end, key::f1, "\x01", "\x1b", "\x1f", "\x0d"},
        "ABCDEFGH",
        3},
       {"Byte7FIsPut",
@@ -58,7 +64,7 @@ std::vector<EditCase> edit_cases() {
        "\x7f"
        "BCD",
        2},
-      {"InsTogglesThenInserts", "ABCD", 2, 0, {kIns, "X"}, "AXBC", 3},
+      {"InsTogglesThenInserts", "ABCD", 2, 0, {key::ins, "X"}, "AXBC", 3},
   };
 }
 
@@ -103,7 +109,7 @@ TEST(InputLine, EscKeepsTheEditsForTheCaller) {
   Harness h;
   Bytes text = "ABCDEFGH";
   Bytes key;
-  h.keys({kRight, "Z", "\x1b"});
+  h.keys({key::right, "Z", "\x1b"});
   input_line(h.p, text, key, 14, 30);
   EXPECT_EQ(text, "AZCDEFGH");
   EXPECT_EQ(key, "\x1b");
@@ -122,7 +128,7 @@ TEST(InputLine, CursorStartsOnFirstAndInsertModeLastsForTheRun) {
   Harness h;
   Bytes text = "ABCD";
   Bytes key;
-  h.keys({kRight, kRight, kIns, "\r"});
+  h.keys({key::right, key::right, key::ins, "\r"});
   input_line(h.p, text, key, 14, 30);
   EXPECT_EQ(get_insert_mode(h.p), 1);
   h.keys({"X", "\r"});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/test_rig.h"
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
@@ -32,13 +33,14 @@ RenameRun run(const std::string& script) {
   RenameRun t;
   const fs::path dir = temp_dir();
   write_file(dir / "K16.FNT", t.font);
-  t.r = run_replay(script, "K16.FNT", {}, dir);
+  t.r = run_replay(script, "K16.FNT", {}, dir, {screen_fonts_variable()});
   return t;
 }
 
 TEST(RenameEndToEnd, BoxAndHeaderWrite) {
-  RenameRun t = run("key F2\ndump box\ntext GOTHIC\nkey Enter\nkey Esc\nkey y\n");
+  RenameRun t = run("key F2\ndump box\nshot box\ntext GOTHIC\nkey Enter\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("box"), "rename-box"), "");
   const auto box = t.r.dump("box");
   // フォント名を変更します
   EXPECT_TRUE(shows_text(
@@ -65,7 +67,7 @@ TEST(RenameEndToEnd, RefusedWriteEndsTheProgram) {
   const fs::path dir = temp_dir();
   write_file(dir / "K16.FNT", t.font);
   t.r = run_replay("key F2\ntext X\nkey Enter\nkey Esc\nkey y\n", "K16.FNT", {"--fail", "70"}, dir);
-  EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
   EXPECT_EQ(t.after(), t.font);
   EXPECT_EQ(t.writes(), (std::vector<std::string>{"write K16.FNT 0 17"}));  // tried, refused
   const auto lines = t.r.trace_lines();

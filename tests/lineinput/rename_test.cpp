@@ -46,7 +46,7 @@ TEST(Rename, ChangedNameRewritesOnlyTheNameBytes) {
 
 TEST(Rename, EnterWithoutChangeWritesNothing) {
   RenameFixture f;
-  f.h.keys({kRight, kRight, "\r"});
+  f.h.keys({key::right, key::right, "\r"});
   rename_font(f.h.p);
   EXPECT_TRUE(f.writes().empty());
   EXPECT_EQ(read_file(f.path), f.before);
@@ -97,7 +97,7 @@ TEST(Rename, FourDoubleByteCharactersFillTheName) {
 
 TEST(Rename, DoubleByteOverTheLastPositionLeavesABlank) {
   RenameFixture f;
-  std::vector<Bytes> keys(7, kRight);
+  std::vector<Bytes> keys(7, key::right);
   keys.insert(keys.end(), {"\x88\x9F", "\r"});
   f.h.keys(keys);
   rename_font(f.h.p);

@@ -77,6 +77,26 @@ int write_bytes(pc::Dos& dos, uint16_t handle, const std::string& bytes) {
                    static_cast<uint32_t>(bytes.size()));
 }
 
+// n bytes read at the file position, as text.
+std::string read_bytes(pc::Dos& dos, uint16_t handle, uint32_t n) {
+  std::string bytes(n, '\0');
+  uint32_t got = 0;
+  EXPECT_EQ(dos.read(handle, reinterpret_cast<uint8_t*>(bytes.data()), n, got), 0);
+  bytes.resize(got);
+  return bytes;
+}
+
+// Another program's write in place, through a descriptor of its own. Some file systems keep
+// times in steps of a few milliseconds: it comes a step after what came before, as a write
+// by a person at another program would.
+void write_elsewhere(const fs::path& file, int64_t offset, const std::string& bytes) {
+  usleep(20000);
+  const int fd = open(file.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << file;
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
 }  // namespace
 
 TEST_F(DosTest, MissingFileDirectoryAndBadNames) {
@@ -418,7 +438,7 @@ TEST_F(DosTest, FailedWriteToANewFileRemovesItAndKeepsTheOlder) {
 }
 
 // An existing file opened for writing is written only while it is still the file at its
-// name, at its length at open.
+// name, as it was at open or after its own last write.
 struct ChangedUnderneath {
   const char* name;
   std::function<void(const fs::path& file)> change;
@@ -440,6 +460,18 @@ TEST_F(DosTest, InPlaceWriteOnlyToTheNamedFileAtItsLength) {
       {"its folder moved",
        [](const fs::path& f) { fs::rename(f.parent_path(), f.parent_path().string() + "-moved"); },
        0},
+      // At the same length: only its times tell.
+      {"written in place", [](const fs::path& f) { write_elsewhere(f, 4, "zz"); },
+       pc::kPermissionDenied},
+      {"written in place, its modification time put back",
+       [](const fs::path& f) {
+         struct stat before;
+         ASSERT_EQ(stat(f.c_str(), &before), 0);
+         write_elsewhere(f, 4, "zz");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+       },
+       pc::kPermissionDenied},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -524,6 +556,55 @@ TEST_F(DosTest, FifoAndDevicesAreNotFound) {
 }
 
 // The files in memory give DOS the same answers as the host's file system.
+// What was read ahead serves the reads only while the file is as it was: after a keyboard
+// read (the program may have waited meanwhile), another program's write is read as it is on
+// the disk, through a handle that may write and one that only reads.
+TEST_F(DosTest, ReadAheadIsCheckedAgainstTheDiskAfterEachKeyboardRead) {
+  for (pc::Access access : {pc::Access::read_write, pc::Access::read}) {
+    SCOPED_TRACE(access == pc::Access::read ? "read only" : "read and write");
+    write_host(host("F.FNT"), "0123456789");
+    uint16_t h;
+    ASSERT_EQ(dos_.open(path("F.FNT"), access, h), 0);
+    EXPECT_EQ(read_bytes(dos_, h, 4), "0123");
+    write_elsewhere(host("F.FNT"), 5, "ab");
+    machine_.keyboard.read();
+    EXPECT_EQ(read_bytes(dos_, h, 4), "4ab7");
+    // Longer now: read as far as it goes.
+    write_elsewhere(host("F.FNT"), 10, "XYZ");
+    machine_.keyboard.read();
+    EXPECT_EQ(read_bytes(dos_, h, 8), "89XYZ");
+    dos_.close(h);
+  }
+}
+
+// A create (and the rename that puts the new file in place) is at the name converted from
+// the program's, never at a file of the same characters as raw Shift-JIS bytes, which only
+// an open of an existing file may find.
+TEST_F(DosTest, CreatedFileIsAtItsConvertedNameNeverAtARawByteTwin) {
+  const pc::Bytes font = "\x93\xFA\x96\x7B.FNT", rebuilt = "\x93\xFA\x96\x7B.NEW";  // 日本
+  write_host(host(font), "OLD DISK FONT");
+  write_host(host(rebuilt), "OLD DISK NEW");
+  uint16_t h;
+  ASSERT_EQ(dos_.open(path(font), pc::Access::read, h), 0);
+  EXPECT_EQ(read_bytes(dos_, h, 13), "OLD DISK FONT");
+  dos_.close(h);
+  // Created, closed empty, opened again and written: the rebuild's way.
+  ASSERT_EQ(dos_.create(path(rebuilt), h), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  ASSERT_EQ(dos_.open(path(rebuilt), pc::Access::read_write, h), 0);
+  ASSERT_EQ(write_bytes(dos_, h, "REBUILT"), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(read_host(host("\xE6\x97\xA5\xE6\x9C\xAC.NEW")), "REBUILT");
+  EXPECT_EQ(read_host(host(rebuilt)), "OLD DISK NEW");
+  // And once more, now that the converted name exists.
+  ASSERT_EQ(dos_.create(path(rebuilt), h), 0);
+  ASSERT_EQ(write_bytes(dos_, h, "AGAIN"), 0);
+  ASSERT_EQ(dos_.close(h), 0);
+  EXPECT_EQ(read_host(host("\xE6\x97\xA5\xE6\x9C\xAC.NEW")), "AGAIN");
+  EXPECT_EQ(read_host(host(rebuilt)), "OLD DISK NEW");
+  EXPECT_EQ(names(dir_).size(), 3u);
+}
+
 TEST(DosFiles, MemoryAndHostAnswerAlike) {
   const std::string dir = kdjtest::temp_dir().string();
   auto memory = std::make_shared<pc::MemoryFiles>();
@@ -665,6 +746,33 @@ TEST(DosFiles, BuffersReadsAndNewFilesWritesButNotTheFonts) {
   ASSERT_EQ(dos.seek(in, 9), 0);
   ASSERT_EQ(dos.read(in, back, 5, got), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 5), font.substr(9, 1) + "XYZ" + font[13]);
+}
+
+// In memory as on the host: what was read ahead is checked once after each keyboard read,
+// with no read of the file while it is unchanged, and read again when another descriptor
+// wrote it.
+TEST(DosFiles, ReadAheadIsCheckedOnceAfterEachKeyboardRead) {
+  auto counted = std::make_shared<CountedFiles>();
+  counted->files.put("F.FNT", "0123456789");
+  pc::PcConfig config;
+  config.dos.files = counted;
+  pc::Pc machine(config);
+  uint16_t h = 0;
+  ASSERT_EQ(machine.dos.open("F.FNT", pc::Access::read_write, h), 0);
+  EXPECT_EQ(read_bytes(machine.dos, h, 4), "0123");
+  machine.keyboard.read();
+  EXPECT_EQ(read_bytes(machine.dos, h, 4), "4567");
+  EXPECT_EQ(counted->reads, 1);
+  const int other = counted->files.open("F.FNT", O_RDWR, 0);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(counted->files.write_at(other, "ab", 2, 8), 2);
+  counted->files.close(other);
+  machine.keyboard.read();
+  ASSERT_EQ(machine.dos.seek(h, 6), 0);
+  EXPECT_EQ(read_bytes(machine.dos, h, 4), "67ab");
+  EXPECT_EQ(counted->reads, 2);
+  // The other descriptor's write refuses this one's.
+  EXPECT_EQ(write_bytes(machine.dos, h, "XY"), pc::kPermissionDenied);
 }
 
 // A gathered write that fails when written out fails as a write: at the call that wrote it

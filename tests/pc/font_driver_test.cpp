@@ -143,7 +143,7 @@ Glyph jiskan16_glyph(uint16_t jis) {
 
 // The installed fonts: jiskan16 gives the kanji at 16 x 16, a JIS X 0201 font the ANK.
 TEST(FontDriverInstalled, HiraganaAFromJiskan16) {
-  if (!fs::exists(kJiskan16)) GTEST_SKIP() << "xfonts-intl-japanese not installed";
+  ASSERT_TRUE(fs::exists(kJiskan16)) << kJiskan16 << " is missing (package xfonts-intl-japanese)";
   pc::FontDriver driver("");
   uint16_t status;
   pc::FontReader* reader = query(driver, kDouble, 16, 16, &status);
@@ -240,8 +240,8 @@ TEST(FontDriverLineGraphics, PiecesReachTheirEdges) {
 // The editor draws its rules as rows of 06h: one full row, nothing else, so they join.
 TEST(FontDriverLineGraphics, RuleSpansTheWholeCell) {
   // The installed bitmap font and a scalable font draw the same rule.
-  std::vector<std::string> lists{""};
-  if (fs::exists(kIpaGothic)) lists.push_back(kIpaGothic);
+  ASSERT_TRUE(fs::exists(kIpaGothic)) << kIpaGothic << " is missing (package fonts-ipafont-gothic)";
+  const std::vector<std::string> lists{"", kIpaGothic};
   for (const std::string& list : lists) {
     pc::FontDriver driver(list);
     pc::FontReader* reader = query(driver, kSingle, 8, 16);
@@ -579,7 +579,7 @@ TEST(FontDriverBdf, UnicodeFontGivesBothKinds) {
 }
 
 TEST(FontDriverScalable, RendersAnySizeInTheCell) {
-  if (!fs::exists(kIpaGothic)) GTEST_SKIP() << "fonts-ipafont-gothic not installed";
+  ASSERT_TRUE(fs::exists(kIpaGothic)) << kIpaGothic << " is missing (package fonts-ipafont-gothic)";
   pc::FontDriver driver(kIpaGothic);
   for (int size : {16, 20, 24}) {
     pc::FontReader* k = query(driver, kDouble, size, size);

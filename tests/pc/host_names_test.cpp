@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -68,6 +69,45 @@ TEST(HostNames, NamesComeBackExactly) {
   EXPECT_EQ(table.to_host("sub\\dir/F.FNT"), "sub/dir/F.FNT");
   EXPECT_EQ(table.to_dos("sub\\F.FNT"), "sub\\F.FNT");
   EXPECT_EQ(table.to_host(table.argument_to_dos("sub\\F.FNT")), "sub\\F.FNT");
+}
+
+// A DOS name has one dot: the other dots of the file's own name are given codes, so that a
+// name made from it with another extension keeps them on the host; the folders' dots, and
+// everything after the first word of a command line, are as they were.
+TEST(HostNames, TheFilesOwnNameKeepsOneDot) {
+  struct Case {
+    std::string host;
+    size_t dots_left;  // in the DOS form
+  };
+  const Case arguments[] = {{"font.v2.FNT", 1},       {"a.b.c.d", 1},    {"font", 0},
+                            {".hidden.fnt", 1},       {"v1.0/f.a.b", 2}, {"x.y/", 1},
+                            {"caf\xC3\xA9.x.FNT", 1}, {"a b.c.d", 1}};
+  pc::HostNames table;
+  for (const Case& c : arguments) {
+    SCOPED_TRACE(c.host);
+    const pc::Bytes dos = table.argument_to_dos(c.host);
+    EXPECT_EQ(static_cast<size_t>(std::count(dos.begin(), dos.end(), '.')), c.dots_left);
+    EXPECT_EQ(table.to_host(dos), c.host);
+  }
+  // The name made from the DOS form: its base and another extension.
+  const pc::Bytes font = table.argument_to_dos("font.v2.FNT");
+  EXPECT_EQ(table.to_host(font.substr(0, font.find('.')) + ".NEW"), "font.v2.NEW");
+
+  const Case lines[] = {{"font.v2.FNT", 1},
+                        {"  font.v2.FNT  /VM=7.4.1", 3},
+                        {"fonts.d/a.b.c x.y.z", 4},
+                        {"fonts.d\\a.b.c", 2},
+                        {"", 0},
+                        {"a.b", 1}};
+  for (const Case& c : lines) {
+    SCOPED_TRACE(c.host);
+    const pc::Bytes dos = table.command_line_to_dos(c.host);
+    EXPECT_EQ(static_cast<size_t>(std::count(dos.begin(), dos.end(), '.')), c.dots_left);
+    std::string separated = c.host;  // a backslash of the command line separates on the host
+    std::replace(separated.begin(), separated.end(), '\\', '/');
+    EXPECT_EQ(table.to_host(dos), separated);
+  }
+  EXPECT_EQ(table.command_line_to_dos("  A.FNT   /VM=74 "), "  A.FNT   /VM=74 ");
 }
 
 // The codes are given out once each; when none is left, what remains converts to a name that

@@ -72,5 +72,51 @@ TEST(HostNamesEndToEnd, FontsOpenEditAndRebuildUnderTheirExactNames) {
   }
 }
 
+// The rebuilt file goes beside the font at the font's own name with its last extension
+// replaced, and at no other file: not at the rebuild of a font whose name differs only after
+// another dot, nor at a file whose name is the same characters as raw Shift-JIS bytes.
+TEST(HostNamesEndToEnd, RebuiltFileGoesAtItsOwnNameOnly) {
+  struct Case {
+    std::string font;
+    std::vector<std::string> others;  // files that stay as they are
+    std::string rebuilt;
+  };
+  const Case cases[] = {
+      {"font.v2.FNT", {"font.v1.FNT", "font.NEW", "font.v1.NEW"}, "font.v2.NEW"},
+      {"font.v2.NEW", {"font.v2.NW1.old"}, "font.v2.NW1"},
+      {"a.b.c.d", {"a.NEW", "a.b.NEW"}, "a.b.c.NEW"},
+      {"font", {"font.v1"}, "font.NEW"},
+      {"v1.0/font.x.fnt", {"v1.NEW", "v1.0/font.NEW"}, "v1.0/font.x.NEW"},
+      {".font.fnt", {".NEW"}, ".font.NEW"},
+      // 日本.fnt beside 日本.NEW as Shift-JIS bytes
+      {"\xE6\x97\xA5\xE6\x9C\xAC.fnt", {"\x93\xFA\x96\x7B.NEW"}, "\xE6\x97\xA5\xE6\x9C\xAC.NEW"},
+  };
+  const std::string font = fontx2_double("NAMES", 16, 16, {{0x8140, 0x817E}});
+  const std::string other = "ANOTHER FILE";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const fs::path dir = temp_dir();
+    std::set<std::string> expected = {c.font, c.rebuilt};
+    for (const std::string& name : c.others) {
+      fs::create_directories((dir / name).parent_path());
+      write_file(dir / name, other);
+      expected.insert(name);
+    }
+    fs::create_directories((dir / c.font).parent_path());
+    write_file(dir / c.font, font);
+    ReplayResult r =
+        run_replay("key ^Q ^P\nkey Space\nkey S-Enter\nkey Esc\nkey y\n", c.font, {}, dir);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const FontxView rebuilt(read_file(dir / c.rebuilt));
+    EXPECT_TRUE(rebuilt.valid);
+    EXPECT_EQ(rebuilt.blocks, (CodeBlocks{{0x8100, 0x8100}, {0x8140, 0x817E}}));
+    EXPECT_TRUE(read_file(dir / c.font) == font);
+    for (const std::string& name : c.others)
+      EXPECT_EQ(read_file(dir / name), other) << name << " was written";
+    EXPECT_EQ(files_under(dir), expected);
+    fs::remove_all(dir);
+  }
+}
+
 }  // namespace
 }  // namespace kdjtest

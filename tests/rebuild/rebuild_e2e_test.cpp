@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 
@@ -119,7 +120,7 @@ TEST(RebuildEndToEnd, RefusedCreateEndsTheProgramInOrder) {
   write_file(dir / "K16.FNT", old_font);
   ReplayResult r = run_replay("key ^Q ^P\nkey Space\nkey S-Enter\nkey Esc\nkey y\n", "K16.FNT",
                               {"--fail", "70"}, dir);
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, host::kExitRunFailure) << r.err;
   EXPECT_NE(r.err.find("\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF"), std::string::npos)
       << r.err;  // 書き込み
   EXPECT_FALSE(fs::exists(dir / "K16.NEW"));

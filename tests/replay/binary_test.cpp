@@ -1,19 +1,28 @@
 // The kdj-replay executable itself, through the test support library.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <set>
 
+#include "host/exit_status.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
 
 namespace kdjtest {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -71,7 +80,7 @@ TEST(ReplayBinary, ClosedStandardDescriptorsNeverBecomeTheFont) {
       std::filesystem::create_directory(dir / "FONT.NEW");
       std::vector<std::string> options = s.options;
       options.insert(options.end(), {"--script", (dir / "script").string()});
-      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), 0);
+      EXPECT_EQ(run_with_closed(options, "FONT.FNT", dir, closed), host::kExitRunFailure);
       EXPECT_TRUE(read_file(dir / "FONT.FNT") == font) << "the font was written";
       std::filesystem::remove_all(dir);
     }
@@ -87,9 +96,10 @@ TEST(ReplayBinary, UnreadableScriptLineExitsTwoWithoutStartingTheProgram) {
 }
 
 TEST(ReplayBinary, ProgramEndingByItselfIsTracedWithItsExitCode) {
-  // An empty command line makes the program end at once (usage text or placeholder).
+  // An empty command line makes the program end at once on its usage text: the trace keeps
+  // the program's own exit code, the runner's status tells the ending.
   auto r = run_replay("", "");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, host::kExitUsageText) << r.err;
   auto lines = r.trace_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "exit 0");
@@ -110,6 +120,23 @@ TEST(ReplayBinary, HelpPrintsUsage) {
   auto r = run_replay("", "", {"--help"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(contains(r.out, "--script FILE")) << r.out;
+}
+
+TEST(ReplayBinary, VersionIsTheProjects) {
+  auto r = run_replay("", "", {"--version"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, std::string("kdj-replay ") + KDJ_VERSION + "\n");
+  EXPECT_EQ(r.trace, "");
+}
+
+// As --shots does, --trace makes its folder.
+TEST(ReplayBinary, TraceFolderIsMadeWhenMissing) {
+  const std::filesystem::path dir = temp_dir();
+  const std::filesystem::path trace = dir / "out" / "deeper" / "trace.txt";
+  auto r = run_replay("", "", {"--trace", trace.string(), "--shots", (dir / "out").string()});
+  EXPECT_EQ(r.exit_code, host::kExitUsageText) << r.err;
+  EXPECT_EQ(read_file(trace), "exit 0\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayBinary, WorkDirectoryHoldsOnlyWhatTheRunWrote) {
@@ -151,9 +178,6 @@ TEST(ReplayBinary, ExhaustedScriptPowersOffTheProgramAndClosesTheFont) {
   write_file(dir / "F.FNT", fontx2_double("EDIT", 16, 16, {{0x8140, 0x817E}}));
   ScopedEnv fonts("KDJ_FONTS", (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string());
   auto r = run_replay("dump shown\n", "F.FNT", {}, dir);
-  if (r.exit_code == 0 && contains(r.out, "Font driver")) {
-    GTEST_SKIP() << "the font driver does not read FONTX2 files yet";
-  }
   EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   auto lines = r.trace_lines();
   ASSERT_GE(lines.size(), 2u);
@@ -165,6 +189,131 @@ TEST(ReplayBinary, ExhaustedScriptPowersOffTheProgramAndClosesTheFont) {
   auto shown = r.dump("shown");
   ASSERT_EQ(shown.size(), 32768u);
   EXPECT_FALSE(rect_is(shown, 0, 0, 80, 400)) << "the table was drawn before the first read";
+}
+
+// Starts kdj-replay in `dir` on the script, with SIGXFSZ as a new process has it, writes
+// limited to `file_limit` bytes, standard error into `err`; its process id.
+pid_t start_replay(const fs::path& script, const std::string& command_line, const fs::path& dir,
+                   const fs::path& err, rlim_t file_limit = RLIM_INFINITY) {
+  std::vector<std::string> args = {KDJ_REPLAY_BINARY, "--script", script.string(), "--",
+                                   command_line};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null < 0 || error < 0 || chdir(dir.c_str()) != 0) _exit(125);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(error, 2);
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{file_limit, file_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    alarm(120);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+const char kRebuildScript[] = "key ^Q ^P\nkey Space\nkey S-Enter\n";
+
+// Under a file size limit a rebuild's write fails as on a full disk: the error trap's line,
+// the previous FONT.NEW kept, the new file's bytes gone, the program ended by its trap.
+TEST(ReplayBinary, AFileSizeLimitIsAFullDisk) {
+  const fs::path dir = temp_dir(), outside = temp_dir();
+  const std::string font = read_file(fixture_font("ILGZ24XB.FNT"));
+  ASSERT_GT(font.size(), 600000u);
+  write_file(dir / "FONT.FNT", font);
+  write_file(dir / "FONT.NEW", "OLDER");
+  write_file(outside / "script", kRebuildScript);
+  const pid_t pid = start_replay(outside / "script", "FONT.FNT", dir, outside / "err", 300 * 1024);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), host::kExitRunFailure);
+  EXPECT_EQ(read_file(outside / "err").rfind(" 61番のエラー", 0), 0u) << read_file(outside / "err");
+  EXPECT_EQ(read_file(dir / "FONT.NEW"), "OLDER");
+  EXPECT_TRUE(read_file(dir / "FONT.FNT") == font);
+  EXPECT_EQ(names_in(dir), (std::set<std::string>{"FONT.FNT", "FONT.NEW"}));
+  fs::remove_all(dir);
+  fs::remove_all(outside);
+}
+
+// SIGINT, SIGTERM or SIGHUP in the middle of a rebuild: the runner removes the file it was
+// writing and ends by the signal; the font and the previous FONT.NEW are as they were. The
+// runner is stopped as soon as its new file appears, and signalled while stopped.
+TEST(ReplayBinary, ASignalDuringARebuildLeavesNoHalfWrittenFile) {
+  const std::string font = read_file(fixture_font("ILGZ24XB.FNT"));
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      const fs::path dir = temp_dir(), outside = temp_dir();
+      write_file(dir / "FONT.FNT", font);
+      write_file(dir / "FONT.NEW", "OLDER");
+      write_file(outside / "script", kRebuildScript);
+      const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+      const pid_t pid = start_replay(outside / "script", "FONT.FNT", dir, outside / "err");
+      std::string hidden;
+      while (hidden.empty()) {
+        pollfd p{watch, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 60000), 1) << "no new file appeared";
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+          if (e->len > 0 && std::string(e->name).rfind(".FONT.NEW.", 0) == 0) hidden = e->name;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      kill(pid, SIGSTOP);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+      struct stat st;
+      // Stopped while the new file is still being written: else try again.
+      caught = WIFSTOPPED(status) && lstat((dir / hidden).c_str(), &st) == 0;
+      if (caught) kill(pid, signal_number);
+      if (WIFSTOPPED(status)) {
+        kill(pid, SIGCONT);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      }
+      if (caught) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_EQ(names_in(dir), (std::set<std::string>{"FONT.FNT", "FONT.NEW"}));
+        EXPECT_EQ(read_file(dir / "FONT.NEW"), "OLDER");
+        EXPECT_TRUE(read_file(dir / "FONT.FNT") == font);
+      }
+      close(watch);
+      fs::remove_all(dir);
+      fs::remove_all(outside);
+    }
+    EXPECT_TRUE(caught) << "the rebuild always ended before the runner could be stopped";
+  }
+}
+
+// A line that asks too much (here a text of a megabyte) is an error of the script, by its
+// line number, and the program is not started.
+TEST(ReplayBinary, ALineThatAsksTooMuchIsAScriptError) {
+  const fs::path dir = temp_dir();
+  write_file(dir / "F.FNT", fontx2_double("LIMITS", 16, 16, {{0x8140, 0x817E}}));
+  auto r =
+      run_replay("key Right\ntext " + std::string(1 << 20, 'a') + "\nkey Esc\n", "F.FNT", {}, dir);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_TRUE(contains(r.err, "line 2")) << r.err.substr(0, 200);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.trace, "");
+  fs::remove_all(dir);
 }
 
 }  // namespace

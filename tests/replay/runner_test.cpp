@@ -320,7 +320,6 @@ TEST(Runner, FontsComeFromKdjFonts) {
     unsetenv("KDJ_FONTS");
   }
   ASSERT_EQ(r.status, 0);
-  if (stub.font_glyph.empty()) GTEST_SKIP() << "the font driver offers no 8 x 16 reader yet";
   EXPECT_EQ(stub.font_glyph, std::string(16, 'A'));
 }
 

@@ -162,4 +162,32 @@ TEST(ScriptParse, AnUnreadableLineIsReportedByItsNumber) {
   }
 }
 
+// One line asks for a bounded amount of work: at most 4096 bytes (the line end not
+// counted), counts of at most 65535. Beyond, the line is an error, by its number.
+TEST(ScriptParse, WhatOneLineMayAskIsBounded) {
+  const std::string longest_text = "text " + std::string(4091, 'a');
+  std::string longest_keys = "key";
+  while (longest_keys.size() + 4 <= 4096) longest_keys += " Esc";
+  longest_keys.resize(4096, ' ');
+  for (const std::string& line :
+       {longest_text, longest_keys, longest_text + "\r", std::string("wait 65535"),
+        std::string("ticks 65535"), "#" + std::string(4095, '#')}) {
+    SCOPED_TRACE(line.substr(0, 12) + "... " + std::to_string(line.size()));
+    EXPECT_EQ(parse_ok("key A\n" + line + "\n").size(), line[0] == '#' ? 1u : 2u);
+  }
+  EXPECT_EQ(keys_of(longest_text).size(), 4091u);
+
+  for (const std::string& line :
+       {longest_text + "a", longest_keys + " ", "text " + std::string(1 << 20, 'a'),
+        std::string("wait 65536"), std::string("wait 4294967295"), std::string("ticks 65536"),
+        "#" + std::string(4096, '#')}) {
+    SCOPED_TRACE(line.substr(0, 12) + "... " + std::to_string(line.size()));
+    auto r = replay::parse_script("key A\n" + line + "\nkey B\n");
+    auto* e = std::get_if<ScriptError>(&r);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->line, 2);
+    EXPECT_FALSE(e->message.empty());
+  }
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // checked against an independent model after every write.
 //
 // KDJ_SESSION_SEED (default 1) picks the sequences, KDJ_SESSION_COUNT (default 1) the
-// sessions per font and KDJ_SESSION_KEYS (default 1200) the keys and mouse events of each.
+// sessions per font and KDJ_SESSION_KEYS (default 1200) the keys and mouse events of each;
+// KDJ_SESSION_PROGRESS=N prints how many are done every N seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,14 +27,14 @@
 
 #include "pc/pc.h"
 #include "pc/sjis.h"
-#include "screen/font_driver_interface.h"
-#include "screen/text_output.h"
+#include "program/program.h"
+#include "screen/keys.h"
 #include "sessions/session_model.h"
 #include "startup/entry.h"
-#include "startup/program.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
+#include "support/screens.h"
 
 namespace kdjtest {
 namespace {
@@ -47,12 +48,7 @@ uint64_t env_number(const char* name, uint64_t fallback) {
   return std::strtoull(v, nullptr, 10);
 }
 
-Bytes ext(uint8_t scan) {
-  return Bytes(1, '\0') + static_cast<char>(scan);
-}
-const Bytes kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4B), kRight = ext(0x4D),
-            kPgUp = ext(0x49), kPgDn = ext(0x51), kHome = ext(0x47), kEnd = ext(0x4F),
-            kIns = ext(0x52), kDel = ext(0x53), kF1 = ext(0x3B), kF2 = ext(0x3C), kF3 = ext(0x3D);
+namespace key = kdj::key;
 const Bytes kCtrlQ = "\x11";
 
 // Glyph bytes with every bit random, spare bits included.
@@ -99,7 +95,7 @@ std::vector<FontCase> font_cases() {
   };
 }
 
-// A text the screen library draws, as the bytes of its rectangle, to spot a screen by.
+// A text as the test fonts draw it, as the bytes of its rectangle, to spot a screen by.
 struct Probe {
   std::string name;
   int column, row, width;
@@ -133,14 +129,7 @@ std::vector<Probe> make_probes() {
     Probe p{s.name, s.column, s.row & ~3, 0, {}};
     const Bytes text = pc::utf8_to_sjis(s.utf8);
     p.width = static_cast<int>(text.size());
-    for (int a : s.attributes) {
-      pc::Pc machine;
-      kdj::Program q(machine);
-      kdj::init_font_driver(q);
-      kdj::draw_text(q, text, static_cast<int16_t>(s.column), static_cast<int16_t>(s.row),
-                     static_cast<int16_t>(a));
-      p.images.push_back(screen_rect(machine.video.memory, p.column, p.row, p.width, 16));
-    }
+    for (int a : s.attributes) p.images.push_back(text_cells(text, a != 0));
     probes.push_back(std::move(p));
   }
   return probes;
@@ -175,6 +164,46 @@ class Watchdog {
 
  private:
   std::string what_;
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A line on standard output every `interval` (none when it is 0): how many sessions of all
+// are done, for runs that take hours.
+class Progress {
+ public:
+  Progress(uint64_t total, std::chrono::seconds interval) : total_(total) {
+    if (interval.count() == 0) return;
+    thread_ = std::thread([this, interval] {
+      const auto start = std::chrono::steady_clock::now();
+      std::unique_lock lock(mutex_);
+      while (!done_cv_.wait_for(lock, interval, [this] { return done_; })) {
+        const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("random sessions: %llu of %llu done after %lld min\n",
+                    static_cast<unsigned long long>(sessions_.load()),
+                    static_cast<unsigned long long>(total_),
+                    static_cast<long long>(minutes.count()));
+        std::fflush(stdout);
+      }
+    });
+  }
+  ~Progress() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+  void session_done() { ++sessions_; }
+
+ private:
+  const uint64_t total_;
+  std::atomic<uint64_t> sessions_{0};
   std::mutex mutex_;
   std::condition_variable done_cv_;
   bool done_ = false;
@@ -246,7 +275,7 @@ class RandomSession {
   // Each start of the program on a machine of its own: graphics modes, mouse, input method.
   pc::PcConfig random_machine() {
     static const std::vector<uint8_t> modes[] = {{0x74, 0x40, 0x06}, {0x40}, {0x06}};
-    pc::PcConfig c;
+    pc::PcConfig c = screen_config();
     c.video.graphics_modes = modes[below(10) < 6 ? 0 : 1 + below(2)];
     c.mouse = chance(85);
     c.ime = chance(85);
@@ -343,8 +372,8 @@ class RandomSession {
 
   // One random key, pair of keys or host event, weighted so that every screen is reached.
   void step() {
-    static const Bytes arrows[] = {kUp, kDown, kLeft, kRight};
-    static const Bytes pages[] = {kPgUp, kPgDn, kHome, kEnd};
+    static const Bytes arrows[] = {key::up, key::down, key::left, key::right};
+    static const Bytes pages[] = {key::pg_up, key::pg_dn, key::home, key::end};
     static const char* const second[] = {"E",    "X",    "R",    "C",    "N",    "G",    "e",
                                          "r",    "\x05", "\x18", "\x12", "\x03", "\x0e", "\x07",
                                          "\x10", "\x10", "\x10", "\x10", "Z",    "1"};
@@ -359,7 +388,7 @@ class RandomSession {
       const uint32_t k = below(100);
       if (k < 50) return push(" ");
       if (k < 62) return push("\r", pc::kLeftShift);
-      if (k < 77) return push(k < 70 ? kPgDn : kPgUp);
+      if (k < 77) return push(k < 70 ? key::pg_dn : key::pg_up);
       return push(arrows[below(4)]);
     }
     if (screen == "table" && chance(6)) {
@@ -379,9 +408,9 @@ class RandomSession {
     if ((r -= 7) < 6) return push(chance(80) ? "y" : "Y");
     if ((r -= 6) < 3) return push(chance(80) ? "n" : "N");
     if ((r -= 3) < 2) return push("\t");
-    if ((r -= 2) < 3) return push(kF1);
-    if ((r -= 3) < 3) return push(kF2);
-    if ((r -= 3) < 3) return push(kF3);
+    if ((r -= 2) < 3) return push(key::f1);
+    if ((r -= 3) < 3) return push(key::f2);
+    if ((r -= 3) < 3) return push(key::f3);
     if ((r -= 3) < 7) {
       push(kCtrlQ);
       if (chance(35)) return later(arrows[below(4)]);
@@ -399,7 +428,7 @@ class RandomSession {
       return later(Bytes(1, static_cast<char>(0x40 + below(0xBD))));
     }
     if ((r -= 2) < 3) {
-      static const Bytes edit[] = {"\b", kDel, kIns, kHome, kEnd};
+      static const Bytes edit[] = {"\b", key::del, key::ins, key::home, key::end};
       return push(edit[below(5)]);
     }
     if ((r -= 3) < 2) return push(Bytes(1, static_cast<char>(1 + below(26))));
@@ -470,7 +499,11 @@ class RandomSession {
       const size_t n = history_.size();
       if (n >= 2 && history_[n - 2] == kCtrlQ) {
         const Bytes& k = history_[n - 1];
-        next.operation = k == kLeft ? 1 : k == kRight ? 2 : k == kUp ? 4 : k == kDown ? 5 : 0;
+        next.operation = k == key::left    ? 1
+                         : k == key::right ? 2
+                         : k == key::up    ? 4
+                         : k == key::down  ? 5
+                                           : 0;
       }
       if (next.operation != 0) {
         next.kind = Kind::scroll;
@@ -563,6 +596,8 @@ TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
   std::map<std::string, long> reached;
   const bool verbose = env_number("KDJ_SESSION_VERBOSE", 0) != 0;
   const auto fonts = font_cases();
+  Progress progress(count * fonts.size(),
+                    std::chrono::seconds(env_number("KDJ_SESSION_PROGRESS", 0)));
   for (uint64_t n = 0; n < count; ++n) {
     for (size_t f = 0; f < fonts.size(); ++f) {
       const uint64_t session_seed = seed * 1000003u + n * 7919u + f;
@@ -584,6 +619,7 @@ TEST(RandomSessions, EveryScreenOnEveryFontLosesNothing) {
           std::printf("  %6ld %s\n", times, name.c_str());
       }
       if (!HasFailure()) fs::remove_all(dir);
+      progress.session_done();
     }
   }
   // The sessions are only as good as the screens they reach. The fixed sequences reach them

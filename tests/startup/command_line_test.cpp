@@ -162,7 +162,10 @@ TEST(CommandLine, Runs) {
     auto dir = temp_dir();
     make_fixtures(dir);
     ReplayResult r = run_replay(kEndScript, c.command_line, c.options, dir);
-    EXPECT_EQ(r.exit_code, 0);
+    // The program's own exit code stays 0 in the trace; the runner's status tells how it
+    // ended: 5 the usage text, 6 another message at start-up.
+    const int status = c.out.empty() ? 0 : c.out == kUsage ? 5 : 6;
+    EXPECT_EQ(r.exit_code, status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(events(r), c.trace);
@@ -197,9 +200,11 @@ TEST(CommandLine, TheFontFileIsNeverChangedByStartUpOrExit) {
   auto dir = temp_dir();
   make_fixtures(dir);
   const std::string before = read_file(dir / "F.FNT");
-  for (const char* line : {"F.FNT", "F.FNT /VM=40", "F.FNT /VM=12"}) {
+  // Mode 12h fails the check: "Non support display mode.", status 6.
+  for (const auto& [line, status] : std::vector<std::pair<std::string, int>>{
+           {"F.FNT", 0}, {"F.FNT /VM=40", 0}, {"F.FNT /VM=12", 6}}) {
     ReplayResult r = run_replay(kEndScript, line, {}, dir);
-    EXPECT_EQ(r.exit_code, 0) << line;
+    EXPECT_EQ(r.exit_code, status) << line;
     for (const auto& l : r.trace_lines()) EXPECT_NE(l.rfind("write ", 0), 0u) << line;
   }
   EXPECT_EQ(read_file(dir / "F.FNT"), before);
@@ -241,7 +246,7 @@ TEST(CommandLine, FailedWritesEndInOrder) {
     make_fixtures(dir);
     const std::string before = read_file(dir / "F.FNT");
     ReplayResult r = run_replay("key ^Q\nkey Up\n", "F.FNT", {"--fail", c.fail}, dir);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 7);  // a run-time error ended the program
     EXPECT_EQ(r.out, c.fail == "71" ? "Disk not ready.\r\n" : "");
     if (c.console.empty()) {
       EXPECT_EQ(r.err, "");
@@ -264,7 +269,7 @@ TEST(CommandLine, RefusedWriteOnAReadOnlyFileSystem) {
   const std::string before = read_file(dir / "F.FNT");
   const std::string path = (ro.path() / "F.FNT").string();
   ReplayResult r = run_replay("key ^Q\nkey Up\n", path, {}, temp_dir());
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 7);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "program/program.h"
 #include "startup/error_trap.h"
-#include "startup/program.h"
 #include "support/replay.h"
 
 namespace kdjtest {
@@ -80,6 +80,8 @@ class ReadOnlyMount {
   }
   ~ReadOnlyMount() {
     if (mounted_) ::umount(target_.c_str());
+    std::error_code ec;
+    std::filesystem::remove(target_, ec);  // the empty mount point
   }
   bool ok() const { return ok_; }
   const std::filesystem::path& path() const { return target_; }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +20,43 @@ namespace {
 // A runner that never reads its script to the end would hang the suite; stop it instead.
 constexpr unsigned kTimeLimitSeconds = 300;
 
+// The directories temp_dir made, removed with all they hold when the test program ends, also
+// after a failed test. A child forked by a test leaves them to its parent.
+class TempDirs {
+ public:
+  ~TempDirs() {
+    if (::getpid() != owner_) return;
+    for (const fs::path& dir : dirs_) remove(dir);
+  }
+  void add(const fs::path& dir) {
+    std::lock_guard lock(mutex_);
+    dirs_.push_back(dir);
+  }
+
+ private:
+  // A test may leave a folder it made unwritable; it is opened up again to be removed.
+  static void remove(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::remove_all(dir, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_directory(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+
+  const pid_t owner_ = ::getpid();
+  std::mutex mutex_;
+  std::vector<fs::path> dirs_;
+};
+
+TempDirs& temp_dirs() {
+  static TempDirs dirs;
+  return dirs;
+}
+
 }  // namespace
 
 fs::path temp_dir() {
@@ -29,7 +67,10 @@ fs::path temp_dir() {
         fs::temp_directory_path() / ("kdjtest-" + std::to_string(getpid()) + "-" +
                                      std::to_string(seed) + "-" + std::to_string(counter++));
     std::error_code ec;
-    if (fs::create_directory(dir, ec)) return dir;
+    if (fs::create_directory(dir, ec)) {
+      temp_dirs().add(dir);
+      return dir;
+    }
     if (ec) throw std::runtime_error("cannot create " + dir.string() + ": " + ec.message());
   }
 }
@@ -94,7 +135,8 @@ std::vector<std::string> ReplayResult::trace_lines() const {
 }
 
 ReplayResult run_replay(const std::string& script, const std::string& command_line,
-                        const std::vector<std::string>& options, fs::path dir) {
+                        const std::vector<std::string>& options, fs::path dir,
+                        const std::vector<std::string>& environment) {
   ReplayResult result;
   if (dir.empty()) dir = temp_dir();
   fs::create_directories(dir);
@@ -121,6 +163,7 @@ ReplayResult run_replay(const std::string& script, const std::string& command_li
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0) _exit(125);
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);

@@ -23,12 +23,15 @@ struct ReplayResult {
 // Runs KDJ_REPLAY_BINARY in `dir` (created if missing; a fresh temporary directory when
 // empty) with the script text, the options and the command line (one argument, UTF-8).
 // The script and trace files live outside `dir`, so `dir` holds only what the program and
-// the script's shots and dumps wrote. The environment (KDJ_FONTS) is inherited.
+// the script's shots and dumps wrote. The environment (KDJ_FONTS) is inherited, with the
+// NAME=VALUE entries of `environment` set over it.
 ReplayResult run_replay(const std::string& script, const std::string& command_line,
                         const std::vector<std::string>& options = {},
-                        std::filesystem::path dir = {});
+                        std::filesystem::path dir = {},
+                        const std::vector<std::string>& environment = {});
 
-// A fresh, unique, empty directory under the system's temporary directory.
+// A fresh, unique, empty directory under the system's temporary directory. It is removed,
+// with all it holds, when the test program ends, also after a failed test.
 std::filesystem::path temp_dir();
 
 std::string read_file(const std::filesystem::path& path);  // empty when missing

@@ -1,6 +1,5 @@
-#include "browser/line_input.h"
+#include "screen/line_input.h"
 
-#include "browser/character_table.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"

@@ -1,4 +1,4 @@
-#include "editor/glyph_ops.h"
+#include "screen/glyph_ops.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,8 +26,10 @@ constexpr uint8_t used_bits(int width) {
   return width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
 }
 
-// Codes 0, 1 and 2: each row unpacked into one byte per dot, then packed back in a new order.
-void rebuild_rows(uint8_t* pattern, uint8_t* dots, int width, int height, int code) {
+// The mirror and the sideways moves: each row unpacked into one byte per dot, then packed
+// back in a new order.
+void rebuild_rows(uint8_t* pattern, uint8_t* dots, int width, int height,
+                  GlyphOperation operation) {
   const int n = (width + 7) / 8;
   for (int y = 0; y < height; ++y) {
     uint8_t* row = pattern + y * n;
@@ -35,9 +37,9 @@ void rebuild_rows(uint8_t* pattern, uint8_t* dots, int width, int height, int co
     std::memset(row, 0, n);
     for (int x = 0; x < width; ++x) {
       int from;
-      if (code == 0) {
+      if (operation == GlyphOperation::mirror_left_right) {
         from = width - 1 - x;
-      } else if (code == 1) {
+      } else if (operation == GlyphOperation::move_left) {
         from = x + 1 == width ? 0 : x + 1;
       } else {
         from = x == 0 ? width - 1 : x - 1;
@@ -59,7 +61,7 @@ void set_cursor_cell(Program& p, int16_t width, int16_t height, int16_t column, 
   p.screen.cursor_dy = static_cast<uint8_t>(height - row + 1);
 }
 
-int16_t dot_at_cursor(Program& p, Bytes& pattern, int16_t width, int16_t height, int16_t action) {
+int16_t dot_at_cursor(Program& p, Bytes& pattern, int16_t width, int16_t height, DotAction action) {
   const int x = width - p.screen.cursor_dx;
   const int y = height - p.screen.cursor_dy;
   if (x < 0 || x >= width || y < 0 || y >= height) return 0;
@@ -68,13 +70,13 @@ int16_t dot_at_cursor(Program& p, Bytes& pattern, int16_t width, int16_t height,
   const auto mask = static_cast<uint8_t>(0x80 >> (x % 8));
   auto& b = reinterpret_cast<uint8_t&>(pattern[at]);
   switch (action) {
-    case 0:
+    case DotAction::set:
       b |= mask;
       break;
-    case 1:
+    case DotAction::clear:
       b &= static_cast<uint8_t>(~mask);
       break;
-    case 2:
+    case DotAction::toggle:
       b ^= mask;
       break;
     default:
@@ -83,32 +85,33 @@ int16_t dot_at_cursor(Program& p, Bytes& pattern, int16_t width, int16_t height,
   return b & mask;
 }
 
-void transform_glyph(Program& p, Bytes& pattern, int16_t width, int16_t height, int16_t code) {
-  if (code < 0 || code > 7 || !usable(pattern, width, height)) return;
+void transform_glyph(Program& p, Bytes& pattern, int16_t width, int16_t height,
+                     GlyphOperation operation) {
+  if (!usable(pattern, width, height)) return;
   uint8_t* bytes = bytes_of(pattern);
   uint8_t* scratch = p.screen.glyph_buffer.data();
   const int n = (width + 7) / 8;
   const size_t row_bytes = static_cast<size_t>(n);
-  switch (code) {
-    case 0:
-    case 1:
-    case 2:
-      rebuild_rows(bytes, scratch, width, height, code);
+  switch (operation) {
+    case GlyphOperation::mirror_left_right:
+    case GlyphOperation::move_left:
+    case GlyphOperation::move_right:
+      rebuild_rows(bytes, scratch, width, height, operation);
       break;
-    case 3:
+    case GlyphOperation::mirror_top_bottom:
       mirror_rows(bytes, scratch, n, height);
       break;
-    case 4:
+    case GlyphOperation::move_up:
       std::memcpy(scratch, bytes, row_bytes);
       std::memmove(bytes, bytes + n, row_bytes * (height - 1));
       std::memcpy(bytes + n * (height - 1), scratch, row_bytes);
       break;
-    case 5:
+    case GlyphOperation::move_down:
       std::memcpy(scratch, bytes + n * (height - 1), row_bytes);
       std::memmove(bytes + n, bytes, row_bytes * (height - 1));
       std::memcpy(bytes, scratch, row_bytes);
       break;
-    case 6: {
+    case GlyphOperation::invert: {
       if ((p.screen.shift_state & pc::kCtrl) == 0) break;
       const uint8_t last = used_bits(width);
       for (int y = 0; y < height; ++y) {
@@ -118,9 +121,11 @@ void transform_glyph(Program& p, Bytes& pattern, int16_t width, int16_t height, 
       }
       break;
     }
-    case 7:
+    case GlyphOperation::half_turn:
       mirror_rows(bytes, scratch, n, height);
-      rebuild_rows(bytes, scratch, width, height, 0);
+      rebuild_rows(bytes, scratch, width, height, GlyphOperation::mirror_left_right);
+      break;
+    default:
       break;
   }
 }

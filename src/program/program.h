@@ -15,11 +15,24 @@ using pc::Bytes;
 // Unwinds to the program's entry, which closes the files and returns exit code 0.
 struct ProgramEnd {};
 
+// The name a headerless font is shown and known by.
+inline constexpr char kHeaderlessName[] = "[ MyFont ]";
+
+// Why the character table is open: to pick a character (select), or lent to the dot editor
+// for its Save, Impose or View command (the program's mode words "save", "imp", "view").
+enum class EditMode : uint8_t { select, save, impose, view };
+
+// What dot_at_cursor does to the dot under the cursor cell; test changes nothing.
+enum class DotAction : int16_t { set = 0, clear = 1, toggle = 2, test = 3 };
+
+// A yes/no answer of the confirmation dialog.
+enum class Answer : int16_t { yes = 0, no = 1 };
+
 // The open font file: its loaded header and page table.
 struct FontFile {
   uint16_t handle = 0;  // 0: not open
   int16_t read_only = 0;
-  Bytes font_name;  // 8 header bytes, or "[ MyFont ]" for a headerless file
+  Bytes font_name;  // 8 header bytes, or kHeaderlessName for a headerless file
   int16_t glyph_width = 0;
   int16_t glyph_height = 0;
   int16_t code_type = 0;
@@ -72,7 +85,7 @@ struct DisplayState {
 struct EditorState {
   int16_t cursor_column = 1;
   int16_t cursor_row = 1;
-  int16_t pen_mode = 3;
+  DotAction pen_mode = DotAction::test;
   bool pen_down = false;
   int16_t mouse_x = 0;
   int16_t mouse_y = 0;
@@ -100,7 +113,7 @@ struct Program {
   std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
   int16_t table_row_height = 24;
   int16_t last_error = 0;
-  Bytes edit_mode;  // "", "save", "imp" or "view"
+  EditMode edit_mode = EditMode::select;
   Bytes last_key;
 
   FontFile font;
@@ -112,7 +125,7 @@ struct Program {
   // Confirmation dialog parameters.
   Bytes confirm_text;
   int16_t confirm_inline = 0;
-  int16_t confirm_answer = 0;
+  Answer confirm_answer = Answer::yes;
 
   ScreenState screen;
   DisplayState display;

@@ -1,7 +1,7 @@
 // The line input field of the dialogs.
 #pragma once
 
-#include "startup/program.h"
+#include "program/program.h"
 
 namespace kdj {
 

@@ -1,0 +1,34 @@
+// In-place operations on one glyph pattern, and the magnifier.
+#pragma once
+
+#include "program/program.h"
+
+namespace kdj {
+
+// The whole-pattern operations of transform_glyph, by their codes.
+enum class GlyphOperation : int16_t {
+  mirror_left_right = 0,
+  move_left = 1,  // the moves wrap around
+  move_right = 2,
+  mirror_top_bottom = 3,
+  move_up = 4,
+  move_down = 5,
+  invert = 6,  // only while shift_state holds Ctrl
+  half_turn = 7,
+};
+
+void set_cursor_cell(Program& p, int16_t width, int16_t height, int16_t column, int16_t row);
+// 0 when the dot under the cursor cell is clear afterwards, else its bit mask.
+int16_t dot_at_cursor(Program& p, Bytes& pattern, int16_t width, int16_t height, DotAction action);
+// Codes outside the table change nothing.
+void transform_glyph(Program& p, Bytes& pattern, int16_t width, int16_t height,
+                     GlyphOperation operation);
+void rotate_square(Program& p, const Bytes& source, Bytes& destination, int16_t width,
+                   int16_t height);
+void overlay_glyph(Bytes& destination, const Bytes& source);
+void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t row, int16_t width,
+                    int16_t height);
+int16_t read_shift_flags(Program& p);
+void set_shift_flags(Program& p, int16_t value);
+
+}  // namespace kdj
