@@ -52,8 +52,8 @@ class FaceDrawer final : public Drawer {
     const BitmapGlyph* glyph = face_.glyph_for(wanted, output);
     if (!glyph) return false;
     place(*glyph, placement_, pattern, notes_);
-    notes_.recoded += face_.own_code[static_cast<size_t>(glyph - face_.face.glyphs.data())] !=
-                      wanted.code;
+    notes_.recoded +=
+        face_.own_code[static_cast<size_t>(glyph - face_.face.glyphs.data())] != wanted.code;
     return true;
   }
   PlacementNotes notes() const override { return notes_; }

@@ -240,7 +240,8 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   std::ostream& out = context.out;
   out << shown_name(output) << ": " << width << "x" << height << " " << coding_name(space.coding)
       << ", " << count_of(built.font.glyph_count(), "glyph", "glyphs");
-  if (built.font.double_byte()) out << " in " << count_of(built.font.blocks.size(), "block", "blocks");
+  if (built.font.double_byte())
+    out << " in " << count_of(built.font.blocks.size(), "block", "blocks");
   out << "\n";
   const char* mapping = args.get("map", "cp932") == "jis" ? "JIS X 0208" : "CP932";
   size_t fonts = 0;
