@@ -200,12 +200,16 @@ bool write_output(const std::string& path, std::string_view bytes, bool force, s
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   if (exists) {
-    if (S_ISDIR(st.st_mode)) {
+    // A link to a device, a FIFO or a folder (/dev/stderr) is taken as what it names.
+    struct stat target;
+    const mode_t kind =
+        S_ISLNK(st.st_mode) && ::stat(path.c_str(), &target) == 0 ? target.st_mode : st.st_mode;
+    if (S_ISDIR(kind)) {
       error = "is a directory";
       return false;
     }
-    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return write_stream(path, bytes, error);
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    if (S_ISCHR(kind) || S_ISFIFO(kind)) return write_stream(path, bytes, error);
+    if (!S_ISREG(kind) && !S_ISLNK(st.st_mode)) {
       error = "is neither a regular file, a device nor a FIFO; nothing written";
       return false;
     }

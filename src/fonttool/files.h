@@ -47,8 +47,8 @@ std::string input_name(const std::string& path);
 // Writes `bytes` to `path`. A regular file (or a link) is written into a new file beside it,
 // then renamed over it; an existing one is kept (false, `error` says so) unless `force`, and
 // a replaced file keeps its mode and, where the system allows, its owner. A character device
-// or a FIFO is written into as a stream; a directory or another kind of file is refused. A
-// failed write removes the new file and leaves `path` as it was.
+// or a FIFO (or a link to one) is written into as a stream; a directory or another kind of
+// file is refused. A failed write removes the new file and leaves `path` as it was.
 bool write_output(const std::string& path, std::string_view bytes, bool force, std::string& error);
 
 // SIGINT, SIGTERM and SIGHUP remove the temporary file of a write under way, then end the

@@ -176,6 +176,19 @@ TEST(Outputs, ReplaceOnlyFilesAndStreamIntoTheRest) {
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
   }
+  // A link to a FIFO is written through, as /dev/stderr would be, and stays a link.
+  const std::string to_fifo = (dir / "to-fifo").string();
+  ASSERT_EQ(::symlink(fifo.c_str(), to_fifo.c_str()), 0);
+  {
+    std::string got;
+    std::thread reader([&] { got = read_file(fifo); });
+    r = kdj_font({"repair", in, "-o", to_fifo, "--force"});
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(got, repaired);
+    ASSERT_EQ(::lstat(to_fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
   // /dev/null takes what it is given and stays a device.
   r = kdj_font({"repair", in, "-o", "/dev/null"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -194,7 +207,7 @@ TEST(Outputs, ReplaceOnlyFilesAndStreamIntoTheRest) {
   }
   // No temporary file is left anywhere.
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fifo", "folder", "in.fnt", "kept.fnt",
-                                                     "link.fnt", "ok.fnt", "target"}));
+                                                     "link.fnt", "ok.fnt", "target", "to-fifo"}));
   std::filesystem::remove_all(dir);
 }
 
