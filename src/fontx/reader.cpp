@@ -219,9 +219,10 @@ class Checker {
     // not account for the file, as many more as a wrapped count could have.
     const uint64_t room = (r_.size - kDoubleByteHeader) / 4;
     std::string table;
-    // Prefix sums of block sizes: a reversed block holding nothing, or holding the glyphs of
-    // its codes read the other way round.
-    std::vector<uint64_t> glyphs_before(1, 0), swapped_before(1, 0);
+    // Prefix sums of block sizes, a reversed block holding nothing; and for each reversed
+    // block its index and what the ones up to it would hold read the other way round.
+    std::vector<uint64_t> glyphs_before(1, 0);
+    std::vector<std::pair<size_t, uint64_t>> reversed;
     auto take = [&](size_t entries) {
       entries = static_cast<size_t>(std::min<uint64_t>({room, entries, kMaxTableSearch}));
       size_t had = table.size() / 4;
@@ -232,24 +233,34 @@ class Checker {
       for (size_t i = had; i < entries; ++i) {
         Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
         glyphs_before.push_back(glyphs_before[i] + b.size());
-        const Block either_way = b.last < b.first ? Block{b.last, b.first} : b;
-        swapped_before.push_back(swapped_before[i] + either_way.size());
+        if (b.last < b.first)
+          reversed.emplace_back(
+              i, (reversed.empty() ? 0 : reversed.back().second) + Block{b.last, b.first}.size());
       }
       return true;
     };
     if (!take(static_cast<size_t>(r_.stored_count))) return;
     const size_t entries = table.size() / 4;
     bool swapped = false;
+    // The glyphs of the first n blocks, reversed ones read the other way round if swapped.
+    auto before = [&](size_t n) {
+      uint64_t glyphs = glyphs_before[n];
+      if (swapped) {
+        auto it = std::lower_bound(reversed.begin(), reversed.end(), n,
+                                   [](const auto& r, size_t k) { return r.first < k; });
+        if (it != reversed.begin()) glyphs += std::prev(it)->second;
+      }
+      return glyphs;
+    };
     auto expected = [&](size_t n) {
-      const auto& before = swapped ? swapped_before : glyphs_before;
-      return kDoubleByteHeader + 4 * uint64_t{n} + before[n] * r_.glyph_size();
+      return kDoubleByteHeader + 4 * uint64_t{n} + before(n) * r_.glyph_size();
     };
     // Whether `n` blocks account for the file exactly, reversed blocks holding nothing or,
     // failing that, holding their glyphs.
     auto exact = [&](size_t n) {
       swapped = false;
       if (expected(n) == r_.size) return true;
-      swapped = swapped_before[n] != glyphs_before[n];
+      swapped = !reversed.empty() && reversed.front().first < n;
       if (swapped && expected(n) == r_.size) return true;
       swapped = false;
       return false;
@@ -278,16 +289,16 @@ class Checker {
     if (!r_.has(FaultKind::table_truncated)) present = count;
     r_.block_count = count;
     r_.reversed_hold_glyphs = swapped;
-    const auto& before = swapped ? swapped_before : glyphs_before;
     r_.table.reserve(present);
+    uint64_t held = 0;  // glyphs of the blocks so far
     for (size_t i = 0; i < present; ++i) {
       Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
-      r_.table.push_back(
-          {b, kDoubleByteHeader + 4 * uint64_t{count} + before[i] * r_.glyph_size()});
+      r_.table.push_back({b, kDoubleByteHeader + 4 * uint64_t{count} + held * r_.glyph_size()});
+      held += b.last < b.first && swapped ? Block{b.last, b.first}.size() : b.size();
     }
     r_.glyphs_at = kDoubleByteHeader + 4 * uint64_t{count};
-    r_.glyph_count = static_cast<size_t>(before[present]);
-    r_.expected_size = kDoubleByteHeader + 4 * uint64_t{count} + before[present] * r_.glyph_size();
+    r_.glyph_count = static_cast<size_t>(held);
+    r_.expected_size = kDoubleByteHeader + 4 * uint64_t{count} + held * r_.glyph_size();
     if (!r_.has(FaultKind::table_truncated)) length(FaultKind::truncated);
     blocks();
   }
