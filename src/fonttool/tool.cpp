@@ -1,11 +1,8 @@
 #include "fonttool/tool.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <ostream>
-
-#include "fonttool/reference.h"
 
 namespace fonttool {
 
@@ -163,18 +160,6 @@ std::optional<Input> open_font(const std::string& path, const Context& context) 
   Input input{path, std::move(source), {}};
   input.reading = fontx::read(*input.source);
   return input;
-}
-
-fontx::Weighing weigh_missing_block(const Input& input) {
-  const fontx::Reading& r = input.reading;
-  fontx::Weighing none;
-  if (!r.double_byte() || !r.holds_glyphs() || r.size <= r.expected_size ||
-      (r.size - r.expected_size) % r.glyph_size() != 0)
-    return none;
-  const char* fonts = std::getenv("KDJ_FONTS");
-  DriverReference reference(fonts ? fonts : "", r.width, r.height);
-  fontx::UnicodeCodes codes;
-  return fontx::weigh_missing_block(r, *input.source, codes, &reference);
 }
 
 std::string hex4(uint32_t code) {

@@ -12,7 +12,6 @@
 
 #include "fonttool/args.h"
 #include "fonttool/files.h"
-#include "fontx/missing_block.h"
 #include "fontx/reader.h"
 
 namespace fonttool {
@@ -53,10 +52,6 @@ struct Input {
   fontx::Reading reading;
 };
 std::optional<Input> open_font(const std::string& path, const Context& context);
-
-// Where the evidence puts the whole glyphs past a double-byte file's table (extra 0: there
-// are none), compared also with the system font driver's glyphs.
-fontx::Weighing weigh_missing_block(const Input& input);
 
 // Writes `bytes` to `path` as `write_output` does, or to standard output for "-" and
 // /dev/stdout; complains about `path` and returns false on failure.
