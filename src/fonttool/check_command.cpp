@@ -1,8 +1,10 @@
 // check: a full report per file; info: one line per file.
+#include <cstdlib>
 #include <ostream>
 
 #include "fonttool/check_report.h"
 #include "fonttool/json.h"
+#include "fonttool/reference.h"
 #include "fonttool/tool.h"
 
 namespace fonttool {
@@ -19,12 +21,6 @@ int exit_of(const Reading& r) {
 }
 
 std::string json_report(const std::string& path, const Reading& r) {
-  static const char digits[] = "0123456789abcdef";
-  std::string name_hex;
-  for (char c : r.name) {
-    name_hex += digits[static_cast<uint8_t>(c) >> 4];
-    name_hex += digits[c & 0xF];
-  }
   std::string blocks = "[", faults = "[", shapes = "[";
   for (const fontx::TableEntry& e : r.table)
     blocks += (blocks.size() > 1 ? ",[" : "[") + std::to_string(e.block.first) + "," +
@@ -46,8 +42,9 @@ std::string json_report(const std::string& path, const Reading& r) {
                                              .str();
   const int status = exit_of(r);
   JsonObject o;
-  o.field("file", path).field("signature", r.signature).field("has_signature", r.has_signature);
-  o.field("name", r.name).field("name_hex", name_hex);
+  o.field("file", path).field("file_hex", hex_bytes(path));
+  o.field("signature", r.signature).field("has_signature", r.has_signature);
+  o.field("name", r.name).field("name_hex", hex_bytes(r.name));
   o.field("name_padding", fontx::padding_name(r.name_padding));
   o.field("width", r.width).field("height", r.height).field("code_type", r.code_type_byte);
   o.field("bytes_per_glyph", static_cast<uint64_t>(r.glyph_size()));
@@ -73,6 +70,14 @@ int each_file(const Args& args, const Context& context, Report report) {
       status = kFailure;
       continue;
     }
+    const fontx::Reading& r = input->reading;
+    if (r.double_byte() && r.holds_glyphs() && r.size > r.expected_size) {
+      const char* fonts = std::getenv("KDJ_FONTS");
+      DriverReference reference(fonts ? fonts : "", r.width, r.height);
+      input->reading = checked(*input->source, &reference);
+    } else {
+      input->reading = checked(*input->source, nullptr);
+    }
     report(path, input->reading, first);
     first = false;
     status = std::max(status, exit_of(input->reading));
@@ -81,14 +86,13 @@ int each_file(const Args& args, const Context& context, Report report) {
 }
 
 void info_line(const std::string& path, const Reading& r, std::ostream& out) {
-  out << path << ": ";
+  out << shown_name(input_name(path)) << ": ";
   if (!r.has_header) {
     out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
   } else {
     out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
-    if (r.double_byte())
-      out << ", " << r.block_count << (r.block_count == 1 ? " block" : " blocks");
-    out << ", " << r.glyph_count << " glyphs";
+    if (r.double_byte()) out << ", " << fontx::count_of(r.block_count, "block", "blocks");
+    out << ", " << fontx::count_of(r.glyph_count, "glyph", "glyphs");
   }
   out << ": " << tally(r) << "\n";
 }
@@ -103,7 +107,7 @@ int check_command(const Args& args, Context& context) {
       return;
     }
     if (!first) context.out << "\n";
-    text_report(path, r, context.out);
+    text_report(shown_name(input_name(path)), r, context.out);
   });
 }
 

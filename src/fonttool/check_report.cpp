@@ -8,6 +8,24 @@ using fontx::Fault;
 using fontx::Reading;
 using fontx::Severity;
 
+Reading checked(const fontx::Source& source, fontx::ReferenceGlyphs* reference) {
+  Reading r = fontx::read(source);
+  if (size_t dots = fontx::glyphs_with_padding_dots(r, source))
+    r.faults.push_back({Severity::note, fontx::FaultKind::padding_dots,
+                        fontx::count_of(dots, "glyph has", "glyphs have") +
+                            " dots set past the width, in the padding bits of a row: no reader "
+                            "shows them, and the BDF and PNG exports drop them"});
+  fontx::UnicodeCodes codes;
+  const fontx::Weighing w = fontx::weigh_missing_block(r, source, codes, reference);
+  if (!w.extra) return r;
+  std::string message = w.summary;
+  for (const std::string& line : w.evidence) message += "; " + line;
+  message += w.decides() ? "; kdj-font repair restores the block"
+                         : "; kdj-font repair --extra first|last restores it as you say";
+  r.faults.push_back({Severity::note, fontx::FaultKind::missing_block, message});
+  return r;
+}
+
 std::string shown(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;

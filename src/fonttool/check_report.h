@@ -5,9 +5,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "fontx/missing_block.h"
 #include "fontx/reader.h"
 
 namespace fonttool {
+
+// A file read for its report: the faults of its header and table, and the notes of what its
+// glyphs show (dots past the width; where the evidence puts glyphs no table entry names,
+// compared also with `reference` when there is one).
+fontx::Reading checked(const fontx::Source& source, fontx::ReferenceGlyphs* reference);
 
 // Printable ASCII as it is, other bytes as \xNN.
 std::string shown(const std::string& bytes);

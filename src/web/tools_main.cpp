@@ -76,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_check(const char* name, const uint8_t* data, i
                                         int* size) {
   fontx::MemorySource source(bytes_of(data, length));
   std::ostringstream out;
-  fonttool::text_report(name, fontx::read(source), out);
+  fonttool::text_report(name, fonttool::checked(source, nullptr), out);
   return done(out.str(), size);
 }
 
