@@ -12,6 +12,7 @@
 #include "host/exit_status.h"
 #include "host/signals.h"
 #include "startup/entry.h"
+#include "startup/messages.h"
 
 namespace desktop {
 
@@ -65,7 +66,10 @@ Host::Host(const Settings& settings, bool display)
                                  : 1),
       input_(machine_.keyboard, machine_.mouse, window_.scale()),
       start_(std::chrono::steady_clock::now()) {
-  machine_.dos.on_stdout = [](const std::string& text) { write_out(stdout, text); };
+  machine_.dos.on_stdout = [this](const std::string& text) {
+    write_out(stdout, text);
+    output_ += text;
+  };
   machine_.dos.on_console = [](const std::string& text) { write_out(stderr, text); };
   machine_.video.on_mode_set = [this](uint8_t) { on_mode_set(); };
   machine_.keyboard.on_empty = [this](bool waiting) { on_empty(waiting); };
@@ -156,7 +160,15 @@ int Host::run(const pc::Bytes& command_line) {
   window_.close();
   audio_.drain(3000);
   std::fflush(stdout);
+  write_out(stderr, size_hint(output_));
   return code;
+}
+
+std::string size_hint(const std::string& program_output) {
+  std::string refused = kdj::message_text(3);
+  refused.erase(refused.find_last_not_of("\r\n") + 1);
+  if (program_output.find(refused) == std::string::npos) return {};
+  return "kdj: fonts of up to 64 x 64 dots open with the option /BIG: kdj FONT /BIG\n";
 }
 
 int desktop_main(int argc, char** argv) {
