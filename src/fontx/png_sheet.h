@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fontx/font.h"
@@ -60,7 +61,27 @@ struct SheetReport {
   size_t padding_dots = 0;         // glyphs with dots past the width, which no cell shows
 };
 
-// The PNG; nullopt with `why` when the sheet cannot be made.
+// A sheet before it is encoded: one bit a pixel, 1 white (a one-bit gray PNG's samples), each
+// row padded to whole bytes; every row of dots stands for `scale` pixel rows. And the PNG's
+// texts, keyword and text, in order: what made it, and the layout that reads it back.
+struct SheetImage {
+  int64_t width = 0, height = 0;  // pixels
+  int scale = 1;
+  bool invert = false;
+  int dot_width = 0, dot_height = 0;  // rows of dots: height / scale
+  std::vector<uint8_t> dots;          // one bit a dot, 1 lit, rows of (dot_width + 7) / 8 bytes
+  std::vector<std::pair<std::string, std::string>> texts;
+
+  size_t stride() const { return static_cast<size_t>((width + 7) / 8); }  // bytes a pixel row
+  // The pixels of the rows of row y of dots: stride() bytes at `out`.
+  void row(int y, uint8_t* out) const;
+};
+
+// The sheet's image; nullopt with `why` when the sheet cannot be made.
+std::optional<SheetImage> sheet_image(const Font& font, const SheetOptions& options,
+                                      SheetReport* report = nullptr, std::string* why = nullptr);
+
+// The PNG of sheet_image (through libpng); nullopt with `why` when the sheet cannot be made.
 std::optional<std::string> png_sheet(const Font& font, const SheetOptions& options,
                                      SheetReport* report = nullptr, std::string* why = nullptr);
 
