@@ -8,10 +8,11 @@ set(KDJ_WEB_OUT "${KDJ_HOST_BUILD}/web" CACHE PATH "where the page is written")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The FONTX2 format: the reader the font driver uses, the writer, and the exports but the PNG
-# sheet (libpng is not built for the page).
+# The FONTX2 format: the reader the font driver uses, the writer, and the exports; of the PNG
+# sheet only its image (libpng is not built for the page, which encodes the PNG itself).
 add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/codes.cpp
-  src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp)
+  src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp
+  src/fontx/png_sheet.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
 
 # What the page's tools take from kdj-font: the code spaces of `new` and the check report.

@@ -1,14 +1,16 @@
 // kdj-font in the page, for the open font: the check report as kdj-font prints it, the BDF and
-// C exports with kdj-font's bytes, a preview of text in the font as last saved, and a new font
-// made from a code space of kdj-font new and opened at once.
+// C exports with kdj-font's bytes, the PNG sheet with kdj-font's image and texts (its own
+// compression), a preview of text in the font as last saved, and a new font made from a code
+// space of kdj-font new and opened at once.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
+import zlib from 'node:zlib';
 
 import {
-  buildDir, chooseFont, copyFont, downloaded, fontsDir, openPage, press, settled, tempDir,
+  buildDir, chooseFont, copyFont, downloaded, fontsDir, openPage, press, settled, tempDir, webDir,
 } from './harness.mjs';
 
 const kdjFont = (dir, ...args) => spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir});
@@ -44,10 +46,114 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
   }
 });
 
-test('a C header of a font with faults is refused, as kdj-font refuses it', async (t) => {
-  const {page, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+// A PNG file decoded: its chunks in order (a run of IDAT as one), each CRC checked; the header's
+// fields; the texts; and the pixel rows with their filters undone.
+function decodePng(bytes, what) {
+  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], `${what}: a PNG`);
+  const chunks = [];
+  const texts = [];
+  const data = [];
+  let header;
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    assert.equal(bytes.readUInt32BE(at + 8 + length), zlib.crc32(bytes.subarray(at + 4, at + 8 + length)), `${what}: ${type}'s CRC`);
+    if (type !== 'IDAT' || chunks.at(-1) !== 'IDAT') chunks.push(type);
+    if (type === 'IHDR') {
+      header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9],
+        compression: body[10], filter: body[11], interlace: body[12]};
+    }
+    if (type === 'tEXt') {
+      const zero = body.indexOf(0);
+      texts.push([body.toString('latin1', 0, zero), body.toString('latin1', zero + 1)]);
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = Math.ceil(header.width * header.depth / 8);
+  assert.equal(raw.length, (stride + 1) * header.height, `${what}: the image data's length`);
+  const pixels = Buffer.alloc(stride * header.height);
+  const bpp = Math.max(1, header.depth / 8);
+  for (let y = 0; y < header.height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = pixels.subarray(y * stride, (y + 1) * stride);
+    const above = y ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? out[i - bpp] : 0;
+      const b = above[i];
+      const c = i >= bpp ? above[i - bpp] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a :
+        Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      out[i] = line[i] + [0, a, b, (a + b) >> 1, paeth][filter];
+    }
+  }
+  return {chunks, header, texts, pixels};
+}
+
+test('the PNG sheet is kdj-font export\'s image and texts, and converts back into the font', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  // kdj-font draws labels with the system driver's 8 x 16 glyphs; given the page's own, the same.
+  const env = {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')};
+  // Single-byte, the JIS grid of a font with a fault, Unicode rows; scale, labels and invert.
+  const cases = [
+    ['ILGH16XB.FNT', [[1, false, false], [3, true, true]]],
+    ['shnmk16.fnt', [[1, true, false]]],
+    ['MDA_9x14.fnt', [[2, false, true]]],
+    ['ILGZ16XB.FNT', [[2, false, false]]],
+  ];
+  for (const [font, options] of cases) {
+    copyFont(font, dir);
+    const {page, downloads, errors} = await opened(t, font, font);
+    const out = `${font.replace(/\.[^.]*$/, '')}.png`;
+    for (const [scale, labels, invert] of options) {
+      const what = `${font} at ${scale}${labels ? ', labels' : ''}${invert ? ', inverted' : ''}`;
+      const args = ['export', font, '-o', 'want.png', '--force', '--scale', String(scale)];
+      if (labels) args.push('--labels');
+      if (invert) args.push('--invert');
+      const r = spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir, env});
+      assert.equal(r.status, 0, `kdj-font ${args.join(' ')}: ${r.stderr}`);
+      await page.$eval('#sheet-scale', (e, v) => { e.value = v; }, String(scale));
+      await page.$eval('#sheet-labels', (e, v) => { e.checked = v; }, labels);
+      await page.$eval('#sheet-invert', (e, v) => { e.checked = v; }, invert);
+      await page.click('#export-png');
+      const got = await downloaded(downloads, out);
+      fs.rmSync(path.join(downloads, out));
+      const [mine, want] = [decodePng(got, `the page's ${what}`), decodePng(fs.readFileSync(path.join(dir, 'want.png')), what)];
+      assert.deepEqual(mine.chunks, ['IHDR', 'tEXt', 'tEXt', 'IDAT', 'IEND'], what);
+      assert.deepEqual(mine.chunks, want.chunks, what);
+      assert.deepEqual(mine.header, want.header, `${what}: the header`);
+      assert.equal(mine.header.depth, 1);
+      assert.deepEqual(mine.texts, want.texts, `${what}: the texts`);
+      assert.ok(mine.pixels.equals(want.pixels), `${what}: the pixels`);
+      assert.match(await page.$eval('#status', (e) => e.textContent),
+        new RegExp(`^Exported ${font.replace('.', '\\.')} as ${out.replace('.', '\\.')}: a ${mine.header.width} x ${mine.header.height} PNG sheet, \\d+ glyphs\\.`));
+      // A sound font's sheet without labels reads back into the very file.
+      if (!labels && !invert && font !== 'shnmk16.fnt') {
+        fs.writeFileSync(path.join(dir, 'page.png'), got);
+        const back = kdjFont(dir, 'convert', 'page.png', '-o', 'BACK.FNT', '--force');
+        assert.equal(back.status, 0, `convert ${what}: ${back.stderr}`);
+        assert.deepEqual(fs.readFileSync(path.join(dir, 'BACK.FNT')), fs.readFileSync(path.join(fontsDir, font)), `${what}: converted back`);
+      }
+    }
+    assert.deepEqual(errors, []);
+  }
+});
+
+test('a C header of a font with faults, and a sheet too large, are refused as kdj-font refuses them', async (t) => {
+  const {page, downloads, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   await page.click('#export-c');
   await page.waitForFunction(() => /has faults/.test(document.getElementById('status').textContent));
+  await page.$eval('#sheet-scale', (e) => { e.value = '64'; });
+  await page.click('#export-png');
+  await page.waitForFunction(() => /sheet would be too large/.test(document.getElementById('status').textContent));
+  assert.equal(await page.$eval('#status', (e) => e.textContent),
+    'SHNMK16.FNT: the sheet would be too large; use a smaller scale');
+  assert.deepEqual(fs.readdirSync(downloads), []);
   assert.deepEqual(errors, []);
 });
 
