@@ -67,7 +67,6 @@ class Host {
   host::HeldShift held_shift_;
   double start_ms_;
   int polls_since_input_ = 0;
-  std::vector<uint8_t> frame_;  // the screen as rendered now
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.
   std::array<uint8_t, pc::kVideoMemorySize> shown_memory_{};

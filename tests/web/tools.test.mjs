@@ -7,10 +7,10 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
-import zlib from 'node:zlib';
 
 import {
-  buildDir, chooseFont, copyFont, downloaded, fontsDir, openPage, press, settled, tempDir, webDir,
+  buildDir, chooseFont, copyFont, decodePng, downloaded, fontsDir, openPage, press, settled, tempDir,
+  webDir,
 } from './harness.mjs';
 
 const kdjFont = (dir, ...args) => spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir});
@@ -45,54 +45,6 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
     assert.deepEqual(errors, []);
   }
 });
-
-// A PNG file decoded: its chunks in order (a run of IDAT as one), each CRC checked; the header's
-// fields; the texts; and the pixel rows with their filters undone.
-function decodePng(bytes, what) {
-  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], `${what}: a PNG`);
-  const chunks = [];
-  const texts = [];
-  const data = [];
-  let header;
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    assert.equal(bytes.readUInt32BE(at + 8 + length), zlib.crc32(bytes.subarray(at + 4, at + 8 + length)), `${what}: ${type}'s CRC`);
-    if (type !== 'IDAT' || chunks.at(-1) !== 'IDAT') chunks.push(type);
-    if (type === 'IHDR') {
-      header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9],
-        compression: body[10], filter: body[11], interlace: body[12]};
-    }
-    if (type === 'tEXt') {
-      const zero = body.indexOf(0);
-      texts.push([body.toString('latin1', 0, zero), body.toString('latin1', zero + 1)]);
-    }
-    if (type === 'IDAT') data.push(body);
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = Math.ceil(header.width * header.depth / 8);
-  assert.equal(raw.length, (stride + 1) * header.height, `${what}: the image data's length`);
-  const pixels = Buffer.alloc(stride * header.height);
-  const bpp = Math.max(1, header.depth / 8);
-  for (let y = 0; y < header.height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    const out = pixels.subarray(y * stride, (y + 1) * stride);
-    const above = y ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= bpp ? out[i - bpp] : 0;
-      const b = above[i];
-      const c = i >= bpp ? above[i - bpp] : 0;
-      const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a :
-        Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      out[i] = line[i] + [0, a, b, (a + b) >> 1, paeth][filter];
-    }
-  }
-  return {chunks, header, texts, pixels};
-}
 
 test('the PNG sheet is kdj-font export\'s image and texts, and converts back into the font', async (t) => {
   const dir = tempDir();
