@@ -83,8 +83,8 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error) {
-  coded = CodedFace();
+common::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes) {
+  CodedFace coded;
   const std::string& r = face.registry;
   enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
   if (starts(r, "JISX0208") || starts(r, "JISC6226")) {
@@ -102,10 +102,9 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
   } else {
     bool small = std::all_of(face.glyphs.begin(), face.glyphs.end(),
                              [](const BitmapGlyph& g) { return g.encoding < 256; });
-    if (!small) {
-      error = "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use";
-      return false;
-    }
+    if (!small)
+      return common::error(FaceError::charset,
+                           "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use");
     charset = bytes;  // another single-byte code: the bytes as they are
   }
   std::vector<std::pair<uint16_t, size_t>> aliases;
@@ -170,7 +169,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
   }
   for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
   coded.face = std::move(face);
-  return true;
+  return coded;
 }
 
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {

@@ -71,21 +71,17 @@ bool is_scalable_font(const std::string& path) {
 }
 
 FaceReading read_pcf(const std::string& path) {
-  FaceReading result;
+  using common::error;
   Library library;
   FT_Face face;
-  if (!library.get() || FT_New_Face(library.get(), path.c_str(), 0, &face)) {
-    result.error = "not a font FreeType can read";
-    return result;
-  }
+  if (!library.get() || FT_New_Face(library.get(), path.c_str(), 0, &face))
+    return error(FaceError::not_a_font, "not a font FreeType can read");
   struct Closer {
     FT_Face f;
     ~Closer() { FT_Done_Face(f); }
   } closer{face};
-  if (FT_IS_SCALABLE(face) || face->num_fixed_sizes < 1) {
-    result.error = "not a bitmap font";
-    return result;
-  }
+  if (FT_IS_SCALABLE(face) || face->num_fixed_sizes < 1)
+    return error(FaceError::not_bitmap, "not a bitmap font");
   FT_Select_Size(face, 0);
   BitmapFace out;
   const char* encoding = nullptr;
@@ -104,11 +100,9 @@ FaceReading read_pcf(const std::string& path) {
   // PCF files keep the ascent in their accelerator table, which FreeType's metrics give.
   if (!integer_property(face, "PIXEL_SIZE", out.pixel_size) || out.ascent + out.descent > 0)
     out.pixel_size = out.ascent + out.descent;
-  if (out.pixel_size <= 0 || out.pixel_size > 255) {
-    result.error =
-        "PIXEL_SIZE " + std::to_string(out.pixel_size) + ": a FONTX2 cell is 1 to 255 dots high";
-    return result;
-  }
+  if (out.pixel_size <= 0 || out.pixel_size > 255)
+    return error(FaceError::bad_cell, "PIXEL_SIZE " + std::to_string(out.pixel_size) +
+                                          ": a FONTX2 cell is 1 to 255 dots high");
   if (face->charmap == nullptr && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
   FT_UInt index = 0;
   for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
@@ -116,10 +110,9 @@ FaceReading read_pcf(const std::string& path) {
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.width > kMaxGlyphDots || bitmap.rows > kMaxGlyphDots) {
-      result.error = "glyph " + std::to_string(code) + " is larger than any FONTX2 cell";
-      return result;
-    }
+    if (bitmap.width > kMaxGlyphDots || bitmap.rows > kMaxGlyphDots)
+      return error(FaceError::too_large,
+                   "glyph " + std::to_string(code) + " is larger than any FONTX2 cell");
     BitmapGlyph g;
     g.encoding = static_cast<int32_t>(code);
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -145,8 +138,7 @@ FaceReading read_pcf(const std::string& path) {
     }
     out.glyphs.push_back(std::move(g));
   }
-  result.face = std::move(out);
-  return result;
+  return FaceRead{std::move(out), {}};
 }
 
 BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes) {
@@ -163,7 +155,6 @@ BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes) {
 }
 
 FaceReading read_raw(std::string_view bytes, int width, int height) {
-  FaceReading result;
   size_t size = fontx::glyph_size(width, height);
   std::vector<uint16_t> codes;
   BitmapFace face;
@@ -174,15 +165,17 @@ FaceReading read_raw(std::string_view bytes, int width, int height) {
     face.registry = kShiftJisRegistry;
     codes = shift_jis_grid();
   } else {
-    result.error = std::to_string(bytes.size()) + " bytes is neither 256 nor 8836 glyphs of " +
-                   std::to_string(width) + "x" + std::to_string(height);
-    return result;
+    return common::error(FaceError::wrong_length, raw_length_message(bytes.size(), width, height));
   }
   face.pixel_size = face.ascent = height;
   for (size_t i = 0; i < codes.size(); ++i)
     face.glyphs.push_back(cell_glyph(codes[i], width, height, bytes.substr(i * size, size)));
-  result.face = std::move(face);
-  return result;
+  return FaceRead{std::move(face), {}};
+}
+
+std::string raw_length_message(uint64_t length, int width, int height) {
+  return std::to_string(length) + " bytes is neither 256 nor 8836 glyphs of " +
+         std::to_string(width) + "x" + std::to_string(height);
 }
 
 }  // namespace fontmake

@@ -2,6 +2,7 @@
 // headerless raw files as DOS/V system fonts were stored.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,7 @@ BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes);
 // A headerless file of width x height glyphs: 256 single-byte glyphs, or the 8836 of a full
 // Shift-JIS grid (lead bytes 81h..9Fh and E0h..EFh) in code order.
 FaceReading read_raw(std::string_view bytes, int width, int height);
+// Why a file of `length` bytes is no headerless file of width x height glyphs.
+std::string raw_length_message(uint64_t length, int width, int height);
 
 }  // namespace fontmake

@@ -52,8 +52,9 @@ Layout single_byte_layout(uint64_t file_size, size_t glyph_size, uint64_t header
   return l;
 }
 
-std::optional<Layout> double_byte_layout(uint64_t file_size, size_t glyph_size, size_t stored_count,
-                                         std::vector<Block> stated, const ReadEntries& more) {
+common::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
+                                                     size_t stored_count, std::vector<Block> stated,
+                                                     const ReadEntries& more) {
   Layout l;
   l.file_size = file_size;
   l.glyph_size = glyph_size;
@@ -88,7 +89,8 @@ std::optional<Layout> double_byte_layout(uint64_t file_size, size_t glyph_size, 
       const size_t extra = static_cast<size_t>(room_left / 256 * 256);
       if (extra > 0) {
         std::vector<Block> read;
-        if (!more(count, extra, read)) return std::nullopt;
+        if (!more(count, extra, read))
+          return common::error(LoadError::unreadable, "the block table cannot be read");
         read.resize(std::min(read.size(), extra));
         for (const Block& b : read) {
           sums.add(b);

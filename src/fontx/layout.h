@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/result.h"
 #include "fontx/font.h"
 
 namespace fontx {
@@ -56,14 +57,21 @@ Layout single_byte_layout(uint64_t file_size, size_t glyph_size, uint64_t header
 // false when they cannot be read.
 using ReadEntries = std::function<bool(size_t from, size_t count, std::vector<Block>& out)>;
 
+// Why glyphs cannot be taken from a file.
+enum class LoadError : uint8_t {
+  no_glyphs,   // no header, or glyphs of no size
+  unreadable,  // the file cannot be read
+};
+
 // A double-byte font whose count byte says `stored_count`. `stated` holds the entries of the
 // stated table that lie in the file (the first min(stored_count, (file_size - 18) / 4)). When
 // they do not account for the file's length, more entries are read through `more`, as many as
 // the bytes left over could hold at one entry and one glyph a block, and up to
 // kMaxWrappedBlocks in all: a count byte plus a multiple of 256 that makes the file exactly its
 // header, table and glyphs is the true count. Reversed blocks hold nothing, or, where only so a
-// count is exact, their codes the other way round. nullopt when `more` fails.
-std::optional<Layout> double_byte_layout(uint64_t file_size, size_t glyph_size, size_t stored_count,
-                                         std::vector<Block> stated, const ReadEntries& more);
+// count is exact, their codes the other way round. Fails (unreadable) when `more` fails.
+common::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
+                                                     size_t stored_count, std::vector<Block> stated,
+                                                     const ReadEntries& more);
 
 }  // namespace fontx

@@ -219,7 +219,7 @@ class Checker {
     std::vector<Block> entries;
     if (!entries_at(0, stated, entries)) return;
     const size_t count = static_cast<size_t>(r_.stored_count);
-    std::optional<Layout> layout =
+    common::Result<Layout, LoadError> layout =
         double_byte_layout(r_.size, r_.glyph_size(), count, std::move(entries),
                            [this](size_t from, size_t n, std::vector<Block>& out) {
                              return entries_at(from, n, out);
@@ -387,11 +387,13 @@ size_t glyphs_with_padding_dots(const Reading& r, const Source& source) {
   return found;
 }
 
-std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* notes) {
+common::Result<Font, LoadError> load(const Reading& r, const Source& source, LoadNotes* notes) {
+  using common::error;
   LoadNotes local;
   LoadNotes& n = notes ? *notes : local;
   n = {};
-  if (!r.holds_glyphs()) return std::nullopt;
+  if (!r.holds_glyphs()) return error(LoadError::no_glyphs, "the file holds no glyphs");
+  const auto unreadable = [] { return error(LoadError::unreadable, "the file cannot be read"); };
   const size_t size = r.glyph_size();
   const uint64_t whole_end =
       r.size < r.glyphs_at ? r.glyphs_at : r.glyphs_at + (r.size - r.glyphs_at) / size * size;
@@ -404,7 +406,7 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
     font.glyphs.assign(kSingleByteGlyphs * size, '\0');
     uint64_t held = std::min<uint64_t>(font.glyphs.size(), whole_end - r.glyphs_at);
     if (!source.read(r.glyphs_at, static_cast<size_t>(held), font.glyphs.data()))
-      return std::nullopt;
+      return unreadable();
     n.padded_glyphs = kSingleByteGlyphs - static_cast<size_t>(held / size);
     if (r.size > r.expected_size) n.unplaced_glyphs = (r.size - r.expected_size) / size;
     return font;
@@ -445,7 +447,7 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
   std::string glyphs(codes.size() * size, '\0');
   size_t filled = 0;
   for (const Span& s : spans) {
-    if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return std::nullopt;
+    if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return unreadable();
     filled += s.count * size;
   }
   // The glyphs are in code order already: the font's blocks are the runs of the codes.
