@@ -4,13 +4,13 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <optional>
 
 #include "desktop/audio.h"
 #include "desktop/input.h"
 #include "desktop/settings.h"
 #include "desktop/window.h"
+#include "host/clock.h"
 #include "pc/pc.h"
 
 namespace desktop {
@@ -44,7 +44,7 @@ class Host {
   Window window_;
   Input input_;
   Audio audio_;
-  std::chrono::steady_clock::time_point start_;
+  host::TickClock clock_;
   bool window_failed_ = false;
   uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
 };

@@ -3,9 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <exception>
 
+#include "host/exit_status.h"
 #include "host/mml.h"
+#include "host/run.h"
 #include "startup/entry.h"
 
 namespace web {
@@ -32,10 +33,6 @@ EM_JS(void, page_files, (), { Module.page.files(); });
 
 // Resumes at the next input, or after a frame when the program only polls.
 EM_ASYNC_JS(void, page_wait, (int waiting), { await Module.page.wait(waiting != 0); });
-
-uint32_t now_ms() {
-  return static_cast<uint32_t>(emscripten_get_now());
-}
 
 pc::PcConfig machine_config(const Settings& settings) {
   pc::PcConfig config;
@@ -65,8 +62,7 @@ Host::Host(const Settings& settings)
     }
     if (!tones.empty()) page_play(tones.data(), static_cast<int>(tones.size() / 3));
   };
-  const uint32_t start = now_ms();
-  machine_.timer.source = [start] { return (now_ms() - start) * 182 / 10000; };
+  machine_.timer.source = [this] { return clock_.ticks(); };
 }
 
 void Host::present() {
@@ -111,14 +107,10 @@ int Host::run(const std::string& name, const std::string& options) {
   pc::Bytes line = machine_.names.argument_to_dos(name);
   if (!line.empty() && !options.empty()) line += ' ';
   line += machine_.names.to_dos(options);
-  int code;
-  try {
-    code = kdj::run_program(machine_, line);
-  } catch (const std::exception& e) {
-    machine_.dos.close_all();
-    page_output((std::string("kdj: the program failed: ") + e.what() + "\n").c_str(), 1);
-    code = 4;
-  }
+  const int code = host::run_reporting_failure(
+                       machine_, "kdj", [&] { return kdj::run_program(machine_, line); },
+                       [](const std::string& text) { page_output(text.c_str(), 1); })
+                       .value_or(host::kExitProgramFailed);
   page_files();
   return code;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/key_map.h"
 #include "pc/pc.h"
 
@@ -44,6 +45,7 @@ class Host {
   void on_empty(bool waiting);
 
   pc::Pc machine_;
+  host::TickClock clock_;
   std::vector<uint8_t> frame_;  // the screen as rendered now
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.
