@@ -12,8 +12,9 @@ RUN_PACKAGES := cmake g++ make pkg-config libfreetype-dev libfontconfig-dev libp
   xfonts-shinonome fonts-ipafont-gothic
 # The Debian package: CPack's DEB generator computes the dependencies with dpkg-shlibdeps.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
-# The web page: emscripten (with Node), and Chromium for its tests.
-WEB_PACKAGES := $(RUN_PACKAGES) emscripten nodejs
+# The web page: emscripten (with Node), brotli for its precompressed files, and Chromium for
+# its tests.
+WEB_PACKAGES := $(RUN_PACKAGES) emscripten nodejs brotli
 BENCH_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev python3 hyperfine \
   time strace
 FORMAT_PACKAGES := clang-format git
@@ -116,12 +117,12 @@ web: deps-web
 WEB_PORT ?= 8080
 serve-web: web
 	@echo "kdj: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+	python3 tools/serve_web.py build/web $(WEB_PORT)
 
 # The page's end-to-end tests in headless Chromium; puppeteer-core from the lock file.
 test-web: build web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	cd tests/web && timeout 900 node --test *.test.mjs
+	cd tests/web && timeout 900 node --test --test-concurrency=4 *.test.mjs
 
 # Installing: a stripped Release build of the three programs, their manual pages and
 # documents under PREFIX, below DESTDIR when given. build-dist/install_manifest.txt lists

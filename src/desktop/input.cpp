@@ -5,7 +5,7 @@
 namespace desktop {
 
 void Input::held(uint16_t mod) {
-  keyboard_.set_held(shift_flags(mod));
+  keyboard_.set_held(held_shift_.flags(shift_flags(mod)));
 }
 
 void Input::motion(int dx, int dy) {
@@ -22,9 +22,15 @@ void Input::handle(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       // The event's modifiers already include a modifier key just pressed.
       uint16_t mod = event.key.keysym.mod;
+      const SDL_Keycode sym = event.key.keysym.sym;
+      if ((sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) && !event.key.repeat) held_shift_.pressed();
       held(mod);
-      pc::Bytes key = pc_key(event.key.keysym.sym, mod);
-      if (!key.empty()) keyboard_.push(key, shift_flags(mod));
+      pc::Bytes key = pc_key(sym, mod);
+      if (!key.empty()) {
+        held_shift_.typed(key, shift_flags(mod));
+        keyboard_.push(key, shift_flags(mod));
+        held(mod);
+      }
       break;
     }
     case SDL_KEYUP:

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "host/key_map.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 
@@ -23,6 +24,7 @@ class Input {
   void held(uint16_t mod);
   void motion(int dx, int dy);
 
+  host::HeldShift held_shift_;
   pc::Keyboard& keyboard_;
   pc::Mouse& mouse_;
   int scale_;

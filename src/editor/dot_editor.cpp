@@ -64,7 +64,8 @@ void build_screen(Program& p) {
   fill_box(p, 0, 4, 79, 76, 0);
   draw_help(p);
   p.screen.status_text.clear();
-  draw_frame(p, 10, 64, static_cast<int16_t>(10 + w), static_cast<int16_t>(64 + 8 * h));
+  draw_frame(p, kMagnifierColumn, kMagnifierRow, static_cast<int16_t>(kMagnifierColumn + w),
+             static_cast<int16_t>(kMagnifierRow + kMagnifierCell * h));
   p.editor.cursor_column = 1;
   p.editor.cursor_row = 1;
   // Reference pane, with the cursor cell outside every pattern so that no cell is marked.
@@ -83,7 +84,7 @@ void build_screen(Program& p) {
 
 void draw_edit_views(Program& p) {
   const auto [w, h] = geometry(p);
-  draw_magnified(p, p.edit_pattern, 10, 64, w, h);
+  draw_magnified(p, p.edit_pattern, kMagnifierColumn, kMagnifierRow, w, h);
   draw_glyph(p, p.edit_pattern, static_cast<int16_t>(w + 11), 64, w, h, 0);
 }
 
@@ -174,9 +175,9 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
   } else if (key == " ") {
     dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle);
   } else if (key == kMouseMotion) {
-    e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(8 * h - 1));
+    e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(kMagnifierCell * h - 1));
     e.cursor_row = static_cast<int16_t>(e.mouse_y / 8 + 1);
-    e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(8 * w - 1));
+    e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(kMagnifierCell * w - 1));
     e.cursor_column = static_cast<int16_t>(e.mouse_x / 8 + 1);
   } else if (is_one_of(key, "8Ee", {&key::up})) {
     move_cursor(p, 0, -1);

@@ -5,6 +5,12 @@
 
 namespace kdj {
 
+// The edit magnifier: its byte column and pixel row, and its cells of 8 x 8 dots, which the
+// mouse crosses in 8 mickeys.
+constexpr int16_t kMagnifierColumn = 10;
+constexpr int16_t kMagnifierRow = 64;
+constexpr int16_t kMagnifierCell = 8;
+
 // Edits stored_pattern (copied into edit_pattern) until Close or Quit; returns with
 // edit_pattern empty.
 void run_dot_editor(Program& p);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fontmake/ascii.h"
+#include "fontx/font.h"
 
 namespace fontmake {
 
@@ -49,14 +50,54 @@ std::string property_string(std::string_view line, std::string_view key) {
   return value;
 }
 
+// The lines of a file read piece by piece, so that only a line and the glyphs are held.
+class Lines {
+ public:
+  explicit Lines(const fontx::Source& file) : file_(file) {}
+
+  // The next line, without its line end, valid until the next call; false at the end.
+  bool next(std::string_view& line) {
+    for (;;) {
+      size_t end = buffer_.find('\n', start_);
+      if (end != std::string::npos || at_ == file_.size()) {
+        if (start_ == buffer_.size() && at_ == file_.size()) return false;
+        if (end == std::string::npos) end = buffer_.size();
+        line = std::string_view(buffer_).substr(start_, end - start_);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        start_ = std::min(buffer_.size(), end + 1);
+        return true;
+      }
+      if (buffer_.size() - start_ > kMaxBdfLine) throw Fault{"a line longer than 64 KiB"};
+      buffer_.erase(0, start_);
+      start_ = 0;
+      const size_t piece = static_cast<size_t>(std::min<uint64_t>(file_.size() - at_, 1 << 16));
+      const size_t had = buffer_.size();
+      buffer_.resize(had + piece);
+      if (!file_.read(at_, piece, buffer_.data() + had)) throw Fault{"the file cannot be read"};
+      at_ += piece;
+    }
+  }
+
+ private:
+  const fontx::Source& file_;
+  std::string buffer_;
+  size_t start_ = 0;  // of the next line in buffer_
+  uint64_t at_ = 0;   // of the next piece in the file
+};
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  explicit Parser(const fontx::Source& file) : lines_(file) {}
 
   FaceReading run() {
     FaceReading result;
     try {
       parse();
+      if (long_rows_)
+        result.notes.push_back("line " + std::to_string(first_long_row_) + ": " +
+                               fontx::count_of(long_rows_, "glyph has", "glyphs have") +
+                               " BITMAP rows longer than their box; the digits past it are "
+                               "ignored");
       result.face = std::move(face_);
     } catch (const Fault& fault) {
       result.error = line_ ? "line " + std::to_string(line_) + ": " + fault.message : fault.message;
@@ -66,12 +107,7 @@ class Parser {
 
  private:
   bool next_line(std::string_view& line) {
-    if (at_ >= text_.size()) return false;
-    size_t end = text_.find('\n', at_);
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(at_, end - at_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    at_ = end + 1;
+    if (!lines_.next(line)) return false;
     ++line_;
     return true;
   }
@@ -118,6 +154,11 @@ class Parser {
       std::string_view key = w[0];
       if (key == "FONT") {
         font_name = w.size() > 1 ? std::string(w[1]) : "";
+      } else if (key == "SIZE" && w.size() > 4) {
+        // BDF 2.3: bits a dot, for fonts with gray levels.
+        depth_ = number(w[4], "SIZE bits per dot", 1, 8);
+        if (depth_ != 1 && depth_ != 2 && depth_ != 4 && depth_ != 8)
+          throw Fault{"SIZE gives " + std::to_string(depth_) + " bits a dot; BDF has 1, 2, 4 or 8"};
       } else if (key == "FONTBOUNDINGBOX") {
         need(w, 4, "width, height and offsets");
         number(w[1], "FONTBOUNDINGBOX width", 0, kMaxGlyphDots);
@@ -263,9 +304,13 @@ class Parser {
   }
 
   void read_bitmap(BitmapGlyph& glyph) {
-    size_t stride = static_cast<size_t>((glyph.width + 7) / 8);
-    glyph.rows.clear();
-    glyph.rows.reserve(stride * glyph.height);
+    const size_t stride = static_cast<size_t>((glyph.width + 7) / 8);
+    // A row of the file holds `depth_` bits a dot, in whole bytes.
+    const size_t digits = 2 * ((static_cast<size_t>(glyph.width) * depth_ + 7) / 8);
+    glyph_bytes_ += stride * static_cast<size_t>(glyph.height);
+    if (glyph_bytes_ > kMaxBdfGlyphBytes) throw Fault{"the glyphs take more than 256 MiB"};
+    glyph.rows.assign(stride * glyph.height, '\0');
+    bool long_row = false;
     for (int row = 0; row < glyph.height; ++row) {
       std::string_view line = expect_line("the BITMAP rows");
       auto w = words(line);
@@ -273,32 +318,51 @@ class Parser {
       if (hex == "ENDCHAR")
         throw Fault{"BITMAP has " + std::to_string(row) + " rows, BBX says " +
                     std::to_string(glyph.height)};
-      if (hex.size() < 2 * stride || hex.size() % 2 != 0)
+      if (hex.size() < digits || hex.size() % 2 != 0)
         throw Fault{"BITMAP row \"" + std::string(hex).substr(0, 16) + "\" has " +
                     std::to_string(hex.size()) + " hex digits, BBX width " +
-                    std::to_string(glyph.width) + " needs " + std::to_string(2 * stride)};
+                    std::to_string(glyph.width) + " needs " + std::to_string(digits)};
       for (size_t i = 0; i < hex.size(); ++i) {
         if (!std::isxdigit(static_cast<unsigned char>(hex[i])))
           throw Fault{"bad hex digit '" + std::string(1, hex[i]) + "' in a BITMAP row"};
       }
-      for (size_t i = 0; i < stride; ++i) {
-        unsigned value = 0;
-        std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
-        glyph.rows += static_cast<char>(value);
+      if (hex.size() > digits && !long_row) {
+        long_row = true;
+        if (!long_rows_) first_long_row_ = line_;
+      }
+      // A dot is drawn at half intensity or more, as the font driver draws gray fonts.
+      const unsigned levels = (1u << depth_) - 1, half = 1u << (depth_ - 1);
+      for (int x = 0; x < glyph.width; ++x) {
+        const size_t bit = static_cast<size_t>(x) * depth_;
+        unsigned byte = 0;
+        std::from_chars(hex.data() + bit / 8 * 2, hex.data() + bit / 8 * 2 + 2, byte, 16);
+        const unsigned value = (byte >> (8 - depth_ - bit % 8)) & levels;
+        if (value >= half)
+          glyph.rows[static_cast<size_t>(row) * stride + static_cast<size_t>(x) / 8] |=
+              static_cast<char>(0x80 >> (x % 8));
       }
     }
+    long_rows_ += long_row;
   }
 
-  std::string_view text_;
-  size_t at_ = 0;
+  Lines lines_;
   size_t line_ = 0;
+  int depth_ = 1;           // bits a dot
+  size_t glyph_bytes_ = 0;  // of the glyphs so far
+  size_t long_rows_ = 0;    // glyphs with rows longer than their box
+  size_t first_long_row_ = 0;
   BitmapFace face_;
 };
 
 }  // namespace
 
+FaceReading read_bdf(const fontx::Source& file) {
+  return Parser(file).run();
+}
+
 FaceReading read_bdf(std::string_view text) {
-  return Parser(text).run();
+  fontx::MemorySource file(text);
+  return read_bdf(file);
 }
 
 }  // namespace fontmake

@@ -39,6 +39,7 @@ Placement natural_placement(const BitmapFace& face, int width, int height);
 struct PlacementNotes {
   size_t other_width = 0;  // advance differs from the cell's width: placed as they stand
   size_t clipped = 0;      // dots outside the cell were cut off
+  size_t recoded = 0;      // glyphs that a mapping put under another code than their own
 };
 
 // Draws one glyph into a zeroed pattern of the placement's size.

@@ -267,7 +267,11 @@ CodeSpace parse_codes(const CodeRequest& request, fontx::UnicodeCodes& codes, st
     }
     for (uint32_t p : points) collect.add_point(p, latin1);
   }
-  return collect.finish();
+  CodeSpace space = collect.finish();
+  space.ascii = std::any_of(words.begin(), words.end(),
+                            [](const std::string& w) { return w == "ascii" || w == "latin1"; }) &&
+                std::find(words.begin(), words.end(), "jisx0201") == words.end();
+  return space;
 }
 
 }  // namespace fontmake

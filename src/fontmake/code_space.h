@@ -23,6 +23,9 @@ enum class Coding : uint8_t { single_byte, shift_jis, unicode };
 
 struct CodeSpace {
   Coding coding = Coding::shift_jis;
+  // ascii or latin1: 20h..7Eh are ASCII, so JIS X 0201 fonts (JIS-Roman, a yen sign at 5Ch)
+  // draw none of them.
+  bool ascii = false;
   std::vector<Wanted> wanted;  // ascending codes, each once
   // Characters of a text that the file's code cannot hold (no Shift-JIS code, or single-byte
   // characters in a double-byte font), and how many such code points the text has.

@@ -18,16 +18,29 @@ class DriverDrawer final : public Drawer {
   DriverDrawer(pc::FontReader& reader, std::string name)
       : reader_(reader), name_(std::move(name)) {}
   const std::string& name() const override { return name_; }
-  bool draw(const Wanted& wanted, std::string& pattern) override {
+  bool draw(const Wanted& wanted, Coding output, std::string& pattern) override {
     auto* out = reinterpret_cast<uint8_t*>(pattern.data());
-    if (wanted.sjis && reader_.read(wanted.sjis, out) == 0) return true;
+    // A Unicode font is drawn by code point where the font knows them, so no mapping comes
+    // between; the rest by the Shift-JIS (or single-byte) code the driver reads.
+    const bool by_point = output == Coding::unicode && wanted.unicode;
+    auto drawn_by = [&](uint32_t code) {
+      notes_.recoded += code != wanted.code;
+      return true;
+    };
+    if (by_point && reader_.read_unicode(wanted.unicode, out) == 0) return drawn_by(wanted.unicode);
     std::fill(pattern.begin(), pattern.end(), '\0');
-    return wanted.unicode && reader_.read_unicode(wanted.unicode, out) == 0;
+    if (wanted.sjis && reader_.read(wanted.sjis, out) == 0) return drawn_by(wanted.sjis);
+    std::fill(pattern.begin(), pattern.end(), '\0');
+    if (!by_point && wanted.unicode && reader_.read_unicode(wanted.unicode, out) == 0)
+      return drawn_by(wanted.unicode);
+    return false;
   }
+  PlacementNotes notes() const override { return notes_; }
 
  private:
   pc::FontReader& reader_;
   std::string name_;
+  PlacementNotes notes_;
 };
 
 class FaceDrawer final : public Drawer {
@@ -35,10 +48,12 @@ class FaceDrawer final : public Drawer {
   FaceDrawer(const CodedFace& face, Placement placement, std::string name)
       : face_(face), placement_(placement), name_(std::move(name)) {}
   const std::string& name() const override { return name_; }
-  bool draw(const Wanted& wanted, std::string& pattern) override {
-    const BitmapGlyph* glyph = face_.glyph_for(wanted);
+  bool draw(const Wanted& wanted, Coding output, std::string& pattern) override {
+    const BitmapGlyph* glyph = face_.glyph_for(wanted, output);
     if (!glyph) return false;
     place(*glyph, placement_, pattern, notes_);
+    notes_.recoded +=
+        face_.own_code[static_cast<size_t>(glyph - face_.face.glyphs.data())] != wanted.code;
     return true;
   }
   PlacementNotes notes() const override { return notes_; }
@@ -52,7 +67,11 @@ class FaceDrawer final : public Drawer {
 
 }  // namespace
 
-const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted) const {
+const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) const {
+  if (native == Coding::unicode && output == Coding::unicode && wanted.unicode) {
+    auto it = by_unicode.find(wanted.unicode);
+    if (it != by_unicode.end()) return &face.glyphs[it->second];
+  }
   if (wanted.sjis || !wanted.unicode) {
     auto it = by_sjis.find(wanted.sjis);
     if (it != by_sjis.end()) return &face.glyphs[it->second];
@@ -90,6 +109,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
     charset = bytes;  // another single-byte code: the bytes as they are
   }
   std::vector<std::pair<uint16_t, size_t>> aliases;
+  coded.own_code.assign(face.glyphs.size(), 0xFFFFFFFF);
   coded.native = charset == jis0208 || charset == sjis ? Coding::shift_jis
                  : charset == ucs                      ? Coding::unicode
                                                        : Coding::single_byte;
@@ -146,6 +166,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
     if (!canonical) aliases.emplace_back(key.sjis, i);
     if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
     coded.keys.push_back(key);
+    coded.own_code[i] = coded.native == Coding::unicode ? key.unicode : key.code;
   }
   for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
   coded.face = std::move(face);
@@ -194,7 +215,7 @@ void natural_cell(const CodedFace& face, const std::vector<Wanted>& wanted, int&
   height = face.face.pixel_size;
   std::map<int, size_t> advances;
   for (const Wanted& w : wanted)
-    if (const BitmapGlyph* glyph = face.glyph_for(w)) ++advances[glyph->advance];
+    if (const BitmapGlyph* glyph = face.glyph_for(w, face.native)) ++advances[glyph->advance];
   width = 0;
   size_t most = 0;
   for (auto [advance, count] : advances) {
@@ -213,8 +234,9 @@ std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, 
   return std::make_unique<FaceDrawer>(face, placement, std::move(name));
 }
 
-Drawing draw_all(const std::vector<Wanted>& wanted, const std::vector<Drawer*>& drawers, int width,
-                 int height, const std::function<void(size_t, size_t)>& progress) {
+Drawing draw_all(const std::vector<Wanted>& wanted, Coding coding,
+                 const std::vector<Drawer*>& drawers, int width, int height,
+                 const std::function<void(size_t, size_t)>& progress) {
   Drawing drawing;
   const size_t size = fontx::glyph_size(width, height);
   drawing.glyphs.assign(size * wanted.size(), '\0');
@@ -233,7 +255,7 @@ Drawing draw_all(const std::vector<Wanted>& wanted, const std::vector<Drawer*>& 
     bool drawn = false;
     for (size_t d = 0; d < drawers.size() && !drawn; ++d) {
       std::fill(pattern.begin(), pattern.end(), '\0');
-      if (drawers[d]->draw(wanted[i], pattern)) {
+      if (drawers[d]->draw(wanted[i], coding, pattern)) {
         drawn = true;
         ++counts[d];
         drawing.glyphs.replace(i * size, size, pattern);

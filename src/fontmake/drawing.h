@@ -32,11 +32,14 @@ struct CodedFace {
   std::vector<Wanted> keys;  // each glyph a code names: its code in the face, Shift-JIS, Unicode
   std::unordered_map<uint16_t, size_t> by_sjis;
   std::unordered_map<uint32_t, size_t> by_unicode;
-  size_t unencoded = 0;  // glyphs no code of the charset names
+  std::vector<uint32_t> own_code;  // each glyph's code in the face's own coding
+  size_t unencoded = 0;            // glyphs no code of the charset names
 
-  // The glyph of a wanted code: by its Shift-JIS (or single-byte) code, else by its code
-  // point; nullptr when the face has neither.
-  const BitmapGlyph* glyph_for(const Wanted& wanted) const;
+  // The glyph of a wanted code of a font coded in `output`: by the code the face itself
+  // knows it by (its code point in a Unicode face making a Unicode font, so that no mapping
+  // comes between), else by its Shift-JIS (or single-byte) code, else by its code point;
+  // nullptr when the face has none.
+  const BitmapGlyph* glyph_for(const Wanted& wanted, Coding output) const;
 };
 
 // Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); false with `error` when
@@ -60,7 +63,8 @@ class Drawer {
   virtual ~Drawer() = default;
   virtual const std::string& name() const = 0;
   // Draws into a zeroed pattern of the cell; false when it has no glyph for the code.
-  virtual bool draw(const Wanted& wanted, std::string& pattern) = 0;
+  // `output` is the coding of the font being made.
+  virtual bool draw(const Wanted& wanted, Coding output, std::string& pattern) = 0;
   virtual PlacementNotes notes() const { return {}; }
 };
 
@@ -74,8 +78,9 @@ struct Drawing {
 };
 
 // progress(done, total) is called now and then.
-Drawing draw_all(const std::vector<Wanted>& wanted, const std::vector<Drawer*>& drawers, int width,
-                 int height, const std::function<void(size_t, size_t)>& progress = {});
+Drawing draw_all(const std::vector<Wanted>& wanted, Coding coding,
+                 const std::vector<Drawer*>& drawers, int width, int height,
+                 const std::function<void(size_t, size_t)>& progress = {});
 
 // The font of the drawn glyphs: 256 glyphs for single-byte, else the codes' runs packed into
 // at most 255 blocks (the blank glyphs that cost in `blank_glyphs`).

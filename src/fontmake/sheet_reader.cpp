@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <charconv>
 #include <csetjmp>
 #include <cstring>
@@ -14,15 +15,20 @@ namespace fontmake {
 
 namespace {
 
+// Ancillary chunks (the layout text among them) are read whole; none of ours comes near this.
+constexpr png_alloc_size_t kMaxChunk = 1 << 20;
+// An interlaced sheet is decoded whole, a byte a pixel; larger ones are refused.
+constexpr int64_t kMaxInterlacedPixels = int64_t{1} << 26;
+
 struct Cursor {
-  std::string_view bytes;
-  size_t at = 0;
+  const fontx::Source& source;
+  uint64_t at = 0;
 };
 
 void read_from_cursor(png_structp png, png_bytep out, png_size_t n) {
   auto* c = static_cast<Cursor*>(png_get_io_ptr(png));
-  if (n > c->bytes.size() - c->at) png_error(png, "the file ends inside the image");
-  std::memcpy(out, c->bytes.data() + c->at, n);
+  if (!c->source.read(c->at, n, reinterpret_cast<char*>(out)))
+    png_error(png, "the file ends inside the image");
   c->at += n;
 }
 
@@ -31,36 +37,26 @@ void fail(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 
-struct Header {
-  png_uint_32 width = 0, height = 0;
-  std::string layout;
-  bool ok = false;
-};
+uint32_t big_endian(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
-// The image's size and its "kdj-font layout" text, without decoding the pixels.
-Header read_header(std::string_view bytes) {
-  Header h;
-  Cursor cursor{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
-  if (!png) return h;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return h;
+// Whether the chunks before the image data each fit in the file: a length is checked before
+// anything is allocated for it.
+bool chunks_fit(const fontx::Source& file) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char head[8];
+  if (!file.read(0, 8, reinterpret_cast<char*>(head)) || std::memcmp(head, kSignature, 8) != 0)
+    return false;
+  for (uint64_t at = 8;;) {
+    if (!file.read(at, 8, reinterpret_cast<char*>(head))) return false;
+    const uint64_t length = big_endian(head);
+    for (int i = 4; i < 8; ++i)
+      if (!std::isalpha(head[i])) return false;  // no chunk type: no PNG
+    if (length > file.size() - at - 8 || file.size() - at - 8 - length < 4) return false;
+    if (std::memcmp(head + 4, "IDAT", 4) == 0) return true;
+    at += 12 + length;
   }
-  png_set_read_fn(png, &cursor, read_from_cursor);
-  png_read_info(png, info);
-  h.width = png_get_image_width(png, info);
-  h.height = png_get_image_height(png, info);
-  png_textp text = nullptr;
-  int count = 0;
-  png_get_text(png, info, &text, &count);
-  for (int i = 0; i < count; ++i)
-    if (text[i].key && std::strcmp(text[i].key, "kdj-font layout") == 0 && text[i].text)
-      h.layout.assign(text[i].text, text[i].text_length);
-  h.ok = true;
-  png_destroy_read_struct(&png, &info, nullptr);
-  return h;
 }
 
 bool hex(const std::string& s, uint16_t& v) {
@@ -140,96 +136,196 @@ bool in_blocks(const std::vector<fontx::Block>& blocks, uint16_t code) {
 
 }  // namespace
 
-FaceReading read_sheet(std::string_view bytes) {
-  FaceReading result;
-  Header header = read_header(bytes);
-  if (!header.ok) {
-    result.error = "not a PNG image";
-    return result;
-  }
-  fontx::SheetLayout layout;
-  if (header.layout.empty()) {
-    result.error = "no \"kdj-font layout\" text: not a sheet kdj-font export wrote";
-    return result;
-  }
-  if (!parse_layout(header.layout, layout)) {
-    result.error = "the \"kdj-font layout\" text is not one kdj-font writes: \"" +
-                   header.layout.substr(0, 60) + "\"";
-    return result;
-  }
-  const long long plain_width = 1LL * layout.columns * (layout.cell_width + 1) + 1;
-  const long long plain_height =
-      1LL * static_cast<long long>(layout.rows.size()) * (layout.cell_height + 1) + 1;
-  const long long scale = header.width / plain_width;
-  if (scale < 1 || header.width != scale * plain_width || header.height != scale * plain_height) {
-    result.error = "the sheet is " + std::to_string(header.width) + "x" +
-                   std::to_string(header.height) + " pixels; its layout needs " +
-                   std::to_string(plain_width) + "x" + std::to_string(plain_height) +
-                   " times a whole scale (a sheet with labels cannot be read back)";
-    return result;
-  }
-  if (1LL * header.width * header.height > kMaxSheetPixels) {
-    result.error = "the sheet is too large to read (" + std::to_string(header.width) + "x" +
-                   std::to_string(header.height) + " pixels)";
+namespace {
+
+// The decoder: libpng's state, the layout and the face being built. Only plain data lives
+// across libpng's setjmp.
+class SheetDecoder {
+ public:
+  explicit SheetDecoder(const fontx::Source& file) : cursor_{file} {}
+  ~SheetDecoder() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  SheetDecoder(const SheetDecoder&) = delete;
+  SheetDecoder& operator=(const SheetDecoder&) = delete;
+
+  FaceReading run() {
+    FaceReading result;
+    if (!chunks_fit(cursor_.source)) {
+      result.error = "not a PNG image (or a chunk runs past the end of the file)";
+      return result;
+    }
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
+    if (png_) info_ = png_create_info_struct(png_);
+    if (!png_ || !info_) {
+      result.error = "not enough memory to read the image";
+      return result;
+    }
+    if (setjmp(png_jmpbuf(png_))) {
+      result.error = stage_ == Stage::header
+                         ? "not a PNG image"
+                         : "the image cannot be decoded: " + std::string(failure_);
+      return result;
+    }
+    png_set_read_fn(png_, &cursor_, read_from_cursor);
+    png_set_chunk_malloc_max(png_, kMaxChunk);
+    png_set_user_limits(png_, static_cast<png_uint_32>(fontx::kMaxSheetSide),
+                        static_cast<png_uint_32>(fontx::kMaxSheetSide));
+    png_read_info(png_, info_);
+    if (!header(result.error)) return result;
+    stage_ = Stage::pixels;
+    failure_ = "the data ends early or is damaged";
+    decode();
+    result.face = std::move(face_);
     return result;
   }
 
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    result.error = std::string("not a PNG image: ") + image.message;
-    return result;
-  }
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    result.error = std::string("the image cannot be decoded: ") + image.message;
-    png_image_free(&image);
-    return result;
-  }
-  const size_t stride = header.width;
-  // The gap around the cells shows the paper; dots are what differs from it.
-  const int paper = pixels[0];
-  auto lit = [&](long long x, long long y) {
-    int v = pixels[static_cast<size_t>(y * scale) * stride + static_cast<size_t>(x * scale)];
-    return (v < 128) != (paper < 128);
-  };
+ private:
+  enum class Stage { header, pixels };
 
-  BitmapFace face;
-  face.registry = layout.kind == fontx::SheetKind::single_byte ? kBytesRegistry
-                  : layout.kind == fontx::SheetKind::jis_grid  ? kShiftJisRegistry
-                                                               : kUnicodeRegistry;
-  face.pixel_size = face.ascent = layout.cell_height;
-  face.family = layout.name;
-  face.keeps_coding = true;
-  const int w = layout.cell_width, h = layout.cell_height;
-  const size_t row_bytes = static_cast<size_t>((w + 7) / 8);
-  for (int row = 0; row < static_cast<int>(layout.rows.size()); ++row) {
-    for (int column = 0; column < layout.columns; ++column) {
-      std::optional<uint16_t> code = layout.code_at(column, row);
-      if (!code) continue;
-      if (!layout.blocks.empty() && !in_blocks(layout.blocks, *code)) continue;
-      BitmapGlyph g;
-      g.encoding = *code;
-      g.advance = g.width = w;
-      g.height = h;
-      g.rows.assign(row_bytes * h, '\0');
-      bool any = false;
-      long long x0 = 1 + 1LL * column * (w + 1), y0 = 1 + 1LL * row * (h + 1);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          if (lit(x0 + x, y0 + y)) {
-            g.rows[y * row_bytes + x / 8] |= static_cast<char>(0x80 >> (x % 8));
-            any = true;
-          }
-      // A Unicode sheet shows whole rows of 256 codes; its blank cells are no codes.
-      if (!any && layout.blocks.empty() && layout.kind == fontx::SheetKind::unicode_rows) continue;
-      face.glyphs.push_back(std::move(g));
+  // The image's size and layout text against each other; false with `error`.
+  bool header(std::string& error) {
+    width_ = png_get_image_width(png_, info_);
+    height_ = png_get_image_height(png_, info_);
+    std::string text;
+    png_textp texts = nullptr;
+    int count = 0;
+    png_get_text(png_, info_, &texts, &count);
+    for (int i = 0; i < count; ++i)
+      if (texts[i].key && std::strcmp(texts[i].key, "kdj-font layout") == 0 && texts[i].text)
+        text.assign(texts[i].text, texts[i].text_length);
+    if (text.empty()) {
+      error = "no \"kdj-font layout\" text: not a sheet kdj-font export wrote";
+      return false;
+    }
+    if (!parse_layout(text, layout_)) {
+      error =
+          "the \"kdj-font layout\" text is not one kdj-font writes: \"" + text.substr(0, 60) + "\"";
+      return false;
+    }
+    const int64_t plain_width = int64_t{layout_.columns} * (layout_.cell_width + 1) + 1;
+    const int64_t plain_height =
+        static_cast<int64_t>(layout_.rows.size()) * (layout_.cell_height + 1) + 1;
+    scale_ = width_ / plain_width;
+    if (scale_ < 1 || width_ != scale_ * plain_width || height_ != scale_ * plain_height) {
+      error = "the sheet is " + std::to_string(width_) + "x" + std::to_string(height_) +
+              " pixels; its layout needs " + std::to_string(plain_width) + "x" +
+              std::to_string(plain_height) +
+              " times a whole scale (a sheet with labels cannot be read back)";
+      return false;
+    }
+    const bool interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+    if (width_ * height_ > fontx::kMaxSheetPixels ||
+        (interlaced && plain_height * width_ > kMaxInterlacedPixels)) {
+      error = "the sheet is too large to read (" + std::to_string(width_) + "x" +
+              std::to_string(height_) + " pixels" +
+              (interlaced ? ", interlaced; save it without interlacing" : "") + ")";
+      return false;
+    }
+    return true;
+  }
+
+  // Reads the rows as 8-bit gray, keeping only the first pixel row of each dot's square.
+  void decode() {
+    const png_byte color = png_get_color_type(png_, info_);
+    if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png_);
+    if (color == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png_, info_) < 8)
+      png_set_expand_gray_1_2_4_to_8(png_);
+    if (png_get_bit_depth(png_, info_) == 16) png_set_strip_16(png_);
+    if (color & PNG_COLOR_MASK_ALPHA || png_get_valid(png_, info_, PNG_INFO_tRNS))
+      png_set_strip_alpha(png_);
+    if (color & PNG_COLOR_MASK_COLOR || color == PNG_COLOR_TYPE_PALETTE)
+      png_set_rgb_to_gray_fixed(png_, 1, -1, -1);
+    const int passes = png_set_interlace_handling(png_);
+    png_read_update_info(png_, info_);
+
+    face_.registry = layout_.kind == fontx::SheetKind::single_byte ? kBytesRegistry
+                     : layout_.kind == fontx::SheetKind::jis_grid  ? kShiftJisRegistry
+                                                                   : kUnicodeRegistry;
+    face_.pixel_size = face_.ascent = layout_.cell_height;
+    face_.family = layout_.name;
+    face_.keeps_coding = true;
+    const int64_t plain_height = height_ / scale_;
+    row_.assign(static_cast<size_t>(width_), 0);
+    if (passes > 1) {
+      // Each pass fills in pixels of rows already given: the sampled rows are kept whole.
+      kept_.assign(static_cast<size_t>(plain_height * width_), 0);
+      for (int pass = 0; pass < passes; ++pass)
+        for (int64_t y = 0; y < height_; ++y) {
+          png_bytep into = y % scale_ == 0 ? kept_.data() + (y / scale_) * width_ : row_.data();
+          png_read_row(png_, into, nullptr);
+        }
+      for (int64_t y = 0; y < plain_height; ++y) take_row(kept_.data() + y * width_, y);
+      return;
+    }
+    for (int64_t y = 0; y < height_; ++y) {
+      png_read_row(png_, row_.data(), nullptr);
+      if (y % scale_ == 0) take_row(row_.data(), y / scale_);
     }
   }
-  result.face = std::move(face);
-  return result;
+
+  // One row of dots of the plain sheet; a row of cells is made into glyphs once it is whole.
+  void take_row(const png_byte* pixels, int64_t y) {
+    if (y == 0) paper_ = pixels[0];  // the gap around the cells shows the paper
+    const int w = layout_.cell_width, h = layout_.cell_height;
+    const int64_t band = y / (h + 1), in_band = y % (h + 1) - 1;  // -1: the gap row
+    if (in_band < 0 || band >= static_cast<int64_t>(layout_.rows.size())) return;
+    const size_t row_bytes = static_cast<size_t>((w + 7) / 8);
+    if (in_band == 0) {
+      cells_.assign(static_cast<size_t>(layout_.columns), std::string(row_bytes * h, '\0'));
+    }
+    for (int column = 0; column < layout_.columns; ++column) {
+      std::string& g = cells_[static_cast<size_t>(column)];
+      const int64_t x0 = 1 + int64_t{column} * (w + 1);
+      for (int x = 0; x < w; ++x) {
+        const int v = pixels[(x0 + x) * scale_];
+        if ((v < 128) != (paper_ < 128))
+          g[static_cast<size_t>(in_band) * row_bytes + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      }
+    }
+    if (in_band == h - 1) glyphs_of_band(static_cast<int>(band));
+  }
+
+  void glyphs_of_band(int band) {
+    for (int column = 0; column < layout_.columns; ++column) {
+      std::optional<uint16_t> code = layout_.code_at(column, band);
+      if (!code) continue;
+      if (!layout_.blocks.empty() && !in_blocks(layout_.blocks, *code)) continue;
+      std::string& rows = cells_[static_cast<size_t>(column)];
+      // A Unicode sheet shows whole rows of 256 codes; its blank cells are no codes.
+      if (layout_.blocks.empty() && layout_.kind == fontx::SheetKind::unicode_rows &&
+          rows.find_first_not_of('\0') == std::string::npos)
+        continue;
+      BitmapGlyph g;
+      g.encoding = *code;
+      g.advance = g.width = layout_.cell_width;
+      g.height = layout_.cell_height;
+      g.rows = std::move(rows);
+      face_.glyphs.push_back(std::move(g));
+    }
+  }
+
+  Cursor cursor_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  Stage stage_ = Stage::header;
+  const char* failure_ = "";
+  int64_t width_ = 0, height_ = 0, scale_ = 1;
+  int paper_ = 255;
+  fontx::SheetLayout layout_;
+  // Buffers live here, not in the frames libpng's errors jump over.
+  std::vector<png_byte> row_, kept_;
+  std::vector<std::string> cells_;  // the glyphs of the row of cells being read
+  BitmapFace face_;
+};
+
+}  // namespace
+
+FaceReading read_sheet(const fontx::Source& file) {
+  return SheetDecoder(file).run();
+}
+
+FaceReading read_sheet(std::string_view png) {
+  fontx::MemorySource file(png);
+  return read_sheet(file);
 }
 
 }  // namespace fontmake

@@ -48,17 +48,28 @@ bool parse_args(const std::vector<std::string>& words, const std::vector<OptionS
       }
       spec = &*it;
     } else {
-      auto it = std::find_if(specs.begin(), specs.end(),
-                             [&](const OptionSpec& s) { return s.letter == word[1]; });
-      if (it == specs.end()) {
-        error = "unknown option " + word.substr(0, 2);
-        return false;
+      // Short options bundle: flags one after another, and the last may take a value, from
+      // the rest of the word or from the next word (-fo OUT, -foOUT).
+      for (size_t k = 1; k < word.size(); ++k) {
+        auto it = std::find_if(specs.begin(), specs.end(),
+                               [&](const OptionSpec& s) { return s.letter == word[k]; });
+        if (it == specs.end()) {
+          error = "unknown option -" + word.substr(k, 1);
+          return false;
+        }
+        if (!it->value) {
+          args.options[it->name] = "";
+          args.given.emplace_back(it->name, "");
+          continue;
+        }
+        spec = &*it;
+        if (k + 1 < word.size()) {
+          value = word.substr(k + 1);
+          inline_value = true;
+        }
+        break;
       }
-      spec = &*it;
-      if (word.size() > 2) {
-        value = word.substr(2);
-        inline_value = true;
-      }
+      if (!spec) continue;  // flags only
     }
     if (!spec->value) {
       if (inline_value) {

@@ -1,7 +1,10 @@
 // check: a full report per file; info: one line per file.
+#include <cstdlib>
 #include <ostream>
 
+#include "fonttool/check_report.h"
 #include "fonttool/json.h"
+#include "fonttool/reference.h"
 #include "fonttool/tool.h"
 
 namespace fonttool {
@@ -12,107 +15,12 @@ using fontx::Fault;
 using fontx::Reading;
 using fontx::Severity;
 
-// Printable ASCII as it is, other bytes as \xNN.
-std::string shown(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : bytes) {
-    uint8_t c = static_cast<uint8_t>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += digits[c >> 4];
-      out += digits[c & 0xF];
-    }
-  }
-  return out;
-}
-
 int exit_of(const Reading& r) {
   if (r.has(Severity::error)) return kFailure;
   return r.has(Severity::warning) ? kWarnings : kSuccess;
 }
 
-std::string tally(const Reading& r) {
-  size_t counts[3] = {};
-  for (const Fault& f : r.faults) ++counts[static_cast<size_t>(f.severity)];
-  if (!counts[0] && !counts[1])
-    return counts[2] ? "sound, " + std::to_string(counts[2]) + (counts[2] == 1 ? " note" : " notes")
-                     : "sound";
-  std::string text;
-  const char* names[3][2] = {{"error", "errors"}, {"warning", "warnings"}, {"note", "notes"}};
-  for (size_t i = 0; i < 3; ++i) {
-    if (!counts[i]) continue;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(counts[i]) + " " + names[i][counts[i] != 1];
-  }
-  return text;
-}
-
-std::string code_space(const Reading& r) {
-  if (!r.double_byte()) return "single-byte";
-  if (r.unicode_codes) return "double-byte, likely Unicode";
-  return r.has(fontx::FaultKind::not_shift_jis) ? "double-byte, not Shift-JIS"
-                                                : "double-byte, Shift-JIS";
-}
-
-std::string name_text(const Reading& r) {
-  std::string name = r.name;
-  size_t end = name.find_last_not_of(std::string(" \0", 2));
-  name.resize(end == std::string::npos ? 0 : end + 1);
-  std::string text = "\"" + shown(name) + "\"";
-  switch (r.name_padding) {
-    case fontx::NamePadding::blanks:
-      return text + " (padded with blanks)";
-    case fontx::NamePadding::nuls:
-      return text + " (padded with NULs)";
-    case fontx::NamePadding::blank:
-      return "blank";
-    case fontx::NamePadding::none:
-      return text;
-  }
-  return text;
-}
-
-void text_report(const std::string& path, const Reading& r, std::ostream& out) {
-  auto line = [&](const char* label, const std::string& value) {
-    std::string l = std::string("  ") + label + ":";
-    l.resize(14, ' ');
-    out << l << value << "\n";
-  };
-  out << path << "\n";
-  line("signature", r.has_signature       ? "FONTX2"
-                    : r.signature.empty() ? "none"
-                                          : "none (\"" + shown(r.signature) + "\")");
-  if (r.has_signature && r.size >= fontx::kSingleByteHeader) {
-    line("name", name_text(r));
-    line("size", std::to_string(r.width) + " x " + std::to_string(r.height) + " dots, " +
-                     std::to_string(r.glyph_size()) + " bytes a glyph");
-    line("code type", std::to_string(r.code_type_byte) + " (" + code_space(r) + ")");
-  }
-  if (r.has_header && r.double_byte()) {
-    std::string blocks = std::to_string(r.block_count);
-    if (r.block_count != static_cast<size_t>(r.stored_count))
-      blocks += " (the count byte says " + std::to_string(r.stored_count) + ")";
-    line("blocks", blocks);
-  }
-  if (r.has_header) line("glyphs", std::to_string(r.glyph_count));
-  line("length", std::to_string(r.size) + " bytes" +
-                     (r.has_header ? ", expected " + std::to_string(r.expected_size) : ""));
-  for (const Fault& f : r.faults)
-    out << "  " << fontx::severity_name(f.severity) << ": " << fontx::fault_name(f.kind) << ": "
-        << f.message << "\n";
-  line("result", tally(r));
-}
-
 std::string json_report(const std::string& path, const Reading& r) {
-  static const char digits[] = "0123456789abcdef";
-  std::string name_hex;
-  for (char c : r.name) {
-    name_hex += digits[static_cast<uint8_t>(c) >> 4];
-    name_hex += digits[c & 0xF];
-  }
   std::string blocks = "[", faults = "[", shapes = "[";
   for (const fontx::TableEntry& e : r.table)
     blocks += (blocks.size() > 1 ? ",[" : "[") + std::to_string(e.block.first) + "," +
@@ -134,8 +42,9 @@ std::string json_report(const std::string& path, const Reading& r) {
                                              .str();
   const int status = exit_of(r);
   JsonObject o;
-  o.field("file", path).field("signature", r.signature).field("has_signature", r.has_signature);
-  o.field("name", r.name).field("name_hex", name_hex);
+  o.field("file", path).field("file_hex", hex_bytes(path));
+  o.field("signature", r.signature).field("has_signature", r.has_signature);
+  o.field("name", r.name).field("name_hex", hex_bytes(r.name));
   o.field("name_padding", fontx::padding_name(r.name_padding));
   o.field("width", r.width).field("height", r.height).field("code_type", r.code_type_byte);
   o.field("bytes_per_glyph", static_cast<uint64_t>(r.glyph_size()));
@@ -161,6 +70,14 @@ int each_file(const Args& args, const Context& context, Report report) {
       status = kFailure;
       continue;
     }
+    const fontx::Reading& r = input->reading;
+    if (r.double_byte() && r.holds_glyphs() && r.size > r.expected_size) {
+      const char* fonts = std::getenv("KDJ_FONTS");
+      DriverReference reference(fonts ? fonts : "", r.width, r.height);
+      input->reading = checked(*input->source, &reference);
+    } else {
+      input->reading = checked(*input->source, nullptr);
+    }
     report(path, input->reading, first);
     first = false;
     status = std::max(status, exit_of(input->reading));
@@ -169,14 +86,13 @@ int each_file(const Args& args, const Context& context, Report report) {
 }
 
 void info_line(const std::string& path, const Reading& r, std::ostream& out) {
-  out << path << ": ";
+  out << shown_name(input_name(path)) << ": ";
   if (!r.has_header) {
     out << (r.has_signature ? "FONTX2, cut short" : "not a FONTX2 file");
   } else {
     out << name_text(r) << ", " << r.width << "x" << r.height << ", " << code_space(r);
-    if (r.double_byte())
-      out << ", " << r.block_count << (r.block_count == 1 ? " block" : " blocks");
-    out << ", " << r.glyph_count << " glyphs";
+    if (r.double_byte()) out << ", " << fontx::count_of(r.block_count, "block", "blocks");
+    out << ", " << fontx::count_of(r.glyph_count, "glyph", "glyphs");
   }
   out << ": " << tally(r) << "\n";
 }
@@ -191,7 +107,7 @@ int check_command(const Args& args, Context& context) {
       return;
     }
     if (!first) context.out << "\n";
-    text_report(path, r, context.out);
+    text_report(shown_name(input_name(path)), r, context.out);
   });
 }
 

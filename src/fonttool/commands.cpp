@@ -6,7 +6,8 @@ namespace fonttool {
 namespace {
 
 const OptionSpec kOutput = {"output", 'o', "OUT", "the file to write"};
-const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it exists"};
+const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it is a file that exists"};
+const OptionSpec kQuiet = {"quiet", 'q', nullptr, "no summary, only warnings and errors"};
 const OptionSpec kSize = {"size", 0, "WxH", "the cell, 1 to 255 dots each way"};
 const OptionSpec kCodes = {"codes", 0, "SPEC", "the codes to hold (see above)"};
 const OptionSpec kKeptCodes = {"codes", 0, "SPEC", "keep only these codes (as for new)"};
@@ -23,7 +24,11 @@ const char* const kNewDetails =
     "double-byte jis0208, nonkanji, level1, level2, grid (the full Shift-JIS grid, 94\n"
     "blocks), Shift-JIS ranges such as 8140-84BE, code points such as U+3040-U+309F.\n"
     "With --unicode the codes are Unicode (CP932, or JIS X 0208 with --map jis); runs are\n"
-    "merged across the smallest gaps so that at most 255 blocks remain.\n";
+    "merged across the smallest gaps so that at most 255 blocks remain.\n"
+    "ascii and latin1 are drawn from fonts coded in ISO 8859-1 or Unicode, never from JIS X\n"
+    "0201 ones (their 5Ch is a yen sign); jisx0201 takes JIS X 0201 fonts first.\n"
+    "The summary says when the glyphs come from several fonts (styles may be mixed);\n"
+    "--no-fallback draws from the first font alone and lists the codes it lacks.\n";
 const char* const kConvertDetails =
     "SRC: BDF or PCF (.pcf.gz): the cell is the font's line high (FONT_ASCENT +\n"
     "FONT_DESCENT, else PIXEL_SIZE) and the glyphs' advance wide, each glyph placed by its\n"
@@ -33,8 +38,15 @@ const char* const kConvertDetails =
     "font's name, blocks and coding, so that a sound file comes back byte for byte.\n"
     "FONTX2: re-coded, cut to --codes or --text, or merged: the first SRC that holds a code\n"
     "wins. Unicode codes (ISO10646, a FONTX2 file coded in Unicode) become Shift-JIS unless\n"
-    "--unicode keeps them; --unicode also re-codes a Shift-JIS font. Without --codes every\n"
-    "code of the SRC files is kept. SPEC is as for new (kdj-font new --help).\n";
+    "--unicode keeps them; --unicode also re-codes a Shift-JIS font. A Unicode source made\n"
+    "into a Unicode font keeps every code point; a mapping (CP932, or JIS X 0208 with --map\n"
+    "jis) applies only where the coding changes, and the report says how many codes it\n"
+    "changed. Without --codes every code of the SRC files is kept. SPEC is as for new\n"
+    "(kdj-font new --help).\n"
+    "Limits: a BDF file is read a line at a time (lines up to 64 KiB, glyphs up to 256 MiB\n"
+    "in all); a PNG sheet row by row, up to 2^31 pixels (what export writes), its text\n"
+    "chunks up to 1 MiB; a raw file is 256 or 8836 glyphs exactly; a FONTX2 file gives the\n"
+    "glyphs its table names. An input too large for the memory there is fails with exit 2.\n";
 
 }  // namespace
 
@@ -44,7 +56,13 @@ const std::vector<Command>& commands() {
        "check [--json] FILE...",
        "Report each file's header, blocks and faults",
        "Each fault has a severity: an error (readers misread the file), a warning (readers\n"
-       "differ on it) or a note. --json prints one JSON object a line per file.\n"
+       "differ on it) or a note. --json prints one JSON object a line per file: a name that\n"
+       "is not UTF-8 has its other bytes as \\udc80..\\udcff, and file_hex gives its bytes.\n"
+       "Whole glyphs past the table are weighed: before the first block or after the last,\n"
+       "by blank spaces, a full full block, look-alike characters drawn alike and the system\n"
+       "font driver's glyphs (KDJ_FONTS, else the installed fonts); a note says where the\n"
+       "evidence puts them and how strongly. FILE - reads standard input (up to 256 MiB when\n"
+       "it is no file).\n"
        "Exit status: 0 no errors or warnings, 1 warnings only, 2 errors or a file that cannot\n"
        "be read.\n",
        {{"json", 0, nullptr, "one JSON object per file"}},
@@ -52,44 +70,62 @@ const std::vector<Command>& commands() {
       {"info",
        "info FILE...",
        "One line per file: name, size, code space, glyphs, faults",
-       "The short form of check; the same exit status.\n",
+       "The short form of check; the same exit status. FILE - reads standard input.\n",
        {},
        info_command},
       {"repair",
        "repair FILE -o OUT [--force]",
        "Write a sound copy of a faulty file",
-       "Keeps every glyph the file holds: recovers a wrapped block count, drops reversed,\n"
-       "repeated and dead blocks (the first block holding a code wins), sorts and merges the\n"
-       "blocks, pads a short single-byte file with blank glyphs, cuts a truncated file to its\n"
-       "last whole glyph, and merges runs across the smallest gaps when more than 255 remain.\n"
-       "Glyph data that no block names is left out. Each change is listed; a sound file is\n"
-       "left alone and nothing is written.\n",
-       {kOutput, kForce},
+       "Keeps every glyph the file holds under its own code: recovers a wrapped block count,\n"
+       "reads a reversed block the other way round where only that accounts for the file's\n"
+       "length (else drops it), drops repeated and dead blocks (the first block holding a code\n"
+       "wins), sorts and merges the blocks, pads a short single-byte file with blank glyphs,\n"
+       "cuts a truncated file to its last whole glyph, and merges runs across the smallest\n"
+       "gaps when more than 255 remain.\n"
+       "Whole glyphs past the table are a block whose entry was dropped: the first one (its\n"
+       "glyphs then stand before the others') or the last. It is restored where the evidence\n"
+       "decides (see check): its codes are the run that ends just before the first block or\n"
+       "starts just after the last, unless the evidence moves them. Where the evidence does\n"
+       "not decide, nothing is written (exit 2): --extra first|last says where the glyphs\n"
+       "stand, --extra-codes which codes they are. Other data past the glyphs is left out.\n"
+       "Each change is listed; a sound file is left alone and nothing is written.\n",
+       {kOutput,
+        kForce,
+        kQuiet,
+        {"extra", 0, "first|last",
+         "the glyphs past the table stand before the first block, or after the last"},
+        {"extra-codes", 0, "RUN", "their codes, such as EA80-EAA4 or U+0001-U+0195"}},
        repair_command},
       {"export",
        "export FILE [--format bdf|png|c] -o OUT [OPTIONS]",
        "Write the glyphs as BDF, a PNG sheet or a C array",
-       "The format is --format's, or OUT's extension (.bdf, .png, .c or .h).\n"
+       "The format is --format's, or OUT's extension (.bdf, .png, .c or .h). -o - writes to\n"
+       "standard output (name the format with --format); the summary goes to standard error.\n"
        "BDF: JISX0201.1976-0 for single-byte files, JISX0208.1983-0 for Shift-JIS files,\n"
        "ISO10646-1 with --unicode (or when the file's codes are Unicode). Codes with no\n"
-       "counterpart are left out and listed.\n"
-       "PNG: one bit a pixel, 16 codes a row (single-byte), one JIS row of 94 codes a row\n"
-       "(Shift-JIS) or 256 codes a row (Unicode). The sheet carries its layout, the font's\n"
-       "name and blocks as PNG text (\"kdj-font layout\"); without --labels, kdj-font convert\n"
-       "reads it back into the same file.\n"
-       "C: the file as a byte array; a file with errors is refused (repair it first).\n",
+       "counterpart are left out and listed, and so are blank double-byte glyphs (gap fillers\n"
+       "or characters the font lacks) but for spaces and controls, unless --keep-blank.\n"
+       "PNG: one bit a pixel, 16 codes a row (single-byte), one JIS row of 94 codes a row for\n"
+       "each row the font uses (Shift-JIS) or 256 codes a row (Unicode); at most 2^31 pixels,\n"
+       "what convert reads. The sheet carries its layout, the font's name and blocks as PNG\n"
+       "text (\"kdj-font layout\"); without --labels, kdj-font convert reads it back into the\n"
+       "same file. Dots past a glyph's width (in the padding bits) are dropped, and said so.\n"
+       "C: the file as a byte array (files up to 64 MiB); a file with errors is refused\n"
+       "(repair it first); --name must be an identifier and no keyword of C or C++.\n",
        {kOutput,
         kForce,
+        kQuiet,
         {"format", 0, "FORMAT", "bdf, png or c"},
         {"unicode", 0, nullptr, "BDF: export as ISO10646-1"},
         {"map", 0, "MAP", "BDF --unicode: cp932 (default) or jis (JIS X 0208)"},
         {"descent", 0, "N", "BDF: dots below the baseline (default 2)"},
+        {"keep-blank", 0, nullptr, "BDF: list blank double-byte glyphs too"},
         {"scale", 0, "N", "PNG: pixels a dot, 1 to 64 (default 1)"},
         {"labels", 0, nullptr, "PNG: code labels, drawn with the system font"},
         {"invert", 0, nullptr, "PNG: white dots on black"},
         {"name", 0, "NAME", "C: the array's name (default: from the file's name)"},
         {"static", 0, nullptr, "C: static definitions"},
-        {"progmem", 0, nullptr, "C: PROGMEM after the array's name"}},
+        {"progmem", 0, nullptr, "C: PROGMEM after the array's name (defined where missing)"}},
        export_command},
       {"new",
        "new --size WxH --codes SPEC [--text FILE]... [--font FILE]... -o OUT",
@@ -97,12 +133,14 @@ const std::vector<Command>& commands() {
        kNewDetails,
        {kOutput,
         kForce,
+        kQuiet,
         kSize,
         kCodes,
         kText,
         kUnicode,
         kMap,
         {"font", 0, "FILE", "draw with this font (repeatable; the first that has a glyph wins)"},
+        {"no-fallback", 0, nullptr, "draw from the first font alone; list the codes it lacks"},
         {"name", 0, "NAME", "the font's name (default: from OUT)"}},
        new_command,
        false},
@@ -112,6 +150,7 @@ const std::vector<Command>& commands() {
        kConvertDetails,
        {kOutput,
         kForce,
+        kQuiet,
         kSize,
         kKeptCodes,
         kText,

@@ -86,7 +86,7 @@ int convert_command(const Args& args, Context& context) {
           face->face, fontmake::natural_placement(face->face.face, width, height), path));
       continue;
     }
-    auto driver = std::make_unique<pc::FontDriver>(std::vector<std::string>{path});
+    auto driver = std::make_unique<pc::FontDriver>(std::vector<std::string>{path}, "kdj-font");
     auto found =
         driver->candidates(kind, static_cast<uint8_t>(width), static_cast<uint8_t>(height));
     if (found.empty()) {

@@ -46,12 +46,32 @@ std::optional<int> number(const std::string& text, int min, int max) {
   return value;
 }
 
+// C arrays are made of files up to this length: a compiler takes them, a microcontroller's
+// flash holds them.
+constexpr uint64_t kMaxCArrayFile = uint64_t{64} << 20;
+
 void report_left_out(const std::string& path, const std::vector<uint16_t>& codes, const char* why,
                      const Context& context) {
   if (codes.empty()) return;
-  context.complain(path, "left out " + std::to_string(codes.size()) +
-                             (codes.size() == 1 ? " code " : " codes ") + why + " (" +
-                             code_list(codes) + ")");
+  context.complain(path, "left out " + fontx::count_of(codes.size(), "code", "codes") + " " + why +
+                             " (" + code_list(codes) + ")");
+}
+
+void report_padding_dots(const std::string& path, size_t glyphs, const char* format,
+                         const Context& context) {
+  if (!glyphs) return;
+  context.complain(path, fontx::count_of(glyphs, "glyph has", "glyphs have") +
+                             " dots past the width, in the padding bits of a row, which " + format +
+                             " cannot show; dropped");
+}
+
+// The one line that ends an export: "FILE: wrote OUT (what)", on standard error, so that it
+// stays apart from an output written to standard output.
+void summary(const Input& input, const Args& args, const std::string& what,
+             const Context& context) {
+  if (context.quiet) return;
+  context.err << shown_name(input.path) << ": wrote " << shown_name(output_name(args.get("output")))
+              << " (" << what << ")\n";
 }
 
 int export_c(const Input& input, const Args& args, const Context& context) {
@@ -62,6 +82,11 @@ int export_c(const Input& input, const Args& args, const Context& context) {
                      "to export");
     return kFailure;
   }
+  if (input.source->size() > kMaxCArrayFile) {
+    context.complain(input.path, "is " + std::to_string(input.source->size()) +
+                                     " bytes; C arrays are made of files up to 64 MiB");
+    return kFailure;
+  }
   std::string bytes;
   if (!input.source->read_all(bytes)) {
     context.complain(input.path, "cannot be read");
@@ -70,6 +95,10 @@ int export_c(const Input& input, const Args& args, const Context& context) {
   fontx::CHeaderOptions options;
   options.source = base_name(input.path);
   options.name = args.has("name") ? args.get("name") : fontx::c_identifier(options.source);
+  if (fontx::is_c_keyword(options.name)) {
+    context.complain("", "export: --name " + options.name + " is a keyword of C or C++");
+    return kFailure;
+  }
   if (!fontx::is_c_identifier(options.name)) {
     context.complain("", "export: --name must be a C identifier");
     return kFailure;
@@ -78,10 +107,12 @@ int export_c(const Input& input, const Args& args, const Context& context) {
   options.progmem = args.has("progmem");
   fontx::CHeaderFacts facts{r.name,           r.width,       r.height,
                             r.code_type_byte, r.block_count, r.glyph_count};
-  return write_file(args.get("output"), fontx::c_header(bytes, facts, options), args.has("force"),
-                    context)
-             ? kSuccess
-             : kFailure;
+  if (!write_file(args.get("output"), fontx::c_header(bytes, facts, options), args.has("force"),
+                  context))
+    return kFailure;
+  summary(input, args,
+          "a C array " + options.name + " of " + std::to_string(bytes.size()) + " bytes", context);
+  return kSuccess;
 }
 
 int export_glyphs(const Input& input, const std::string& format, const Args& args,
@@ -92,8 +123,7 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     context.complain(input.path, "cannot be read");
     return kFailure;
   }
-  std::string bytes;
-  std::vector<uint16_t> left_out;
+  std::string bytes, what;
   if (format == "bdf") {
     fontx::BdfOptions options;
     options.unicode = args.has("unicode");
@@ -111,13 +141,20 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
       return kFailure;
     }
     options.descent = *descent;
+    options.keep_blank = args.has("keep-blank");
     fontx::Bdf bdf = fontx::write_bdf(*font, options);
     bytes = std::move(bdf.text);
-    left_out = std::move(bdf.left_out);
     if (r.unicode_codes)
       context.complain(input.path, "codes taken as Unicode; exported as ISO10646-1");
-    report_left_out(input.path, left_out,
+    report_left_out(input.path, bdf.left_out,
                     ("with no " + bdf.charset + " counterpart, or repeating one").c_str(), context);
+    if (bdf.blank_left_out)
+      context.complain(input.path,
+                       "left out " +
+                           fontx::count_of(bdf.blank_left_out, "blank glyph", "blank glyphs") +
+                           " (gap fillers or characters the font lacks; --keep-blank lists them)");
+    report_padding_dots(input.path, bdf.padding_dots, "BDF", context);
+    what = "BDF " + bdf.charset + ", " + fontx::count_of(bdf.chars, "character", "characters");
   } else {
     fontx::SheetOptions options;
     std::optional<int> scale = number(args.get("scale", "1"), 1, 64);
@@ -139,19 +176,26 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
       options.labels = labels->font();
     }
     std::string why;
-    std::optional<std::string> png = fontx::png_sheet(*font, options, &left_out, &why);
+    fontx::SheetReport report;
+    std::optional<std::string> png = fontx::png_sheet(*font, options, &report, &why);
     if (!png) {
       context.complain(input.path, why);
       return kFailure;
     }
     bytes = std::move(*png);
-    report_left_out(input.path, left_out, "with no place on the sheet", context);
+    report_left_out(input.path, report.left_out, "with no place on the sheet", context);
+    report_padding_dots(input.path, report.padding_dots, "a sheet", context);
+    what = "a " + std::to_string(report.width) + " x " + std::to_string(report.height) +
+           " PNG sheet, " +
+           fontx::count_of(font->glyph_count() - report.left_out.size(), "glyph", "glyphs");
   }
   if (r.has(fontx::Severity::error))
     context.complain(input.path,
                      "has faults (kdj-font check lists them); exported the glyphs "
                      "it holds");
-  return write_file(args.get("output"), bytes, args.has("force"), context) ? kSuccess : kFailure;
+  if (!write_file(args.get("output"), bytes, args.has("force"), context)) return kFailure;
+  summary(input, args, what, context);
+  return kSuccess;
 }
 
 }  // namespace
@@ -163,7 +207,10 @@ int export_command(const Args& args, Context& context) {
   }
   const std::string format = format_of(args);
   if (format != "bdf" && format != "png" && format != "c") {
-    context.complain("", "export: the format is bdf, png or c (--format, or OUT's extension)");
+    context.complain("",
+                     is_standard_output(args.get("output"))
+                         ? "export: name the format with --format (bdf, png or c)"
+                         : "export: the format is bdf, png or c (--format, or OUT's extension)");
     return kFailure;
   }
   std::optional<Input> input = open_font(args.files[0], context);

@@ -1,10 +1,13 @@
 #include "fonttool/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -29,7 +32,8 @@ std::string base_of(const std::string& path) {
 
 bool write_all(int fd, std::string_view bytes, int& failure) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    // Pieces of a few MB, so that a signal is taken between them.
+    ssize_t n = ::write(fd, bytes.data(), std::min<size_t>(bytes.size(), size_t{1} << 22));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failure = n < 0 ? errno : ENOSPC;
@@ -40,7 +44,115 @@ bool write_all(int fd, std::string_view bytes, int& failure) {
   return true;
 }
 
+// Standard input that is not a regular file, read whole.
+class BufferSource final : public InputFile {
+ public:
+  explicit BufferSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  uint64_t size() const override { return bytes_.size(); }
+  bool read(uint64_t at, size_t n, char* out) const override {
+    return fontx::MemorySource(bytes_).read(at, n, out);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+std::unique_ptr<InputFile> open_standard_input(std::string& error) {
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) != 0) {
+    error = system_error(errno);
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = "is a directory";
+    return nullptr;
+  }
+  if (S_ISREG(st.st_mode)) {
+    int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      error = system_error(errno);
+      return nullptr;
+    }
+    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = system_error(errno);
+      return nullptr;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxStandardInput) {
+      error = "holds more than " + std::to_string(kMaxStandardInput >> 20) +
+              " MiB; name the file instead";
+      return nullptr;
+    }
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  return std::make_unique<BufferSource>(std::move(bytes));
+}
+
+// The temporary file of the write under way, for the signal handler: a name in a fixed
+// buffer, since a handler may not allocate.
+struct PendingTemporary {
+  char name[PATH_MAX + 80] = {};
+  volatile sig_atomic_t active = 0;
+};
+PendingTemporary pending;  // the one piece of process state a signal handler can reach
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void on_signal(int signal) {
+  if (pending.active) ::unlink(pending.name);
+  // The handler was reset to the default on entry (SA_RESETHAND), and SA_NODEFER lets the
+  // signal end the program at once, as it would have without a handler.
+  ::raise(signal);
+}
+
+// Blocks the cleaned signals for the lifetime of the object, so that a temporary file is
+// never created or renamed without the handler knowing of it.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kCleanedSignals) sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// Writes into a character device or a FIFO as it is.
+bool write_stream(const std::string& path, std::string_view bytes, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = system_error(errno);
+    return false;
+  }
+  int failure = 0;
+  bool ok = write_all(fd, bytes, failure);
+  if (::close(fd) != 0 && ok) {
+    failure = errno;
+    ok = false;
+  }
+  if (!ok) error = system_error(failure);
+  return ok;
+}
+
 }  // namespace
+
+bool InputFile::read_all(std::string& bytes) const {
+  bytes.resize(static_cast<size_t>(size()));
+  return read(0, bytes.size(), bytes.data());
+}
 
 FileSource::~FileSource() {
   ::close(fd_);
@@ -59,12 +171,12 @@ bool FileSource::read(uint64_t at, size_t n, char* out) const {
   return true;
 }
 
-bool FileSource::read_all(std::string& bytes) const {
-  bytes.resize(static_cast<size_t>(size_));
-  return read(0, bytes.size(), bytes.data());
+std::string input_name(const std::string& path) {
+  return path == "-" ? "standard input" : path;
 }
 
-std::unique_ptr<FileSource> open_input(const std::string& path, std::string& error) {
+std::unique_ptr<InputFile> open_input(const std::string& path, std::string& error) {
+  if (path == "-") return open_standard_input(error);
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error = system_error(errno);
@@ -86,24 +198,61 @@ std::unique_ptr<FileSource> open_input(const std::string& path, std::string& err
 
 bool write_output(const std::string& path, std::string_view bytes, bool force, std::string& error) {
   struct stat st;
-  if (!force && ::lstat(path.c_str(), &st) == 0) {
-    error = "exists; --force replaces it";
-    return false;
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists) {
+    // A link to a device, a FIFO or a folder (/dev/stderr) is taken as what it names.
+    struct stat target;
+    const mode_t kind =
+        S_ISLNK(st.st_mode) && ::stat(path.c_str(), &target) == 0 ? target.st_mode : st.st_mode;
+    if (S_ISDIR(kind)) {
+      error = "is a directory";
+      return false;
+    }
+    if (S_ISCHR(kind) || S_ISFIFO(kind)) return write_stream(path, bytes, error);
+    if (!S_ISREG(kind) && !S_ISLNK(st.st_mode)) {
+      error = "is neither a regular file, a device nor a FIFO; nothing written";
+      return false;
+    }
+    if (!force) {
+      error = "exists; --force replaces it";
+      return false;
+    }
   }
   // The base name is shortened so that a name at the length limit still has a temporary name.
-  std::string pattern = directory_of(path) + "/." + base_of(path).substr(0, 64) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  const std::string pattern = directory_of(path) + "/." + base_of(path).substr(0, 64) + ".XXXXXX";
+  if (pattern.size() >= sizeof pending.name) {
+    error = "cannot write beside it: " + system_error(ENAMETOOLONG);
+    return false;
+  }
+  int fd;
+  {
+    SignalsHeld held;
+    std::memcpy(pending.name, pattern.c_str(), pattern.size() + 1);
+    fd = ::mkostemp(pending.name, O_CLOEXEC);
+    if (fd >= 0) pending.active = 1;
+  }
   if (fd < 0) {
     error = "cannot write beside it: " + system_error(errno);
     return false;
   }
-  const std::string temp(name.data());
-  mode_t mask = ::umask(0);
-  ::umask(mask);
+  const std::string temp(pending.name);
+  auto forget = [&] {
+    SignalsHeld held;
+    pending.active = 0;
+  };
   int failure = 0;
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 || (failure = errno, false);
+  bool ok = true;
+  if (exists && S_ISREG(st.st_mode)) {
+    // The owner first: a change of owner clears the set-user-ID bits that the mode restores.
+    // Only the system may give a file away; where it refuses, the new file stays ours.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0 || (failure = errno, false);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0 || (failure = errno, false);
+  }
   ok = ok && write_all(fd, bytes, failure);
   ok = ok && (::fsync(fd) == 0 || (failure = errno, false));
   if (::close(fd) != 0 && ok) {
@@ -111,25 +260,42 @@ bool write_output(const std::string& path, std::string_view bytes, bool force, s
     ok = false;
   }
   if (ok) {
+    SignalsHeld held;
     if (force) {
       ok = ::rename(temp.c_str(), path.c_str()) == 0 || (failure = errno, false);
     } else if (::link(temp.c_str(), path.c_str()) == 0) {
       ::unlink(temp.c_str());  // the new name holds the file
+      pending.active = 0;
       return true;
     } else if (errno == EEXIST) {
       ::unlink(temp.c_str());
+      pending.active = 0;
       error = "exists; --force replaces it";
       return false;
     } else {
       // A file system without hard links: the check above has to do.
       ok = ::rename(temp.c_str(), path.c_str()) == 0 || (failure = errno, false);
     }
+    if (ok) pending.active = 0;
   }
   if (!ok) {
     ::unlink(temp.c_str());
+    forget();
     error = system_error(failure);
   }
   return ok;
+}
+
+void clean_up_on_signals() {
+  for (int s : kCleanedSignals) {
+    struct sigaction old;
+    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // nohup
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(s, &action, nullptr);
+  }
 }
 
 }  // namespace fonttool

@@ -45,13 +45,25 @@ std::string json_string(std::string_view text) {
     } else if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else {
-      out += "\\u00";
+      // Control characters as themselves; a byte that is not UTF-8 as the lone surrogate
+      // U+DC80..U+DCFF, as Python's surrogateescape reads it, so no two byte strings meet.
+      out += c < 0x80 ? "\\u00" : "\\udc";
       out += digits[c >> 4];
       out += digits[c & 0xF];
     }
     ++i;
   }
   return out + "\"";
+}
+
+std::string hex_bytes(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    out += digits[static_cast<uint8_t>(c) >> 4];
+    out += digits[static_cast<uint8_t>(c) & 0xF];
+  }
+  return out;
 }
 
 JsonObject& JsonObject::add(const char* name, const std::string& json) {

@@ -1,5 +1,5 @@
-// Just enough JSON to write reports: strings (UTF-8 passed through, other bytes as \u00XX)
-// and objects written field by field on one line.
+// Just enough JSON to write reports: strings (UTF-8 passed through, control characters as
+// \u00XX, bytes that are not UTF-8 as \udcXX) and objects written field by field on one line.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 namespace fonttool {
 
 std::string json_string(std::string_view text);
+// Bytes as lower-case hexadecimal digits, two a byte.
+std::string hex_bytes(std::string_view bytes);
 
 class JsonObject {
  public:

@@ -5,7 +5,7 @@
 namespace fonttool {
 
 SystemLabels::SystemLabels(const std::string& font_list)
-    : driver_(std::make_unique<pc::FontDriver>(font_list)) {
+    : driver_(std::make_unique<pc::FontDriver>(font_list, "kdj-font")) {
   uint16_t status = 0;
   pc::FontReader* reader = driver_->query(pc::GlyphKind::single_byte, 8, 16, status);
   if (!reader) return;

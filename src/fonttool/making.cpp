@@ -87,7 +87,7 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
   request.unicode = args.has("unicode");
   for (const std::string& path : args.all("text")) {
     std::string error;
-    std::unique_ptr<FileSource> source = open_input(path, error);
+    std::unique_ptr<InputFile> source = open_input(path, error);
     std::string text;
     if (source && !source->read_all(text)) error = "cannot be read";
     if (!source || !error.empty()) {
@@ -122,7 +122,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
                                       const Context& context) {
   scalable = false;
   std::string error;
-  std::unique_ptr<FileSource> source = open_input(path, error);
+  std::unique_ptr<InputFile> source = open_input(path, error);
   if (!source) {
     context.complain(path, error);
     return nullptr;
@@ -133,21 +133,23 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     return nullptr;
   }
   fontmake::FaceReading reading;
-  // Every format but FONTX2 is read whole; fonts are small next to the memory of today.
-  auto read_whole = [&](auto reader) {
-    std::string bytes;
-    if (source->read_all(bytes))
-      reading = reader(bytes);
-    else
-      reading.error = "cannot be read";
-  };
   if (!raw.empty()) {
     int width, height;
     if (!parse_size(raw, width, height)) {
       context.complain("", "--raw takes WxH, 1 to 255 dots each way");
       return nullptr;
     }
-    read_whole([&](std::string_view bytes) { return fontmake::read_raw(bytes, width, height); });
+    // A headerless file is 256 or 8836 glyphs exactly: its length says so before it is read.
+    const uint64_t glyph = fontx::glyph_size(width, height);
+    std::string bytes;
+    if (source->size() != glyph * fontx::kSingleByteGlyphs &&
+        source->size() != glyph * fontmake::shift_jis_grid().size())
+      reading.error = std::to_string(source->size()) + " bytes is neither 256 nor 8836 glyphs of " +
+                      std::to_string(width) + "x" + std::to_string(height);
+    else if (!source->read_all(bytes))
+      reading.error = "cannot be read";
+    else
+      reading = fontmake::read_raw(bytes, width, height);
   } else if (head.starts_with("FONTX2")) {
     fontx::Reading r = fontx::read(*source);
     std::optional<fontx::Font> font = fontx::load(r, *source);
@@ -161,9 +163,9 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
       reading.face = fontmake::fontx_face(*font, r.unicode_codes);
     }
   } else if (head.starts_with("STARTFONT")) {
-    read_whole(fontmake::read_bdf);
+    reading = fontmake::read_bdf(*source);
   } else if (head.starts_with("\x89PNG")) {
-    read_whole(fontmake::read_sheet);
+    reading = fontmake::read_sheet(*source);
   } else if (fontmake::is_scalable_font(path)) {
     scalable = true;
     return nullptr;
@@ -180,6 +182,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
             "kdj-font export; --raw WxH for a headerless file)";
     }
   }
+  for (const std::string& note : reading.notes) context.complain(path, note);
   auto loaded = std::make_unique<LoadedFace>();
   loaded->path = path;
   if (reading.face && !fontmake::code_face(std::move(*reading.face), codes, loaded->face, error))
@@ -215,7 +218,7 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   fontmake::Drawing drawing;
   {
     Progress progress(context);
-    drawing = fontmake::draw_all(space.wanted, sources.order(), width, height,
+    drawing = fontmake::draw_all(space.wanted, space.coding, sources.order(), width, height,
                                  [&](size_t done, size_t total) { progress(done, total); });
   }
   size_t drawn = space.wanted.size() - drawing.missing.size();
@@ -233,27 +236,40 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   }
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
 
+  using fontx::count_of;
   std::ostream& out = context.out;
-  out << output << ": " << width << "x" << height << " " << coding_name(space.coding) << ", "
-      << built.font.glyph_count() << " glyphs";
-  if (built.font.double_byte()) out << " in " << built.font.blocks.size() << " blocks";
+  out << shown_name(output) << ": " << width << "x" << height << " " << coding_name(space.coding)
+      << ", " << count_of(built.font.glyph_count(), "glyph", "glyphs");
+  if (built.font.double_byte())
+    out << " in " << count_of(built.font.blocks.size(), "block", "blocks");
   out << "\n";
+  const char* mapping = args.get("map", "cp932") == "jis" ? "JIS X 0208" : "CP932";
+  size_t fonts = 0;
   for (size_t i = 0; i < drawing.drawn_by.size(); ++i) {
     const auto& [source, count] = drawing.drawn_by[i];
     if (count == 0) continue;
-    out << "  " << count << " drawn from " << source << "\n";
+    ++fonts;
+    out << "  " << count << " drawn from " << shown_name(source) << "\n";
     fontmake::PlacementNotes notes = sources.drawers[i]->notes();
     if (notes.other_width)
       out << "    " << notes.other_width << " of another width than " << width
           << " placed as they stand (a proportional font)\n";
     if (notes.clipped) out << "    " << notes.clipped << " cut off at the cell's edge\n";
+    if (notes.recoded)
+      out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through " << mapping
+          << " (" << (notes.recoded == 1 ? "its glyph" : "each glyph")
+          << " under another code than in the font)\n";
   }
+  if (fonts > 1 && sources.fallback)
+    out << "  " << count_of(fonts, "font", "fonts")
+        << " drew the glyphs: their styles may be mixed (--no-fallback draws from the first "
+           "alone)\n";
   if (!drawing.missing.empty())
-    out << "  " << drawing.missing.size() << " codes no font could draw, left blank ("
-        << code_list(drawing.missing) << ")\n";
+    out << "  " << count_of(drawing.missing.size(), "code", "codes")
+        << " no font could draw, left blank (" << code_list(drawing.missing) << ")\n";
   if (built.blank_glyphs)
-    out << "  " << built.blank_glyphs
-        << " blank glyphs fill the gaps merged to keep within 255 blocks\n";
+    out << "  " << count_of(built.blank_glyphs, "blank glyph fills", "blank glyphs fill")
+        << " the gaps merged to keep within 255 blocks\n";
   return kSuccess;
 }
 

@@ -43,6 +43,8 @@ std::string default_name(const std::string& output);
 
 // Glyph sources in the order they are tried, and what owns them.
 struct Sources {
+  // The drawers stand in for one another (new's fonts): the summary says when several drew.
+  bool fallback = false;
   std::vector<std::unique_ptr<pc::FontDriver>> drivers;
   std::vector<std::unique_ptr<LoadedFace>> faces;
   std::vector<std::unique_ptr<fontmake::Drawer>> drawers;

@@ -28,19 +28,25 @@ int new_command(const Args& args, Context& context) {
   const auto w8 = static_cast<uint8_t>(width), h8 = static_cast<uint8_t>(height);
 
   Sources sources;
+  size_t jis_roman = 0;  // fonts passed over: JIS-Roman draws no ASCII
   auto add_driver = [&](std::unique_ptr<pc::FontDriver> driver) {
-    for (const pc::FontDriver::Candidate& c : driver->candidates(kind, w8, h8))
+    for (const pc::FontDriver::Candidate& c : driver->candidates(kind, w8, h8)) {
+      if (space->ascii && c.jis_roman) {
+        ++jis_roman;
+        continue;
+      }
       sources.drawers.push_back(fontmake::driver_drawer(*c.reader, c.path));
+    }
     sources.drivers.push_back(std::move(driver));
   };
   std::vector<std::string> fonts = args.all("font");
   if (fonts.empty()) {
     const char* list = std::getenv("KDJ_FONTS");
-    add_driver(std::make_unique<pc::FontDriver>(std::string(list ? list : "")));
+    add_driver(std::make_unique<pc::FontDriver>(std::string(list ? list : ""), "kdj-font"));
   }
   for (const std::string& path : fonts) {
     size_t before = sources.drawers.size();
-    add_driver(std::make_unique<pc::FontDriver>(std::vector<std::string>{path}));
+    add_driver(std::make_unique<pc::FontDriver>(std::vector<std::string>{path}, "kdj-font"));
     if (sources.drawers.size() > before) continue;
     // A bitmap font of another size is placed on the cell by its baseline.
     bool scalable = false;
@@ -54,6 +60,10 @@ int new_command(const Args& args, Context& context) {
     }
     if (!face) return kFailure;
     const fontmake::BitmapFace& f = face->face.face;
+    if (space->ascii && f.registry.starts_with("JISX0201")) {
+      ++jis_roman;
+      continue;
+    }
     sources.drawers.push_back(fontmake::face_drawer(
         face->face, fontmake::natural_placement(f, width, height),
         path + " (" + std::to_string(f.pixel_size) + " dots high, placed on the cell)"));
@@ -61,9 +71,14 @@ int new_command(const Args& args, Context& context) {
   }
   if (sources.drawers.empty()) {
     context.complain("", "new: no font offers " + std::to_string(width) + "x" +
-                             std::to_string(height) + " glyphs; name one with --font");
+                             std::to_string(height) + " glyphs" +
+                             (jis_roman ? " but JIS X 0201 ones, whose 5Ch is a yen sign" : "") +
+                             "; name one with --font");
     return kFailure;
   }
+  // With --no-fallback the first font alone draws; the codes it lacks are listed as blank.
+  if (args.has("no-fallback")) sources.drawers.resize(1);
+  sources.fallback = !args.has("no-fallback");
   std::string name = args.has("name") ? args.get("name") : default_name(args.get("output"));
   return make_and_write(name, width, height, *space, sources, args, context);
 }

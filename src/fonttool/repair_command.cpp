@@ -1,43 +1,97 @@
 // repair: a sound FONTX2 file from a faulty one, keeping every glyph it holds.
+#include <charconv>
+#include <cstdlib>
 #include <ostream>
 
+#include "fonttool/reference.h"
 #include "fonttool/tool.h"
 #include "fontx/repair.h"
 #include "fontx/writer.h"
 
 namespace fonttool {
 
+namespace {
+
+// "EA80-EAA4" or "U+0001-U+0195": a run of codes.
+std::optional<fontx::Block> code_run(std::string text) {
+  auto number = [](std::string_view s, uint16_t& value) {
+    if (s.starts_with("U+") || s.starts_with("u+")) s.remove_prefix(2);
+    unsigned v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v > 0xFFFF) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+  };
+  const size_t dash = text.find('-');
+  fontx::Block b;
+  if (dash == std::string::npos || !number(std::string_view(text).substr(0, dash), b.first) ||
+      !number(std::string_view(text).substr(dash + 1), b.last) || b.last < b.first)
+    return std::nullopt;
+  return b;
+}
+
+}  // namespace
+
 int repair_command(const Args& args, Context& context) {
   if (args.files.size() != 1 || !args.has("output")) {
     context.complain("", "repair: usage: kdj-font repair FILE -o OUT");
     return kFailure;
   }
+  fontx::RepairOptions options;
+  if (args.has("extra")) {
+    const std::string where = args.get("extra");
+    if (where != "first" && where != "last") {
+      context.complain("", "repair: --extra is first or last");
+      return kFailure;
+    }
+    options.extra = where == "first" ? fontx::Extra::first : fontx::Extra::last;
+  }
+  if (args.has("extra-codes")) {
+    options.extra_codes = code_run(args.get("extra-codes"));
+    if (!options.extra_codes) {
+      context.complain("",
+                       "repair: --extra-codes takes a run of codes such as EA80-EAA4 or "
+                       "U+0001-U+0195");
+      return kFailure;
+    }
+  }
   const std::string& path = args.files[0];
   std::optional<Input> input = open_font(path, context);
   if (!input) return kFailure;
   const fontx::Reading& r = input->reading;
-  fontx::Repaired repaired = fontx::repair(r, *input->source);
+  std::unique_ptr<DriverReference> reference;
+  if (r.double_byte() && r.holds_glyphs() && r.size > r.expected_size) {
+    const char* fonts = std::getenv("KDJ_FONTS");
+    reference = std::make_unique<DriverReference>(fonts ? fonts : "", r.width, r.height);
+    options.reference = reference.get();
+  }
+  fontx::Repaired repaired = fontx::repair(r, *input->source, options);
   if (!repaired.font) {
     const fontx::Fault* error = r.first(fontx::Severity::error);
-    context.complain(path, "cannot be repaired: " + (error ? error->message : "it holds no glyph"));
+    context.complain(input_name(path),
+                     "cannot be repaired: " + (!repaired.refusal.empty() ? repaired.refusal
+                                               : error                   ? error->message
+                                                                         : "it holds no glyph"));
     return kFailure;
   }
   if (!repaired.needed) {
-    context.out << path << ": nothing to repair; nothing written\n";
+    context.out << shown_name(input_name(path)) << ": nothing to repair; nothing written\n";
     return kSuccess;
   }
   std::string why;
   std::optional<std::string> bytes = fontx::encode(*repaired.font, &why);
   if (!bytes) {
-    context.complain(path, "cannot be repaired: " + why);
+    context.complain(input_name(path), "cannot be repaired: " + why);
     return kFailure;
   }
   const std::string output = args.get("output");
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
-  for (const std::string& change : repaired.changes) context.out << path << ": " << change << "\n";
-  context.out << path << ": wrote " << output << " (" << repaired.font->glyph_count() << " glyphs";
+  const std::string name = shown_name(input_name(path));
+  for (const std::string& change : repaired.changes) context.out << name << ": " << change << "\n";
+  context.out << name << ": wrote " << shown_name(output_name(output)) << " ("
+              << fontx::count_of(repaired.font->glyph_count(), "glyph", "glyphs");
   if (repaired.font->double_byte())
-    context.out << ", " << repaired.font->blocks.size() << " blocks";
+    context.out << " in " << fontx::count_of(repaired.font->blocks.size(), "block", "blocks");
   context.out << ")\n";
   return kSuccess;
 }

@@ -1,6 +1,7 @@
 #include "fonttool/tool.h"
 
 #include <algorithm>
+#include <new>
 #include <ostream>
 
 namespace fonttool {
@@ -20,8 +21,8 @@ std::string program_help() {
     text += name + c.summary + "\n";
   }
   text +=
-      "\n'kdj-font COMMAND --help' shows a command's options; 'kdj-font --version' the\n"
-      "version.\n"
+      "\n'kdj-font COMMAND --help' or 'kdj-font help COMMAND' shows a command's options;\n"
+      "'kdj-font --version' the version.\n"
       "Exit status: 0 success, 1 a check found warnings only, 2 faults or failures.\n";
   return text;
 }
@@ -33,20 +34,98 @@ std::string command_help(const Command& c) {
          "\nOptions:\n" + options_help(options);
 }
 
+const Command* find_command(const std::string& name) {
+  const std::vector<Command>& table = commands();
+  auto it =
+      std::find_if(table.begin(), table.end(), [&](const Command& c) { return name == c.name; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+// The words after the command's name, parsed and run.
+int run_command(const Command& command, const std::vector<std::string>& words, std::ostream& out,
+                std::ostream& err) {
+  std::vector<OptionSpec> options = command.options;
+  options.push_back(kHelp);
+  Args parsed;
+  std::string error;
+  Context context{out, err, out};
+  if (!parse_args(words, options, parsed, error)) {
+    context.complain("", std::string(command.name) + ": " + error);
+    err << "Usage: kdj-font " << command.synopsis << "\nTry 'kdj-font " << command.name
+        << " --help' for more information.\n";
+    return kFailure;
+  }
+  if (parsed.has("help")) {
+    out << command_help(command);
+    return kSuccess;
+  }
+  if (parsed.has("output") && parsed.get("output").empty()) {
+    context.complain("", std::string(command.name) + ": -o is empty; name the file to write");
+    return kFailure;
+  }
+  if (parsed.has("output") && is_standard_output(parsed.get("output")) &&
+      std::string(command.name) != "export") {
+    context.complain("", std::string(command.name) +
+                             ": standard output holds the report; name the file to write");
+    return kFailure;
+  }
+  if (parsed.files.empty() && command.needs_files) {
+    context.complain(
+        "", std::string(command.name) + ": no file given; usage: kdj-font " + command.synopsis);
+    return kFailure;
+  }
+  std::ostream quiet(nullptr);  // discards what it is given
+  Context running{parsed.has("quiet") ? quiet : out, err, out, parsed.has("quiet")};
+  try {
+    return command.run(parsed, running);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  running.complain("", std::string(command.name) + ": not enough memory for this input");
+  return kFailure;
+}
+
 }  // namespace
 
 void Context::complain(const std::string& file, const std::string& what) const {
-  err << "kdj-font: " << (file.empty() ? "" : file + ": ") << what << "\n";
+  err << "kdj-font: " << (file.empty() ? "" : shown_name(file) + ": ") << what << "\n";
+}
+
+std::string shown_name(const std::string& path) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<uint8_t>(path[i]);
+    // A C1 control is a raw byte 80h..9Fh or its UTF-8 form C2 80..C2 9F.
+    const bool c1_utf8 = c == 0xC2 && i + 1 < path.size() &&
+                         static_cast<uint8_t>(path[i + 1]) >= 0x80 &&
+                         static_cast<uint8_t>(path[i + 1]) <= 0x9F;
+    const bool control =
+        c < 0x20 || c == 0x7F || c1_utf8 ||
+        (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<uint8_t>(path[i - 1]) != 0xC2));
+    if (!control) {
+      out += path[i];
+      continue;
+    }
+    for (size_t k = i; k <= i + (c1_utf8 ? 1 : 0); ++k) {
+      const auto b = static_cast<uint8_t>(path[k]);
+      out += "\\x";
+      out += digits[b >> 4];
+      out += digits[b & 0xF];
+    }
+    if (c1_utf8) ++i;
+  }
+  return out;
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Context context{out, err};
+  Context context{out, err, out};
   if (args.empty()) {
     err << program_help();
     return kFailure;
   }
   const std::string& name = args[0];
-  if (name == "--help" || name == "-h" || name == "help") {
+  if (name == "--help" || name == "-h" || (name == "help" && args.size() == 1)) {
     out << program_help();
     return kSuccess;
   }
@@ -54,38 +133,28 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << "kdj-font " KDJ_VERSION "\n";
     return kSuccess;
   }
-  const std::vector<Command>& table = commands();
-  auto command =
-      std::find_if(table.begin(), table.end(), [&](const Command& c) { return name == c.name; });
-  if (command == table.end()) {
-    context.complain("", "unknown command '" + name + "'; kdj-font --help lists them");
-    return kFailure;
-  }
-  std::vector<OptionSpec> options = command->options;
-  options.push_back(kHelp);
-  Args parsed;
-  std::string error;
-  if (!parse_args({args.begin() + 1, args.end()}, options, parsed, error)) {
-    context.complain("", std::string(command->name) + ": " + error);
-    return kFailure;
-  }
-  if (parsed.has("help")) {
+  if (name == "help") {
+    const Command* command = find_command(args[1]);
+    if (!command || args.size() > 2) {
+      context.complain("", "help: unknown command '" + args[1] + "'; kdj-font --help lists them");
+      return kFailure;
+    }
     out << command_help(*command);
     return kSuccess;
   }
-  if (parsed.files.empty() && command->needs_files) {
-    context.complain(
-        "", std::string(command->name) + ": no file given; usage: kdj-font " + command->synopsis);
+  const Command* command = find_command(name);
+  if (!command) {
+    context.complain("", "unknown command '" + name + "'; kdj-font --help lists them");
     return kFailure;
   }
-  return command->run(parsed, context);
+  return run_command(*command, {args.begin() + 1, args.end()}, out, err);
 }
 
 std::optional<Input> open_font(const std::string& path, const Context& context) {
   std::string error;
-  std::unique_ptr<FileSource> source = open_input(path, error);
+  std::unique_ptr<InputFile> source = open_input(path, error);
   if (!source) {
-    context.complain(path, error);
+    context.complain(input_name(path), error);
     return std::nullopt;
   }
   Input input{path, std::move(source), {}};
@@ -97,8 +166,23 @@ std::string hex4(uint32_t code) {
   return fontx::hex(code, code > 0xFFFFF ? 6 : code > 0xFFFF ? 5 : 4);
 }
 
+bool is_standard_output(const std::string& path) {
+  return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1";
+}
+
+std::string output_name(const std::string& path) {
+  return is_standard_output(path) ? "standard output" : path;
+}
+
 bool write_file(const std::string& path, const std::string& bytes, bool force,
                 const Context& context) {
+  if (is_standard_output(path)) {
+    context.data.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    context.data.flush();
+    if (context.data) return true;
+    context.complain("standard output", "cannot be written");
+    return false;
+  }
   std::string error;
   if (write_output(path, bytes, force, error)) return true;
   context.complain(path, error);

@@ -19,11 +19,16 @@ namespace fonttool {
 enum Exit : int { kSuccess = 0, kWarnings = 1, kFailure = 2 };
 
 struct Context {
-  std::ostream& out;
-  std::ostream& err;
-  // "kdj-font: FILE: what" on `err`.
+  std::ostream& out;   // reports and summaries; a null stream with --quiet
+  std::ostream& err;   // errors and warnings
+  std::ostream& data;  // standard output itself, for -o -
+  bool quiet = false;  // --quiet: no summaries, also none on `err`
+  // "kdj-font: FILE: what" on `err`, the file's name shown as shown_name does.
   void complain(const std::string& file, const std::string& what) const;
 };
+
+// A file's name for a terminal: control characters (C0, DEL, C1) as \xNN, the rest as it is.
+std::string shown_name(const std::string& path);
 
 struct Command {
   const char* name;
@@ -43,15 +48,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 // An input font, opened and checked; nullopt (after complaining) when it cannot be opened.
 struct Input {
   std::string path;
-  std::unique_ptr<FileSource> source;
+  std::unique_ptr<InputFile> source;
   fontx::Reading reading;
 };
 std::optional<Input> open_font(const std::string& path, const Context& context);
 
-// Writes `bytes` to `path` as `write_output` does; complains about `path` and returns false
-// on failure.
+// Writes `bytes` to `path` as `write_output` does, or to standard output for "-" and
+// /dev/stdout; complains about `path` and returns false on failure.
 bool write_file(const std::string& path, const std::string& bytes, bool force,
                 const Context& context);
+// Whether an output name means standard output.
+bool is_standard_output(const std::string& path);
+// The output's name in reports: "standard output" for "-".
+std::string output_name(const std::string& path);
 
 // A code in hexadecimal: 4 digits, more for a code point past FFFFh.
 std::string hex4(uint32_t code);

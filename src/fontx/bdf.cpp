@@ -16,8 +16,26 @@ struct Char {
   size_t index;  // of the glyph
 };
 
+// Characters whose glyph is blank by nature: controls, spaces, and the invisible ones.
+bool blank_by_nature(uint32_t encoding, bool unicode) {
+  if (!unicode) return encoding == 0x2121;  // JIS X 0208's ideographic space
+  const std::pair<uint32_t, uint32_t> ranges[] = {
+      {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F},
+      {0x115F, 0x1160}, {0x1680, 0x1680}, {0x180B, 0x180E}, {0x2000, 0x200F},
+      {0x2028, 0x202F}, {0x205F, 0x206F}, {0x2800, 0x2800}, {0x3000, 0x3000},
+      {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}};
+  for (auto [low, high] : ranges)
+    if (encoding >= low && encoding <= high) return true;
+  return false;
+}
+
+bool blank(std::string_view glyph) {
+  return glyph.find_first_not_of('\0') == std::string_view::npos;
+}
+
 // The glyphs of the font by their BDF encoding; codes that have none are left out.
-std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vector<uint16_t>& out) {
+std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vector<uint16_t>& out,
+                               size_t& blank_left_out) {
   std::vector<Char> chars;
   std::optional<UnicodeCodes> unicode;
   if (o.unicode && font.double_byte() && !o.unicode_codes) unicode.emplace(o.mapping);
@@ -38,6 +56,11 @@ std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vecto
     }
     if (!has) {
       out.push_back(code);
+      continue;
+    }
+    if (font.double_byte() && !o.keep_blank && blank(font.glyph(i)) &&
+        !blank_by_nature(encoding, o.unicode || o.unicode_codes)) {
+      ++blank_left_out;
       continue;
     }
     chars.push_back({encoding, i});
@@ -72,7 +95,7 @@ std::string family_name(const std::string& name_field) {
 
 Bdf write_bdf(const Font& font, const BdfOptions& o) {
   Bdf bdf;
-  std::vector<Char> chars = encode_chars(font, o, bdf.left_out);
+  std::vector<Char> chars = encode_chars(font, o, bdf.left_out, bdf.blank_left_out);
   const int w = font.width, h = font.height, descent = o.descent;
   std::string registry, encoding, startchar_prefix;
   uint32_t default_char = 0;
@@ -148,6 +171,7 @@ Bdf write_bdf(const Font& font, const BdfOptions& o) {
     t += '\n';
     t += metrics;
     std::string_view g = font.glyph(c.index);
+    if (has_padding_dots(g, w)) ++bdf.padding_dots;
     char* at = bitmap.data();
     for (int row = 0; row < h; ++row) {
       for (size_t b = 0; b < stride; ++b) {

@@ -16,6 +16,9 @@ struct BdfOptions {
   UnicodeMapping mapping = UnicodeMapping::cp932;
   bool unicode_codes = false;  // the font's double-byte codes are Unicode code points already
   int descent = 2;             // dots below the baseline, 0..height
+  // Blank glyphs of double-byte codes are listed too. Without it they are left out but for
+  // spaces and controls: such a glyph is a gap filler or a character the font lacks.
+  bool keep_blank = false;
 };
 
 struct Bdf {
@@ -23,6 +26,8 @@ struct Bdf {
   std::string charset;  // e.g. "JISX0208.1983-0"
   size_t chars = 0;
   std::vector<uint16_t> left_out;  // codes with no counterpart in the charset, or repeats
+  size_t blank_left_out = 0;       // blank glyphs left out (see keep_blank)
+  size_t padding_dots = 0;         // glyphs with dots past the width, which BDF rows drop
 };
 
 // The BDF of a font whose size is 1..255 dots (check descent against the height first).

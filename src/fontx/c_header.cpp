@@ -1,5 +1,7 @@
 #include "fontx/c_header.h"
 
+#include <string>
+
 namespace fontx {
 
 namespace {
@@ -8,13 +10,30 @@ bool word_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Comment text: printable ASCII, with "*/" broken up.
+// The keywords of C (C23) and C++ (C++23), alternative tokens included, each between blanks:
+// none can name the array.
+constexpr std::string_view kKeywords =
+    " _Alignas _Alignof _Atomic _BitInt _Bool _Complex _Decimal128 _Decimal32 _Decimal64 _Generic "
+    "_Imaginary _Noreturn _Static_assert _Thread_local alignas alignof and and_eq asm auto bitand "
+    "bitor bool break case catch char char16_t char32_t char8_t class co_await co_return co_yield "
+    "compl concept const const_cast consteval constexpr constinit continue decltype default "
+    "delete do double dynamic_cast else enum explicit export extern false float for friend goto "
+    "if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq "
+    "private protected public register reinterpret_cast requires restrict return short signed "
+    "sizeof static static_assert static_cast struct switch template this thread_local throw true "
+    "try typedef typeid typename typeof typeof_unqual union unsigned using virtual void volatile "
+    "wchar_t while xor xor_eq ";
+
+// Comment text: printable ASCII, with "/*" and "*/" broken up, so that neither the comment
+// ends early nor -Wcomment finds a comment opened inside it.
 std::string comment_safe(std::string_view text) {
   std::string out;
   for (char c : text) {
     uint8_t b = static_cast<uint8_t>(c);
     char shown = b >= 0x20 && b < 0x7F ? c : '?';
-    if (shown == '/' && !out.empty() && out.back() == '*') out += ' ';
+    if (!out.empty() &&
+        ((shown == '/' && out.back() == '*') || (shown == '*' && out.back() == '/')))
+      out += ' ';
     out += shown;
   }
   return out;
@@ -22,15 +41,21 @@ std::string comment_safe(std::string_view text) {
 
 }  // namespace
 
+bool is_c_keyword(std::string_view name) {
+  return !name.empty() && name.find(' ') == std::string_view::npos &&
+         kKeywords.find(" " + std::string(name) + " ") != std::string_view::npos;
+}
+
 std::string c_identifier(std::string_view base_name) {
   std::string id;
   for (char c : base_name) id += word_char(c) ? c : '_';
   if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id.insert(0, "_");
+  if (is_c_keyword(id)) id += "_font";
   return id;
 }
 
 bool is_c_identifier(std::string_view name) {
-  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9') || is_c_keyword(name)) return false;
   for (char c : name)
     if (!word_char(c)) return false;
   return true;
@@ -44,9 +69,13 @@ std::string c_header(std::string_view bytes, const CHeaderFacts& f, const CHeade
                   "\", " + std::to_string(f.width) + " x " + std::to_string(f.height) +
                   " dots, code type " + std::to_string(f.code_type) +
                   (f.code_type == 0 ? " (single-byte)" : " (double-byte)");
-  if (f.code_type != 0)
-    t += ", " + std::to_string(f.blocks) + (f.blocks == 1 ? " block" : " blocks");
-  t += ", " + std::to_string(f.glyphs) + " glyphs. */\n";
+  if (f.code_type != 0) t += ", " + count_of(f.blocks, "block", "blocks");
+  t += ", " + count_of(f.glyphs, "glyph", "glyphs") + ". */\n";
+  if (o.progmem)
+    // PROGMEM puts the array in flash where <avr/pgmspace.h> declares it (AVR, and ESP8266's
+    // Arduino core); elsewhere it means nothing, so the header compiles on its own.
+    t += "#if defined(__AVR__) || defined(ESP8266)\n#include <avr/pgmspace.h>\n#endif\n"
+         "#ifndef PROGMEM\n#define PROGMEM\n#endif\n";
   const std::string storage = o.is_static ? "static " : "";
   t += storage + "const unsigned char " + o.name + "[]" + (o.progmem ? " PROGMEM" : "") + " = {\n";
   static const char digits[] = "0123456789abcdef";

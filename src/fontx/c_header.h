@@ -26,9 +26,11 @@ std::string c_header(std::string_view file_bytes, const CHeaderFacts& facts,
                      const CHeaderOptions& options);
 
 // A C identifier from a file's base name: letters, digits and '_' kept, others '_', and a
-// leading '_' before a digit (as xxd -i does).
+// leading '_' before a digit (as xxd -i does); "_font" after a keyword.
 std::string c_identifier(std::string_view base_name);
-// Whether `name` is a C identifier (ASCII letters, digits and '_', not starting with a digit).
+// Whether `name` can name the array: ASCII letters, digits and '_', not starting with a
+// digit, and not a keyword of C or C++.
 bool is_c_identifier(std::string_view name);
+bool is_c_keyword(std::string_view name);
 
 }  // namespace fontx

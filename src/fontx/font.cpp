@@ -5,6 +5,15 @@
 
 namespace fontx {
 
+bool has_padding_dots(std::string_view glyph, int width) {
+  if (width <= 0 || width % 8 == 0) return false;
+  const size_t stride = static_cast<size_t>((width + 7) / 8);
+  const auto spare = static_cast<uint8_t>(0xFF >> (width % 8));
+  for (size_t at = stride - 1; at < glyph.size(); at += stride)
+    if (static_cast<uint8_t>(glyph[at]) & spare) return true;
+  return false;
+}
+
 size_t Font::glyph_count() const {
   if (!double_byte()) return kSingleByteGlyphs;
   size_t n = 0;
@@ -125,6 +134,10 @@ std::string name_field(std::string_view name) {
   std::string field(name.substr(0, kNameLength));
   field.resize(kNameLength, ' ');
   return field;
+}
+
+std::string count_of(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string hex(uint32_t value, int digits) {

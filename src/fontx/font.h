@@ -32,6 +32,10 @@ inline size_t glyph_size(int width, int height) {
   return static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height);
 }
 
+// Whether a glyph has dots set past its width, in the spare bits of its rows' last bytes:
+// no reader shows them, and the exports drop them.
+bool has_padding_dots(std::string_view glyph, int width);
+
 // A font as a sound file holds it. For a single-byte font `blocks` is empty and `glyphs`
 // holds 256 glyphs; for a double-byte font `glyphs` holds the glyphs of the blocks in order.
 // Nothing here enforces soundness: see writer.h.
@@ -83,6 +87,9 @@ Built pack(const Font& font, size_t limit = kMaxBlocks);
 
 // The 8 name bytes for a name: cut or padded with blanks.
 std::string name_field(std::string_view name);
+
+// A count and its noun in number: "1 glyph", "2 glyphs".
+std::string count_of(uint64_t n, const char* one, const char* many);
 
 // The low `digits` hexadecimal digits of `value`, upper case, as codes are written.
 std::string hex(uint32_t value, int digits);

@@ -13,8 +13,7 @@ namespace fontx {
 namespace {
 
 constexpr int kMaxScale = 64;
-constexpr int64_t kMaxSide = 1 << 17;           // pixels
-constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a byte each
+constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a bit each
 
 // The sheet before scaling, one bit a dot (1 lit), rows padded to whole bytes.
 struct Canvas {
@@ -172,7 +171,12 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
   } else if (!unicode_codes) {
     l.kind = SheetKind::jis_grid;
     l.columns = 94;
-    for (uint16_t r = 0x21; r <= 0x7E; ++r) l.rows.push_back(static_cast<uint16_t>(r << 8 | 0x21));
+    std::vector<bool> used(256, false);
+    for (const Block& b : font.blocks)
+      for (uint32_t c = b.first; c <= b.last; ++c)
+        if (uint16_t jis = sjis_to_jis(static_cast<uint16_t>(c))) used[jis >> 8] = true;
+    for (uint16_t r = 0x21; r <= 0x7E; ++r)
+      if (used[r]) l.rows.push_back(static_cast<uint16_t>(r << 8 | 0x21));
   } else {
     l.kind = SheetKind::unicode_rows;
     l.columns = 256;
@@ -186,8 +190,11 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
   return l;
 }
 
-std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
-                                     std::vector<uint16_t>* left_out, std::string* why) {
+std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o, SheetReport* report,
+                                     std::string* why) {
+  SheetReport local;
+  SheetReport& out = report ? *report : local;
+  out = {};
   auto fail = [&](const char* reason) -> std::optional<std::string> {
     if (why) *why = reason;
     return std::nullopt;
@@ -195,6 +202,7 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
   if (o.scale < 1 || o.scale > kMaxScale) return fail("the scale is not 1 to 64");
   if (font.width < 1 || font.height < 1) return fail("the glyphs have no size");
   const SheetLayout layout = sheet_layout(font, o.unicode_codes);
+  if (layout.rows.empty()) return fail("no code of the font has a place on a sheet");
   const LabelFont* labels =
       o.labels && o.labels->width > 0 && o.labels->height > 0 && o.labels->glyph ? o.labels
                                                                                  : nullptr;
@@ -205,17 +213,22 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
   const int top = column_labels ? labels->height + 1 : 0;
   const int64_t width = left + int64_t{layout.columns} * pitch_x + 1;
   const int64_t height = top + int64_t{static_cast<int>(layout.rows.size())} * pitch_y + 1;
-  if (width * o.scale > kMaxSide || height * o.scale > kMaxSide || width * height > kMaxDots)
-    return fail("the sheet would be too large; use a smaller scale");
+  if (width * o.scale > kMaxSheetSide || height * o.scale > kMaxSheetSide ||
+      width * o.scale * height * o.scale > kMaxSheetPixels || width * height > kMaxDots)
+    return fail(o.scale > 1 ? "the sheet would be too large; use a smaller scale"
+                            : "the sheet would be too large");
+  out.width = width * o.scale;
+  out.height = height * o.scale;
   Canvas canvas(static_cast<int>(width), static_cast<int>(height));
 
   std::vector<uint16_t> codes = font.codes();
   for (size_t i = 0; i < codes.size(); ++i) {
     std::optional<std::pair<int, int>> cell = layout.cell_of(codes[i]);
     if (!cell) {
-      if (left_out) left_out->push_back(codes[i]);
+      out.left_out.push_back(codes[i]);
       continue;
     }
+    if (has_padding_dots(font.glyph(i), font.width)) ++out.padding_dots;
     canvas.pattern(left + 1 + cell->first * pitch_x, top + 1 + cell->second * pitch_y, font.width,
                    font.height, font.glyph(i));
   }
@@ -244,11 +257,11 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& o,
       free_x = x + labels->width;
     }
   }
-  std::string out;
+  std::string png;
   const std::string described = layout.describe();
   Rows rows(canvas, o.scale, o.invert);
-  if (!encode(rows, described.c_str(), &out)) return fail("libpng failed");
-  return out;
+  if (!encode(rows, described.c_str(), &png)) return fail("libpng failed");
+  return png;
 }
 
 }  // namespace fontx

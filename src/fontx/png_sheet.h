@@ -1,8 +1,8 @@
 // A PNG sheet of a font's glyphs: one bit a pixel, one cell a code, a one-dot gap around each
 // cell. Single-byte fonts take 16 codes a row (16 rows); Shift-JIS fonts one JIS row of 94
-// cells a row (94 rows, JIS rows 21h..7Eh); fonts coded in Unicode 256 codes a row, one row
-// for each high byte used. The layout is written into the PNG as text ("kdj-font layout"),
-// with the font's name and blocks, so that the sheet reads back into the very file:
+// cells a row, for each JIS row (21h..7Eh) the font uses; fonts coded in Unicode 256 codes a
+// row, one row for each high byte used. The layout is written into the PNG as text ("kdj-font
+// layout"), with the font's name and blocks, so that the sheet reads back into the very file:
 //   shift-jis cell 16x16 columns 94 rows 2121 ... 7E21 name 4A31362020202020 blocks 8140-817E ...
 #pragma once
 
@@ -15,6 +15,10 @@
 #include "fontx/font.h"
 
 namespace fontx {
+
+// The largest sheet export writes, and so the largest convert reads: pixels a side and in all.
+constexpr int64_t kMaxSheetSide = int64_t{1} << 17;
+constexpr int64_t kMaxSheetPixels = int64_t{1} << 31;
 
 enum class SheetKind : uint8_t { single_byte, jis_grid, unicode_rows };
 
@@ -49,10 +53,15 @@ struct SheetOptions {
   const LabelFont* labels = nullptr;  // code labels beside the rows (and above the columns)
 };
 
-// The PNG; nullopt with `why` when the sheet cannot be made. Codes the layout has no place
-// for go to `left_out`.
+// What a sheet holds, and what it could not show.
+struct SheetReport {
+  int64_t width = 0, height = 0;   // pixels
+  std::vector<uint16_t> left_out;  // codes the layout has no place for
+  size_t padding_dots = 0;         // glyphs with dots past the width, which no cell shows
+};
+
+// The PNG; nullopt with `why` when the sheet cannot be made.
 std::optional<std::string> png_sheet(const Font& font, const SheetOptions& options,
-                                     std::vector<uint16_t>* left_out = nullptr,
-                                     std::string* why = nullptr);
+                                     SheetReport* report = nullptr, std::string* why = nullptr);
 
 }  // namespace fontx

@@ -33,6 +33,7 @@ const char* fault_name(FaultKind kind) {
       "truncated",         "short-single-byte", "no-blocks",          "reversed-blocks",
       "dead-blocks",       "repeated-blocks",   "overlapping-blocks", "unordered-blocks",
       "touching-blocks",   "not-shift-jis",     "blank-name",         "over-editor-size",
+      "missing-block",     "padding-dots",
   };
   return names[static_cast<size_t>(kind)];
 }
@@ -46,6 +47,12 @@ const Fault* Reading::first(Severity severity) const {
   auto it = std::find_if(faults.begin(), faults.end(),
                          [&](const Fault& f) { return f.severity == severity; });
   return it == faults.end() ? nullptr : &*it;
+}
+
+std::optional<Block> Reading::held_block(const TableEntry& e) const {
+  if (e.block.last >= e.block.first) return e.block;
+  if (reversed_hold_glyphs) return Block{e.block.last, e.block.first};
+  return std::nullopt;
 }
 
 bool Reading::has(FaultKind kind) const {
@@ -63,10 +70,6 @@ std::string block_text(const Block& b) {
   return hex(b.first, 4) + "-" + hex(b.last, 4);
 }
 
-std::string plural(uint64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 uint16_t word_at(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
                                                                      << 8);
@@ -77,6 +80,24 @@ NamePadding padding_of(const std::string& name) {
   if (end == std::string::npos) return NamePadding::blank;
   if (end + 1 == name.size()) return NamePadding::none;
   return name[end + 1] == ' ' ? NamePadding::blanks : NamePadding::nuls;
+}
+
+// Which readers take glyphs larger than the editor's: the file readers of nopnop2002's and
+// h-nari's libraries keep 128-byte glyph buffers (32 x 32 dots), hagl keeps a glyph's size in
+// one byte (255 bytes).
+std::string size_note(size_t glyph_bytes) {
+  const std::string head = "larger than the 24 x 24 dots the editor opens; ";
+  if (glyph_bytes <= 128)
+    return head +
+           "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots) fit the "
+           "buffers of nopnop2002's and h-nari's readers, and hagl takes up to 255 bytes";
+  if (glyph_bytes <= 255)
+    return head + "of the common display libraries only hagl takes it (glyphs of up to 255 " +
+           "bytes; this one has " + std::to_string(glyph_bytes) +
+           "): nopnop2002's and h-nari's readers keep 128-byte glyph buffers (32 x 32 dots)";
+  return head + "the common display libraries do not take " + std::to_string(glyph_bytes) +
+         "-byte glyphs: hagl keeps a glyph's size in one byte (up to 255), nopnop2002's and "
+         "h-nari's readers keep 128-byte glyph buffers (32 x 32 dots)";
 }
 
 class Checker {
@@ -94,7 +115,7 @@ class Checker {
     if (!r_.has_signature) return headerless();
     if (have < kSingleByteHeader)
       return fault(Severity::error, FaultKind::short_header,
-                   "the file ends inside the header (" + plural(r_.size, "byte", "bytes") +
+                   "the file ends inside the header (" + count_of(r_.size, "byte", "bytes") +
                        ", a header is 17)");
     r_.name.assign(head + 6, kNameLength);
     r_.name_padding = padding_of(r_.name);
@@ -109,8 +130,7 @@ class Checker {
             "the glyphs are " + std::to_string(r_.width) + " x " + std::to_string(r_.height) +
                 " dots: no reader can show them");
     else if (r_.width > kEditorMaxSize || r_.height > kEditorMaxSize)
-      fault(Severity::note, FaultKind::over_editor_size,
-            "larger than the 24 x 24 dots the editor opens; display libraries take it");
+      fault(Severity::note, FaultKind::over_editor_size, size_note(r_.glyph_size()));
     if (r_.code_type_byte > 1)
       fault(Severity::error, FaultKind::unknown_code_type,
             "code type " + std::to_string(r_.code_type_byte) +
@@ -168,26 +188,29 @@ class Checker {
     if (size == 0) return;
     if (r_.size > r_.expected_size) {
       uint64_t extra = r_.size - r_.expected_size;
-      std::string what = plural(extra, "byte", "bytes") + " past the last glyph";
+      std::string what = count_of(extra, "byte", "bytes") + " past the last glyph";
       if (extra % size == 0)
-        what += " (" + plural(extra / size, "glyph", "glyphs") + " with no table entry" +
-                (r_.double_byte() ? ": a missing last block?)" : ")");
+        what += " (" + count_of(extra / size, "glyph", "glyphs") + " with no table entry" +
+                (r_.double_byte()
+                     ? ": a block missing from the table, its glyphs before the first block's or "
+                       "after the last's)"
+                     : ")");
       else
-        what += " (" + plural(extra / size, "whole glyph", "whole glyphs") + " and " +
-                plural(extra % size, "byte", "bytes") + ")";
+        what += " (" + count_of(extra / size, "whole glyph", "whole glyphs") + " and " +
+                count_of(extra % size, "byte", "bytes") + ")";
       fault(Severity::error, FaultKind::trailing_data, what);
     } else if (r_.size < r_.expected_size) {
       uint64_t held = r_.size > r_.glyphs_at ? (r_.size - r_.glyphs_at) / size : 0;
       if (short_kind == FaultKind::short_single_byte)
         fault(Severity::error, short_kind,
               "holds " + std::to_string(held) + " of its 256 glyphs (" +
-                  plural(r_.expected_size - r_.size, "byte", "bytes") + " short)");
+                  count_of(r_.expected_size - r_.size, "byte", "bytes") + " short)");
       else
         fault(Severity::error, short_kind,
               "truncated: " +
-                  plural(r_.glyph_count - std::min<uint64_t>(held, r_.glyph_count), "glyph is",
-                         "glyphs are") +
-                  " missing (" + plural(r_.expected_size - r_.size, "byte", "bytes") + " short)");
+                  count_of(r_.glyph_count - std::min<uint64_t>(held, r_.glyph_count), "glyph is",
+                           "glyphs are") +
+                  " missing (" + count_of(r_.expected_size - r_.size, "byte", "bytes") + " short)");
     }
   }
 
@@ -196,7 +219,10 @@ class Checker {
     // not account for the file, as many more as a wrapped count could have.
     const uint64_t room = (r_.size - kDoubleByteHeader) / 4;
     std::string table;
-    std::vector<uint64_t> glyphs_before(1, 0);  // prefix sums of block sizes
+    // Prefix sums of block sizes, a reversed block holding nothing; and for each reversed
+    // block its index and what the ones up to it would hold read the other way round.
+    std::vector<uint64_t> glyphs_before(1, 0);
+    std::vector<std::pair<size_t, uint64_t>> reversed;
     auto take = [&](size_t entries) {
       entries = static_cast<size_t>(std::min<uint64_t>({room, entries, kMaxTableSearch}));
       size_t had = table.size() / 4;
@@ -207,25 +233,49 @@ class Checker {
       for (size_t i = had; i < entries; ++i) {
         Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
         glyphs_before.push_back(glyphs_before[i] + b.size());
+        if (b.last < b.first)
+          reversed.emplace_back(
+              i, (reversed.empty() ? 0 : reversed.back().second) + Block{b.last, b.first}.size());
       }
       return true;
     };
     if (!take(static_cast<size_t>(r_.stored_count))) return;
     const size_t entries = table.size() / 4;
+    bool swapped = false;
+    // The glyphs of the first n blocks, reversed ones read the other way round if swapped.
+    auto before = [&](size_t n) {
+      uint64_t glyphs = glyphs_before[n];
+      if (swapped) {
+        auto it = std::lower_bound(reversed.begin(), reversed.end(), n,
+                                   [](const auto& r, size_t k) { return r.first < k; });
+        if (it != reversed.begin()) glyphs += std::prev(it)->second;
+      }
+      return glyphs;
+    };
     auto expected = [&](size_t n) {
-      return kDoubleByteHeader + 4 * uint64_t{n} + glyphs_before[n] * r_.glyph_size();
+      return kDoubleByteHeader + 4 * uint64_t{n} + before(n) * r_.glyph_size();
+    };
+    // Whether `n` blocks account for the file exactly, reversed blocks holding nothing or,
+    // failing that, holding their glyphs.
+    auto exact = [&](size_t n) {
+      swapped = false;
+      if (expected(n) == r_.size) return true;
+      swapped = !reversed.empty() && reversed.front().first < n;
+      if (swapped && expected(n) == r_.size) return true;
+      swapped = false;
+      return false;
     };
     size_t count = static_cast<size_t>(r_.stored_count);
     size_t present = count;  // entries in the file; the glyphs still start after all of them
     if (count > entries) {
       fault(Severity::error, FaultKind::table_truncated,
             "the block table runs past the end of the file: " + std::to_string(entries) + " of " +
-                plural(count, "block", "blocks") + " are there, and no glyph");
+                count_of(count, "block", "blocks") + " are there, and no glyph");
       present = entries;
-    } else if (expected(count) != r_.size && r_.glyph_size() > 0) {
+    } else if (r_.glyph_size() > 0 && !exact(count)) {
       if (!take(kMaxTableSearch)) return;
       for (size_t n = count + 256; n <= table.size() / 4; n += 256) {
-        if (expected(n) == r_.size) {
+        if (exact(n)) {
           fault(Severity::error, FaultKind::wrapped_count,
                 "the block count byte says " + std::to_string(r_.stored_count) + " but the file " +
                     "holds " + std::to_string(n) + " blocks exactly (" +
@@ -238,16 +288,17 @@ class Checker {
     }
     if (!r_.has(FaultKind::table_truncated)) present = count;
     r_.block_count = count;
+    r_.reversed_hold_glyphs = swapped;
     r_.table.reserve(present);
+    uint64_t held = 0;  // glyphs of the blocks so far
     for (size_t i = 0; i < present; ++i) {
       Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
-      r_.table.push_back(
-          {b, kDoubleByteHeader + 4 * uint64_t{count} + glyphs_before[i] * r_.glyph_size()});
+      r_.table.push_back({b, kDoubleByteHeader + 4 * uint64_t{count} + held * r_.glyph_size()});
+      held += b.last < b.first && swapped ? Block{b.last, b.first}.size() : b.size();
     }
     r_.glyphs_at = kDoubleByteHeader + 4 * uint64_t{count};
-    r_.glyph_count = static_cast<size_t>(glyphs_before[present]);
-    r_.expected_size =
-        kDoubleByteHeader + 4 * uint64_t{count} + glyphs_before[present] * r_.glyph_size();
+    r_.glyph_count = static_cast<size_t>(held);
+    r_.expected_size = kDoubleByteHeader + 4 * uint64_t{count} + held * r_.glyph_size();
     if (!r_.has(FaultKind::table_truncated)) length(FaultKind::truncated);
     blocks();
   }
@@ -258,31 +309,37 @@ class Checker {
       return fault(Severity::warning, FaultKind::no_blocks, "the block table is empty");
     size_t reversed = 0, dead = 0, unordered = 0, not_sjis = 0, low = 0;
     const Block* first_reversed = nullptr;
-    const Block* first_unordered = nullptr;
-    const Block* first_not_sjis = nullptr;
-    const Block* previous = nullptr;
+    Block first_unordered, first_not_sjis;
+    std::optional<Block> previous;
     std::vector<Block> valid;
     for (const TableEntry& e : r_.table) {
-      const Block& b = e.block;
-      if (b.last < b.first) {
-        if (!reversed++) first_reversed = &b;
-        continue;
-      }
+      if (e.block.last < e.block.first && !reversed++) first_reversed = &e.block;
+      std::optional<Block> held = r_.held_block(e);
+      if (!held) continue;
+      const Block b = *held;
       if (b.first == 0xFFFF) ++dead;
-      if (previous && b.first < previous->first && !unordered++) first_unordered = &b;
-      if (!is_shift_jis_block(b) && !not_sjis++) first_not_sjis = &b;
+      if (previous && b.first < previous->first && !unordered++) first_unordered = e.block;
+      if (!is_shift_jis_block(b) && !not_sjis++) first_not_sjis = b;
       if (b.first < 0x8100) ++low;  // never Shift-JIS; ASCII, Latin and kana in Unicode
-      previous = &b;
+      previous = b;
       valid.push_back(b);
     }
-    if (reversed)
+    if (reversed && r_.reversed_hold_glyphs)
+      fault(Severity::error, FaultKind::reversed_blocks,
+            count_of(reversed, "block ends", "blocks end") + " before " +
+                (reversed == 1 ? "it starts" : "they start") + " (first " +
+                block_text(*first_reversed) + "); read the other way round (" +
+                block_text({first_reversed->last, first_reversed->first}) +
+                ") they make the file's length exact: their glyphs are there, and readers that "
+                "pass over them take every later block's glyphs from the wrong place");
+    else if (reversed)
       fault(Severity::warning, FaultKind::reversed_blocks,
-            plural(reversed, "block ends", "blocks end") + " before " +
+            count_of(reversed, "block ends", "blocks end") + " before " +
                 (reversed == 1 ? "it starts" : "they start") + " (first " +
                 block_text(*first_reversed) + "); they hold no glyphs");
     if (dead > 1)
       fault(Severity::warning, FaultKind::dead_blocks,
-            plural(dead, "block", "blocks") + " FFFF-FFFF, a converter's filler; readers use " +
+            count_of(dead, "block", "blocks") + " FFFF-FFFF, a converter's filler; readers use " +
                 "the first one's glyph only");
 
     std::stable_sort(valid.begin(), valid.end(), [](const Block& a, const Block& b) {
@@ -307,27 +364,30 @@ class Checker {
     }
     if (repeated)
       fault(Severity::warning, FaultKind::repeated_blocks,
-            plural(repeated, "block is", "blocks are") + " given again (first " +
+            count_of(repeated, "block is", "blocks are") + " given again (first " +
                 block_text(*first_repeated) + "); readers use the first one's glyphs");
     if (overlapping)
       fault(Severity::warning, FaultKind::overlapping_blocks,
-            plural(overlapping, "block shares", "blocks share") + " codes with another (first " +
+            count_of(overlapping, "block shares", "blocks share") + " codes with another (first " +
                 block_text(*first_overlap) + "); readers use the first block's glyphs");
     if (unordered)
       fault(Severity::warning, FaultKind::unordered_blocks,
-            plural(unordered, "block starts", "blocks start") + " below the block before " +
-                (unordered == 1 ? "it" : "them") + " (first " + block_text(*first_unordered) +
-                "); readers that search the table in order miss codes");
+            count_of(unordered, "block starts", "blocks start") + " below the block before " +
+                (unordered == 1 ? "it" : "them") + " (first " + block_text(first_unordered) +
+                "); readers that scan the whole table, as the common ones do, find every "
+                "code, but one that stops at the first block past a code, or searches the "
+                "table by halves, misses codes, and the editor shows the pages in the file's "
+                "order");
     if (touching)
       fault(Severity::note, FaultKind::touching_blocks,
-            plural(touching, "block continues", "blocks continue") +
+            count_of(touching, "block continues", "blocks continue") +
                 " the one before and could be merged");
     r_.unicode_codes = not_sjis && low;
     if (not_sjis)
       fault(
           Severity::note, FaultKind::not_shift_jis,
-          std::to_string(not_sjis) + " of " + plural(valid.size(), "block", "blocks") +
-              " hold codes outside Shift-JIS (first " + block_text(*first_not_sjis) +
+          std::to_string(not_sjis) + " of " + count_of(valid.size(), "block", "blocks") +
+              " hold codes outside Shift-JIS (first " + block_text(first_not_sjis) +
               (low ? "): the file is likely coded in Unicode" : "): the file is in another code"));
   }
 
@@ -348,6 +408,24 @@ Reading read(const Source& source) {
   Reading reading;
   Checker(source, reading).run();
   return reading;
+}
+
+size_t glyphs_with_padding_dots(const Reading& r, const Source& source) {
+  const size_t size = r.glyph_size();
+  if (!r.holds_glyphs() || r.width % 8 == 0) return 0;
+  const uint64_t end = std::min(r.size, r.expected_size);
+  const size_t per_piece = std::max<size_t>(1, (size_t{1} << 16) / size);
+  std::string piece;
+  size_t found = 0;
+  for (uint64_t at = r.glyphs_at; at + size <= end;) {
+    const size_t glyphs = static_cast<size_t>(std::min<uint64_t>(per_piece, (end - at) / size));
+    piece.resize(glyphs * size);
+    if (!source.read(at, piece.size(), piece.data())) break;
+    for (size_t i = 0; i < glyphs; ++i)
+      found += has_padding_dots(std::string_view(piece).substr(i * size, size), r.width);
+    at += piece.size();
+  }
+  return found;
 }
 
 std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* notes) {
@@ -377,11 +455,12 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
   constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
   std::vector<uint64_t> at(65536, kNone);
   for (const TableEntry& e : r.table) {
-    if (e.block.last < e.block.first) continue;
-    for (uint32_t c = e.block.first; c <= e.block.last; ++c) {
-      uint64_t offset = e.offset + uint64_t{c - e.block.first} * size;
+    std::optional<Block> held = r.held_block(e);
+    if (!held) continue;
+    for (uint32_t c = held->first; c <= held->last; ++c) {
+      uint64_t offset = e.offset + uint64_t{c - held->first} * size;
       if (offset + size > whole_end) {
-        n.lost_codes += e.block.last - c + 1;
+        n.lost_codes += held->last - c + 1;
         break;
       }
       if (at[c] != kNone)
@@ -410,9 +489,10 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
     if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return std::nullopt;
     filled += s.count * size;
   }
-  return build_double_byte(r.name, r.width, r.height, codes, glyphs,
-                           std::numeric_limits<size_t>::max())
-      .font;
+  // The glyphs are in code order already: the font's blocks are the runs of the codes.
+  font.blocks = runs_of(codes);
+  font.glyphs = std::move(glyphs);
+  return font;
 }
 
 }  // namespace fontx

@@ -50,7 +50,8 @@ enum class FaultKind : uint8_t {
   truncated,           // error: the file is shorter than its blocks need
   short_single_byte,   // error: a single-byte file short of its 256 glyphs
   no_blocks,           // warning: a double-byte file with an empty table
-  reversed_blocks,     // warning: blocks that end before they start
+  reversed_blocks,     // warning: blocks that end before they start (an error where their
+                       // glyphs are there: see Reading::reversed_hold_glyphs)
   dead_blocks,         // warning: FFFF..FFFF repeated
   repeated_blocks,     // warning: a block given again
   overlapping_blocks,  // warning: blocks that share codes
@@ -59,6 +60,10 @@ enum class FaultKind : uint8_t {
   not_shift_jis,       // note: codes outside Shift-JIS, likely another code (Unicode)
   blank_name,          // note: the name is all blanks or NULs
   over_editor_size,    // note: wider or taller than the editor opens (24 dots)
+  // Notes of what a program finds beyond the header and table (see missing_block.h, and
+  // padding_dots below); read() itself gives none of them.
+  missing_block,  // note: where the evidence puts glyphs that no table entry names
+  padding_dots,   // note: glyphs with dots set past the width
 };
 
 struct Fault {
@@ -105,7 +110,10 @@ struct Reading {
   size_t glyph_count = 0;         // glyphs the header and table account for
   uint64_t expected_size = 0;     // header, table and those glyphs
   bool unicode_codes = false;     // double-byte codes outside Shift-JIS that Unicode uses
-  std::vector<Shape> shapes;      // headerless files only
+  // Reversed blocks hold the glyphs of their codes read the other way round: only so does the
+  // table account for the file's length.
+  bool reversed_hold_glyphs = false;
+  std::vector<Shape> shapes;  // headerless files only
   std::vector<Fault> faults;
 
   size_t glyph_size() const { return fontx::glyph_size(width, height); }
@@ -117,10 +125,17 @@ struct Reading {
   const Fault* first(Severity severity) const;
   // Whether glyphs can be taken from it: a header with a nonzero size.
   bool holds_glyphs() const { return has_header && glyph_size() > 0; }
+  // The codes an entry holds glyphs for: its block, a reversed one read the other way round
+  // when reversed_hold_glyphs, else none.
+  std::optional<Block> held_block(const TableEntry& entry) const;
 };
 
 // Reads the header and the block table and finds the faults they and the length show.
 Reading read(const Source& source);
+
+// The glyphs the table accounts for that have dots set past the width (in the padding bits
+// of a row): no reader shows them, and the exports drop them. Read piece by piece.
+size_t glyphs_with_padding_dots(const Reading& reading, const Source& source);
 
 // What loading found that the font does not show.
 struct LoadNotes {
@@ -130,11 +145,12 @@ struct LoadNotes {
   size_t unplaced_glyphs = 0;  // whole glyphs past the table's, which no code names
 };
 
-// The glyphs the file holds, as readers place them: the first block that holds a code wins,
-// reversed blocks hold nothing, a code whose glyph is not whole in the file is left out, and a
-// short single-byte file is padded with blank glyphs. A double-byte font comes back with its
-// blocks the ascending runs of its codes, possibly more than a file can hold (see pack in
-// font.h). nullopt when the file holds no glyphs (no header, zero size) or cannot be read.
+// The glyphs the file holds, as careful readers place them: the first block that holds a code
+// wins, reversed blocks hold nothing (or their codes the other way round, see held_block), a code
+// whose glyph is not whole in the file is left out, and a short single-byte file is padded with
+// blank glyphs. A double-byte font comes back with its blocks the ascending runs of its codes,
+// possibly more than a file can hold (see pack in font.h). nullopt when the file holds no glyphs
+// (no header, zero size) or cannot be read.
 std::optional<Font> load(const Reading& reading, const Source& source, LoadNotes* notes = nullptr);
 
 }  // namespace fontx

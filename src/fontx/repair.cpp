@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "fontx/missing_block.h"
 #include "fontx/writer.h"
 
 namespace fontx {
 
 namespace {
-
-std::string count_of(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // Whether the file's bytes are `bytes` exactly.
 bool same_as_file(const std::string& bytes, const Source& source) {
@@ -19,15 +16,62 @@ bool same_as_file(const std::string& bytes, const Source& source) {
   return source.read(0, file.size(), file.data()) && file == bytes;
 }
 
+// Where the whole glyphs past the table go: as the options say, else where the evidence
+// puts them. nullopt with the reason in `refusal` when neither decides.
+std::optional<Placement> missing_block(const Reading& r, const Source& source,
+                                       const RepairOptions& o, std::string& how,
+                                       std::string& refusal) {
+  std::optional<Extra> where = o.extra;
+  std::optional<Placement> favoured;
+  if (!where) {
+    UnicodeCodes codes;
+    Weighing w = weigh_missing_block(r, source, codes, o.reference);
+    if (!w.decides()) {
+      refusal = w.summary + "; --extra first or --extra last says where they stand";
+      return std::nullopt;
+    }
+    where = w.favoured->where;
+    favoured = w.favoured;
+    how = "the evidence " + std::string(strength_name(w.strength)) + " puts them there";
+  } else {
+    how = std::string("as --extra ") + extra_name(*where) + " says";
+  }
+  if (favoured && !o.extra_codes && !favoured->blocks.empty()) return favoured;
+  std::string why;
+  std::optional<Placement> placement = placement_at(r, *where, o.extra_codes, why);
+  if (!placement) refusal = why + "; --extra-codes names the missing block's codes";
+  return placement;
+}
+
 }  // namespace
 
-Repaired repair(const Reading& r, const Source& source) {
+Repaired repair(const Reading& stated, const Source& source, const RepairOptions& options) {
   Repaired out;
+  std::vector<std::string>& changes = out.changes;
+  auto change = [&](std::string line) { changes.push_back(std::move(line)); };
+  const Reading* reading = &stated;
+  Reading restored;
+  const size_t size = stated.glyph_size();
+  if (stated.double_byte() && stated.holds_glyphs() && stated.size > stated.expected_size &&
+      !stated.table.empty() && (stated.size - stated.expected_size) % size == 0) {
+    std::string how;
+    std::optional<Placement> placement = missing_block(stated, source, options, how, out.refusal);
+    if (!placement) return out;
+    restored = with_missing_block(stated, *placement);
+    reading = &restored;
+    change("restored the missing block " + codes_text(*placement, stated.unicode_codes) + " (" +
+           count_of((stated.size - stated.expected_size) / size, "glyph", "glyphs") + ") " +
+           (placement->where == Extra::first ? "before the first block" : "after the last") + ": " +
+           how);
+  } else if (options.extra || options.extra_codes) {
+    out.refusal = "--extra and --extra-codes are for whole glyphs past the table's, and " +
+                  std::string(stated.double_byte() ? "this file has none" : "a single-byte file");
+    return out;
+  }
+  const Reading& r = *reading;
   LoadNotes notes;
   std::optional<Font> font = load(r, source, &notes);
   if (!font) return out;
-  std::vector<std::string>& changes = out.changes;
-  auto change = [&](std::string line) { changes.push_back(std::move(line)); };
 
   if (r.has(FaultKind::unknown_code_type)) change("set the code type to 1 (double-byte)");
   if (r.has(FaultKind::wrapped_count))
@@ -39,7 +83,11 @@ Repaired repair(const Reading& r, const Source& source) {
       static_cast<size_t>(std::count_if(r.table.begin(), r.table.end(), [](const TableEntry& e) {
         return e.block.last < e.block.first;
       }));
-  if (reversed) change("dropped " + count_of(reversed, "reversed block", "reversed blocks"));
+  if (reversed && r.reversed_hold_glyphs)
+    change("read " + count_of(reversed, "reversed block", "reversed blocks") +
+           " the other way round: only so does the table account for the file's length");
+  else if (reversed)
+    change("dropped " + count_of(reversed, "reversed block", "reversed blocks"));
   if (notes.shadowed_codes)
     change("dropped " + count_of(notes.shadowed_codes, "glyph", "glyphs") +
            " of codes an earlier block holds (repeated, dead or overlapping blocks; the first " +

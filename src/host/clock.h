@@ -11,6 +11,11 @@ constexpr uint32_t ticks_at(uint64_t ms) {
   return static_cast<uint32_t>(ms * 182 / 10000);
 }
 
+// The first millisecond after the start at which the count is `ticks`.
+constexpr uint64_t ms_at(uint64_t ticks) {
+  return (ticks * 10000 + 181) / 182;
+}
+
 // Counts from the moment it is made.
 class TickClock {
  public:

@@ -43,6 +43,28 @@ uint8_t shift_flags(Modifiers mods);
 // Shift-JIS form and control characters give no key.
 std::vector<pc::Bytes> text_keys(const std::string& utf8);
 
+// A Shift held when Enter is typed belongs to that Enter, as the Shift of a key typed with
+// it in one stroke does: the screen the Enter opens sees Shift up until a Shift key is
+// pressed again. Otherwise Shift+Enter in the table opens the dot editor with the pen down.
+class HeldShift {
+ public:
+  // The shift flags to hold for the modifiers held now (shift_flags).
+  uint8_t flags(uint8_t held) {
+    if (!(held & kShiftBits)) taken_ = false;
+    return taken_ ? static_cast<uint8_t>(held & ~kShiftBits) : held;
+  }
+  // A Shift key pressed anew (not a repeat).
+  void pressed() { taken_ = false; }
+  // A key typed with `held` (shift_flags) down.
+  void typed(const pc::Bytes& key, uint8_t held) {
+    if (key == "\r" && (held & kShiftBits)) taken_ = true;
+  }
+
+ private:
+  static constexpr uint8_t kShiftBits = 0x03;
+  bool taken_ = false;
+};
+
 // The key a web page's KeyboardEvent names by its `key` value ("ArrowUp", "F1", "a") and
 // `code` value ("Numpad8"), or nothing for keys that type text or nothing.
 std::optional<Key> dom_key(std::string_view key, std::string_view code);

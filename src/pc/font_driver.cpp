@@ -159,9 +159,17 @@ bool is_jis(const std::string& registry) {
 
 }  // namespace
 
+// FONTX2 files are read whole; none that a table can describe is larger: 255 blocks of
+// 65536 glyphs of 255 x 255 dots would be, but their codes overlap, and 65536 codes of
+// 8160 bytes with the header and table are 534,774,798 bytes.
+constexpr uint64_t kMaxFontxFile = 18 + 4 * 255 + uint64_t{65536} * 8160;
+// A headerless file is 256 glyphs of 8 x 1 to 8 x 255 dots.
+constexpr uint64_t kMaxHeaderlessFile = 256 * 255;
+
 struct FontDriver::Impl {
-  explicit Impl(std::string list) : font_list(std::move(list)) {}
-  explicit Impl(std::vector<std::string> files) : files_given(true), listed(std::move(files)) {}
+  Impl(std::string list, std::string name) : font_list(std::move(list)), program(std::move(name)) {}
+  Impl(std::vector<std::string> files, std::string name)
+      : files_given(true), program(std::move(name)), listed(std::move(files)) {}
   ~Impl() {
     readers.clear();
     sources.clear();
@@ -189,6 +197,7 @@ struct FontDriver::Impl {
 
   std::string font_list;
   bool files_given = false;
+  std::string program;                                 // begins each warning
   std::function<void(const std::string&)> on_warning;  // unset: standard error
   bool started = false;
   FT_Library library = nullptr;
@@ -273,9 +282,15 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
     regular = font::read_file(path, signature, 6);
   } else if (listed_file && found && !S_ISDIR(st.st_mode)) {
     // A FIFO or device would block or give endless bytes: it is passed over.
-    warn("kdj: KDJ_FONTS: " + path + " is not a regular file; skipped\n");
+    warn(program + ": " + (files_given ? "" : "KDJ_FONTS: ") + path +
+         " is not a regular file; skipped\n");
   }
-  if (regular && signature == "FONTX2") {
+  const auto size = static_cast<uint64_t>(regular ? st.st_size : 0);
+  if (regular && signature == "FONTX2" && size > kMaxFontxFile) {
+    if (listed_file)
+      warn(program + ": " + (files_given ? "" : "KDJ_FONTS: ") + path + " is " +
+           std::to_string(size) + " bytes, more than any FONTX2 font; skipped\n");
+  } else if (regular && signature == "FONTX2") {
     std::string bytes;
     if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, false, *decoder);
   } else if (regular) {
@@ -283,7 +298,7 @@ font::GlyphSource* FontDriver::Impl::source(const std::string& path, bool listed
     if (freetype()) opened = font::open_freetype(library, path, 0, *decoder);
 #endif
     // A listed file FreeType does not know may be a headerless single-byte font.
-    if (!opened && listed_file && st.st_size > 0 && st.st_size % 256 == 0) {
+    if (!opened && listed_file && size > 0 && size <= kMaxHeaderlessFile && size % 256 == 0) {
       std::string bytes;
       if (font::read_file(path, bytes)) opened = font::open_fontx(bytes, true, *decoder);
     }
@@ -333,10 +348,10 @@ std::vector<std::pair<std::string, font::GlyphSource*>> FontDriver::Impl::find_a
   return found;
 }
 
-FontDriver::FontDriver(std::string font_list)
-    : impl_(std::make_unique<Impl>(std::move(font_list))) {}
-FontDriver::FontDriver(std::vector<std::string> font_files)
-    : impl_(std::make_unique<Impl>(std::move(font_files))) {}
+FontDriver::FontDriver(std::string font_list, std::string program)
+    : impl_(std::make_unique<Impl>(std::move(font_list), std::move(program))) {}
+FontDriver::FontDriver(std::vector<std::string> font_files, std::string program)
+    : impl_(std::make_unique<Impl>(std::move(font_files), std::move(program))) {}
 FontDriver::~FontDriver() = default;
 
 void FontDriver::on_warning(std::function<void(const std::string&)> sink) {
@@ -368,7 +383,7 @@ std::vector<FontDriver::Candidate> FontDriver::candidates(GlyphKind kind, uint8_
   for (auto& [path, source] : impl_->find_all(kind, width, height, SIZE_MAX)) {
     auto& reader = impl_->candidate_readers[{source, key}];
     if (!reader) reader = std::make_unique<CachedReader>(*source, kind, width, height);
-    result.push_back({path, reader.get()});
+    result.push_back({path, reader.get(), source->jis_roman()});
   }
   return result;
 }

@@ -43,10 +43,11 @@ class FontReader {
 
 class FontDriver {
  public:
-  // font_list: the value of KDJ_FONTS, or empty to use the installed fonts.
-  explicit FontDriver(std::string font_list);
+  // font_list: the value of KDJ_FONTS, or empty to use the installed fonts. `program` begins
+  // the warnings about the files listed ("kdj: KDJ_FONTS: ...").
+  explicit FontDriver(std::string font_list, std::string program = "kdj");
   // Only these font files, in order, as a font list names them.
-  explicit FontDriver(std::vector<std::string> font_files);
+  explicit FontDriver(std::vector<std::string> font_files, std::string program = "kdj");
   ~FontDriver();
   FontDriver(const FontDriver&) = delete;
   FontDriver& operator=(const FontDriver&) = delete;
@@ -62,6 +63,7 @@ class FontDriver {
   struct Candidate {
     std::string path;
     FontReader* reader;  // valid for the driver's lifetime
+    bool jis_roman;      // its single-byte 20h..7Eh are JIS X 0201's (5Ch a yen sign)
   };
   std::vector<Candidate> candidates(GlyphKind kind, uint8_t width, uint8_t height);
 

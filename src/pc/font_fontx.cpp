@@ -107,9 +107,10 @@ std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_hea
   std::vector<FontxSource::Block> blocks;
   bool sjis = true;
   for (const fontx::TableEntry& e : r.table) {
-    if (e.block.last < e.block.first) continue;  // holds no glyphs
-    if (!fontx::is_shift_jis_block(e.block)) sjis = false;
-    blocks.push_back({e.block.first, e.block.last, static_cast<size_t>(e.offset)});
+    std::optional<fontx::Block> held = r.held_block(e);
+    if (!held) continue;  // a reversed block that holds no glyphs
+    if (!fontx::is_shift_jis_block(*held)) sjis = false;
+    blocks.push_back({held->first, held->last, static_cast<size_t>(e.offset)});
   }
   // Some converters fill the table with Unicode code points instead of Shift-JIS codes.
   return std::make_unique<FontxSource>(bytes, GlyphKind::double_byte, r.width, r.height, 0,

@@ -75,6 +75,9 @@ class FreetypeSource final : public GlyphSource {
     if (!offers(kind, width, height)) return false;
     return draw(kind, width, height, char_index(kind, code), pattern);
   }
+  bool jis_roman() const override {
+    return encoding_ == Encoding::jis0201 || encoding_ == Encoding::sjis;
+  }
 
   bool render_unicode(GlyphKind kind, int width, int height, uint32_t point,
                       uint8_t* pattern) override {

@@ -43,6 +43,8 @@ class GlyphSource {
   virtual bool offers(GlyphKind kind, int width, int height) const = 0;
   // Whether codes 01h..1Fh are drawn as line graphics rather than taken from the font.
   virtual bool draws_line_graphics() const { return true; }
+  // Whether its single-byte codes 20h..7Eh are JIS-Roman (JIS X 0201): 5Ch a yen sign.
+  virtual bool jis_roman() const { return false; }
   // Renders one code into a zeroed pattern of the size; false when the font lacks it.
   virtual bool render(GlyphKind kind, int width, int height, uint16_t code, uint8_t* pattern) = 0;
   // Renders a Unicode code point the same way; false when the font is not coded in Unicode

@@ -9,7 +9,7 @@ Pc::Pc(PcConfig config)
       dos(config.dos, trace, ime, names),
       runtime(dos),
       speaker(trace),
-      fonts(config.fonts) {
+      fonts(config.fonts, "kdj") {
   keyboard.on_read = [this] { dos.recheck_files(); };
 }
 

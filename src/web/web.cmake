@@ -8,9 +8,16 @@ set(KDJ_WEB_OUT "${KDJ_HOST_BUILD}/web" CACHE PATH "where the page is written")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The FONTX2 format as far as the font driver reads it; the exports stay native.
-add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/codes.cpp)
+# The FONTX2 format: the reader the font driver uses, the writer, and the exports but the PNG
+# sheet (libpng is not built for the page).
+add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/codes.cpp
+  src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
+
+# What the page's tools take from kdj-font: the code spaces of `new` and the check report.
+add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp
+  src/fonttool/json.cpp)
+target_link_libraries(kdj_web_tools PUBLIC kdj_fontx)
 
 file(GLOB KDJ_PC_SOURCES CONFIGURE_DEPENDS src/pc/*.cpp)
 list(FILTER KDJ_PC_SOURCES EXCLUDE REGEX ".*/font_freetype\\.cpp$")
@@ -22,13 +29,26 @@ target_compile_definitions(kdj_pc PRIVATE KDJ_CP932_TABLE=1 KDJ_NO_SYSTEM_FONTS=
 kdj_system_libraries()
 
 file(GLOB KDJ_WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
+list(FILTER KDJ_WEB_SOURCES EXCLUDE REGEX ".*/tools_main\\.cpp$")
 add_executable(kdj-web ${KDJ_WEB_SOURCES})
-target_link_libraries(kdj-web PRIVATE kdj_system kdj_host)
+target_link_libraries(kdj-web PRIVATE kdj_system kdj_host kdj_web_tools)
 set_target_properties(kdj-web PROPERTIES OUTPUT_NAME kdj SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${KDJ_WEB_OUT})
 target_link_options(kdj-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS,stringToUTF8,lengthBytesUTF8 -sENVIRONMENT=web -sMODULARIZE=0
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS,stringToUTF8,lengthBytesUTF8,UTF8ToString
+  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createKdj
+  -sEXPORTED_FUNCTIONS=_malloc,_free)
+
+# The tools (check, exports, preview, new fonts): a module of their own, fetched when a tool
+# is first used, so that the editor's module stays as small as it was.
+add_executable(kdj-tools src/web/tools_main.cpp src/web/web_results.cpp)
+target_link_libraries(kdj-tools PRIVATE kdj_web_tools kdj_host)
+set_target_properties(kdj-tools PROPERTIES OUTPUT_NAME kdj-tools SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${KDJ_WEB_OUT})
+target_link_options(kdj-tools PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createKdjTools
   -sEXPORTED_FUNCTIONS=_malloc,_free)
 
 # The page's files and fonts beside the script.
@@ -39,3 +59,16 @@ add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${KDJ_HOST_BUILD}/web-fonts ${KDJ_WEB_OUT}/fonts
   COMMAND ${CMAKE_COMMAND} -E copy ${KDJ_HOST_BUILD}/SAMPLE16.FNT ${KDJ_WEB_OUT}/fonts
   DEPENDS ${KDJ_PAGE_FILES})
+
+# The help: the key guide in English, made into HTML.
+find_program(KDJ_NODE NAMES node nodejs REQUIRED)
+add_custom_command(OUTPUT ${KDJ_WEB_OUT}/help.html
+  COMMAND ${KDJ_NODE} ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs ${CMAKE_SOURCE_DIR}/docs/keys.md
+    ${KDJ_WEB_OUT}/help.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/keys.md ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs)
+add_custom_target(web_help ALL DEPENDS ${KDJ_WEB_OUT}/help.html)
+
+# Every file also gzipped and in Brotli, beside it, for servers that send them.
+add_custom_target(web_compressed ALL
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tools/compress_web.sh ${KDJ_WEB_OUT}
+  DEPENDS kdj-web kdj-tools web_page web_help)

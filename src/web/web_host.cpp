@@ -13,7 +13,7 @@ namespace web {
 
 namespace {
 
-// The page's side (page/kdj.js, Module.page).
+// The page's side: the functions the page hands to the module as `page` (page/program.js).
 
 EM_JS(void, page_output, (const char* text, int console),
       { Module.page.output(UTF8ToString(text), console != 0); });
@@ -28,22 +28,26 @@ EM_JS(void, page_draw, (const uint8_t* frame, int x0, int y0, int x1, int y1),
 EM_JS(void, page_play, (const double* tones, int count),
       { Module.page.play(HEAPF64.subarray(tones >> 3, (tones >> 3) + count * 3)); });
 
-// Offers the files the program changed since the last call.
-EM_JS(void, page_files, (), { Module.page.files(); });
+// A file the program wrote, complete at its name (an absolute path of the page's files).
+EM_JS(void, page_written, (const char* path), { Module.page.written(UTF8ToString(path)); });
 
-// Resumes at the next input, or after a frame when the program only polls.
-EM_ASYNC_JS(void, page_wait, (int waiting), { await Module.page.wait(waiting != 0); });
+// Resumes at the next input, or after delay_ms (-1: only at input). settled: the work of
+// the last input is done; the program only waits or polls.
+EM_ASYNC_JS(void, page_wait, (int delay_ms, int settled),
+            { await Module.page.wait(delay_ms, settled != 0); });
 
-pc::PcConfig machine_config(const Settings& settings) {
+pc::PcConfig machine_config(const Settings& settings, std::shared_ptr<WrittenFiles> files) {
   pc::PcConfig config;
   config.fonts = settings.fonts;
+  config.dos.files = std::move(files);
   return config;
 }
 
 }  // namespace
 
 Host::Host(const Settings& settings)
-    : machine_(machine_config(settings)),
+    : files_(std::make_shared<WrittenFiles>()),
+      machine_(machine_config(settings, files_)),
       frame_(pc::kScreenWidth * pc::kScreenHeight),
       shown_(frame_.size()) {
   machine_.dos.on_stdout = [](const std::string& text) { page_output(text.c_str(), 0); };
@@ -97,10 +101,26 @@ void Host::present() {
   page_draw(frame_.data(), x0, y0, x1, y1);
 }
 
+void Host::offer_written() {
+  for (const std::string& path : files_->take_written()) page_written(path.c_str());
+}
+
+int Host::poll_delay_ms(bool waiting) const {
+  if (waiting) return -1;
+  if (polls_since_input_ <= PollPace::kBusyPolls) return PollPace::kBusyPollMs;
+  // The first moment the blink's bit can have changed: the next multiple of kBlinkTicks.
+  const uint64_t now = clock_.elapsed_ms();
+  const uint64_t tick = host::ticks_at(now);
+  const uint64_t next = (tick / PollPace::kBlinkTicks + 1) * PollPace::kBlinkTicks;
+  const uint64_t due = host::ms_at(next);
+  return static_cast<int>(due > now ? due - now : 1);
+}
+
 void Host::on_empty(bool waiting) {
   present();
-  page_files();
-  page_wait(waiting);
+  offer_written();
+  ++polls_since_input_;
+  page_wait(poll_delay_ms(waiting), waiting || polls_since_input_ > PollPace::kBusyPolls);
 }
 
 int Host::run(const std::string& name, const std::string& options) {
@@ -111,40 +131,44 @@ int Host::run(const std::string& name, const std::string& options) {
                        machine_, "kdj", [&] { return kdj::run_program(machine_, line); },
                        [](const std::string& text) { page_output(text.c_str(), 1); })
                        .value_or(host::kExitProgramFailed);
-  page_files();
+  offer_written();
   return code;
 }
 
 bool Host::key_down(const std::string& key, const std::string& code, host::Modifiers mods) {
+  input();
+  if (key == "Shift") held_shift_.pressed();
   held(mods);
   std::optional<host::Key> k = host::dom_key(key, code);
   if (!k) return false;
   pc::Bytes typed = host::pc_key(*k, mods);
   if (typed.empty()) return false;
-  machine_.keyboard.push(std::move(typed), host::shift_flags(mods));
+  const uint8_t flags = host::shift_flags(mods);
+  held_shift_.typed(typed, flags);
+  machine_.keyboard.push(std::move(typed), flags);
+  held(mods);
   return true;
 }
 
 void Host::held(host::Modifiers mods) {
-  machine_.keyboard.set_held(host::shift_flags(mods));
+  input();
+  machine_.keyboard.set_held(held_shift_.flags(host::shift_flags(mods)));
 }
 
 void Host::text(const std::string& utf8) {
+  input();
   const uint8_t flags = machine_.keyboard.held();
   for (pc::Bytes& key : host::text_keys(utf8)) machine_.keyboard.push(std::move(key), flags);
 }
 
 void Host::pointer_move(int dx, int dy) {
-  rest_x_ += dx;
-  rest_y_ += dy;
-  const int mx = rest_x_ / scale_, my = rest_y_ / scale_;
-  rest_x_ -= mx * scale_;
-  rest_y_ -= my * scale_;
-  if (mx || my) machine_.mouse.move(mx, my);
+  input();
+  machine_.mouse.move(dx, dy);
 }
 
-void Host::set_scale(int scale) {
-  scale_ = scale < 1 ? 1 : scale;
+void Host::left_button(bool down) {
+  input();
+  machine_.mouse.set_left(down);
 }
 
 }  // namespace web

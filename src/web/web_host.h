@@ -1,22 +1,36 @@
 // The web page's host: the emulated PC driven by the page (canvas, DOM key, composition and
 // pointer events, WebAudio) through the functions the page calls (web_main.cpp). The
-// program runs under Asyncify: a keyboard read that finds the buffer empty shows the frame
-// and then waits in the page's event loop, where the page's handlers push input.
+// program runs under Asyncify: a keyboard read that finds the buffer empty shows the frame,
+// reports the files written, and then waits in the page's event loop, where the page's
+// handlers push input.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/clock.h"
 #include "host/key_map.h"
 #include "pc/pc.h"
+#include "web/written_files.h"
 
 namespace web {
 
 struct Settings {
   std::string fonts;  // the font driver's files, colon-separated
+};
+
+// How often a polling program is resumed while no input arrives. Input resumes it at once.
+// The program's screens change by themselves only where a cursor blinks, at bit 3 of the
+// tick count; a poll finding the keyboard empty shows nothing new until that bit changes, so
+// after the polls that finish the work of an input, the next poll comes when it changes, as
+// a PC's timer would show it.
+struct PollPace {
+  static constexpr int kBusyPolls = 3;  // polls at once after an input: the work it started
+  static constexpr int kBusyPollMs = 1;
+  static constexpr uint32_t kBlinkTicks = 8;  // the blink's phase: bit 3 of the tick count
 };
 
 class Host {
@@ -28,32 +42,37 @@ class Host {
   // exit code (4: it failed with an exception).
   int run(const std::string& name, const std::string& options);
 
-  // Input from the page. key: KeyboardEvent.key and .code; true when it typed a PC key.
+  // Input from the page. key: KeyboardEvent.key and .code (a Shift key's "Shift" is a Shift
+  // pressed anew: the page leaves out repeats); true when it typed a PC key.
   bool key_down(const std::string& key, const std::string& code, host::Modifiers mods);
   void held(host::Modifiers mods);
   void text(const std::string& utf8);
-  // Pointer motion in device pixels; `scale` device pixels make one screen dot.
+  // Mouse motion in mickeys (one a screen dot).
   void pointer_move(int dx, int dy);
-  void left_button(bool down) { machine_.mouse.set_left(down); }
-  void set_scale(int scale);
-  // Draws the screen where it changed since it was last drawn.
-  void present();
+  void left_button(bool down);
+
+  // The milliseconds until the polling program is resumed without input; -1: only input.
+  int poll_delay_ms(bool waiting) const;
 
   pc::Pc& machine() { return machine_; }
 
  private:
   void on_empty(bool waiting);
+  void present();
+  void offer_written();
+  void input() { polls_since_input_ = 0; }
 
+  std::shared_ptr<WrittenFiles> files_;
   pc::Pc machine_;
+  host::HeldShift held_shift_;
   host::TickClock clock_;
+  int polls_since_input_ = 0;
   std::vector<uint8_t> frame_;  // the screen as rendered now
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.
   std::array<uint8_t, pc::kVideoMemorySize> shown_memory_{};
   std::array<uint8_t, 32> shown_crtc_{};
   uint32_t shown_generation_ = ~0u;
-  int scale_ = 1;
-  int rest_x_ = 0, rest_y_ = 0;  // device pixels not yet a whole mickey
 };
 
 }  // namespace web

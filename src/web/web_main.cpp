@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/dot_editor.h"
 #include "web/web_host.h"
 
 namespace {
@@ -13,19 +14,36 @@ std::unique_ptr<web::Host> g_host;
 
 EM_JS(void, page_ended, (int code), { Module.page.ended(code); });
 
+// The modifier bits the page passes with its key events.
+enum ModifierBit : int { kLeftShift = 1, kRightShift = 2, kCtrl = 4, kAlt = 8, kNumLock = 16 };
+
 host::Modifiers modifiers(int bits) {
   host::Modifiers m;
-  m.left_shift = bits & 1;
-  m.right_shift = bits & 2;
-  m.ctrl = bits & 4;
-  m.alt = bits & 8;
-  m.num_lock = bits & 16;
+  m.left_shift = bits & kLeftShift;
+  m.right_shift = bits & kRightShift;
+  m.ctrl = bits & kCtrl;
+  m.alt = bits & kAlt;
+  m.num_lock = bits & kNumLock;
   return m;
 }
 
 }  // namespace
 
 extern "C" {
+
+// What the page and the program agree on, as JSON: the modifier bits by the names of
+// KeyboardEvent's modifier keys, and where the dot editor's magnifier stands in screen dots
+// (its cells 8 mickeys wide), so that a click on a cell moves the pen onto that cell.
+EMSCRIPTEN_KEEPALIVE const char* kdj_contract() {
+  static const std::string contract =
+      "{\"modifiers\":{\"ShiftLeft\":" + std::to_string(kLeftShift) +
+      ",\"ShiftRight\":" + std::to_string(kRightShift) + ",\"Control\":" + std::to_string(kCtrl) +
+      ",\"Alt\":" + std::to_string(kAlt) + ",\"NumLock\":" + std::to_string(kNumLock) +
+      "},\"magnifier\":{\"x\":" + std::to_string(kdj::kMagnifierColumn * 8) +
+      ",\"y\":" + std::to_string(kdj::kMagnifierRow) +
+      ",\"cell\":" + std::to_string(kdj::kMagnifierCell) + "}}";
+  return contract.c_str();
+}
 
 // Runs the program on a new PC; the page hears of its end by page_ended. name: the font's
 // file name as the page holds it; options: the rest of the command line (with no name, all
@@ -39,7 +57,6 @@ EMSCRIPTEN_KEEPALIVE void kdj_run(const char* name, const char* options, const c
   page_ended(code);
 }
 
-// modifiers: bit 0 left Shift, 1 right Shift, 2 Ctrl, 3 Alt, 4 Num Lock.
 EMSCRIPTEN_KEEPALIVE int kdj_key_down(const char* key, const char* code, int modifiers_held) {
   return g_host && g_host->key_down(key, code, modifiers(modifiers_held)) ? 1 : 0;
 }
@@ -52,16 +69,13 @@ EMSCRIPTEN_KEEPALIVE void kdj_text(const char* utf8) {
   if (g_host) g_host->text(utf8);
 }
 
+// Mouse motion in mickeys, one a screen dot.
 EMSCRIPTEN_KEEPALIVE void kdj_pointer_move(int dx, int dy) {
   if (g_host) g_host->pointer_move(dx, dy);
 }
 
 EMSCRIPTEN_KEEPALIVE void kdj_left_button(int down) {
   if (g_host) g_host->left_button(down != 0);
-}
-
-EMSCRIPTEN_KEEPALIVE void kdj_set_scale(int scale) {
-  if (g_host) g_host->set_scale(scale);
 }
 
 // Whether keys wait in the type-ahead buffer.

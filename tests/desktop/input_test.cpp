@@ -151,6 +151,30 @@ TEST(KeyMap, ShiftFlagsFollowTheModifiersHeld) {
   EXPECT_EQ(m.keyboard.shift_flags(), 0x00);
 }
 
+// Shift+Enter is one stroke, as kdj-replay's S-Enter: the Enter is read with Shift, and the
+// screen it opens finds Shift up (the dot editor sets no dot) until Shift is pressed again.
+// Shift held for the pen stays held across the keys that move the cursor.
+TEST(KeyMap, ShiftTypedWithEnterGoesWithTheEnter) {
+  Machine m;
+  m.input.handle(key_event(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT));
+  m.input.handle(key_event(SDL_KEYDOWN, SDLK_RETURN, KMOD_LSHIFT));
+  EXPECT_EQ(m.keyboard.read(), "\r");
+  EXPECT_EQ(m.keyboard.shift_flags(), 0x02) << "while the Enter is handled";
+  EXPECT_EQ(m.keyboard.read(), "");
+  EXPECT_EQ(m.keyboard.shift_flags(), 0x00) << "the next screen, Shift still down";
+  SDL_Event repeat = key_event(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  repeat.key.repeat = 1;
+  m.input.handle(repeat);
+  EXPECT_EQ(m.keyboard.shift_flags(), 0x00) << "a repeat is no new press";
+  m.input.handle(key_event(SDL_KEYUP, SDLK_LSHIFT, 0));
+  m.input.handle(key_event(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT));
+  EXPECT_EQ(m.keyboard.shift_flags(), 0x02) << "pressed again";
+  m.input.handle(key_event(SDL_KEYDOWN, SDLK_RIGHT, KMOD_LSHIFT));
+  EXPECT_EQ(m.keyboard.read(), "\0\x4D"s);
+  EXPECT_EQ(m.keyboard.read(), "");
+  EXPECT_EQ(m.keyboard.shift_flags(), 0x02) << "the pen stays down";
+}
+
 TEST(KeyMap, CommittedTextArrivesAsShiftJisKeys) {
   struct TextCase {
     std::string utf8;

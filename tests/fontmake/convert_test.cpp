@@ -433,5 +433,89 @@ TEST(ConvertRaw, HeaderlessFilesOfTheirGlyphsAlone) {
   EXPECT_NE(wrong.err.find("neither 256 nor 8836 glyphs of 16x15"), std::string::npos) << wrong.err;
 }
 
+// A Unicode source made into a Unicode font keeps every code point: U+00A2, U+2016, U+301C,
+// U+2014 and U+2212 keep their own glyphs, not those of the code points CP932 maps them to.
+// From a FONTX2 file, from its ISO10646 BDF and from its sheet alike; a mapping applies only
+// where the coding changes, and the report says how many codes it changed.
+TEST(ConvertUnicode, AUnicodeFontStaysUnderItsCodePoints) {
+  TempDir dir;
+  const std::string original = slurp(fixture_font("font12x13ja.fnt").string());
+  const std::vector<std::pair<uint16_t, std::string>> source = glyphs_by_code(original, 4203);
+  ASSERT_EQ(kdj_font({"repair", fixture_font("font12x13ja.fnt").string(), "-o", dir.path("JA.FNT")})
+                .status,
+            0);
+  ASSERT_EQ(kdj_font({"export", dir.path("JA.FNT"), "-o", dir.path("ja.bdf")}).status, 0);
+  ASSERT_EQ(kdj_font({"export", dir.path("JA.FNT"), "-o", dir.path("ja.png")}).status, 0);
+  for (const std::string& from : {fixture_font("font12x13ja.fnt").string(), dir.path("JA.FNT"),
+                                  dir.path("ja.bdf"), dir.path("ja.png")}) {
+    Outcome made = kdj_font({"convert", from, "--unicode", "-o", dir.path("U.FNT"), "--force"});
+    ASSERT_EQ(made.status, 0) << from << made.err;
+    EXPECT_EQ(made.out.find("mapped through"), std::string::npos) << from << made.out;
+    expect_sound(dir.path("U.FNT"));
+    FontxView u(slurp(dir.path("U.FNT")));
+    for (const auto& [code, glyph] : source) {
+      // BDF lists no blank glyph but spaces.
+      if (from.ends_with(".bdf") && glyph.find_first_not_of('\0') == std::string::npos &&
+          code != 0x20 && code != 0xA0 && code != 0x3000)
+        continue;
+      ASSERT_EQ(u.glyph(code), glyph) << from << " U+" << std::hex << code;
+    }
+  }
+  // To Shift-JIS the mapping applies, and is counted.
+  Outcome sjis = kdj_font({"convert", dir.path("JA.FNT"), "-o", dir.path("S.FNT")});
+  ASSERT_EQ(sjis.status, 0) << sjis.err;
+  EXPECT_NE(sjis.out.find(" codes mapped through CP932 (each glyph under another code than in the "
+                          "font)"),
+            std::string::npos)
+      << sjis.out;
+}
+
+// BDF 2.3's gray levels: SIZE's fourth number gives the bits a dot, and a dot is set at half
+// intensity or more. A row longer than its box is named.
+TEST(ConvertBdf, GrayLevelsAndLongRows) {
+  TempDir dir;
+  auto font = [](const std::string& size, const std::string& rows) {
+    return "STARTFONT 2.3\nFONT x\nSIZE " + size +
+           "\nSTARTPROPERTIES 2\nFONT_ASCENT 2\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\n"
+           "STARTCHAR a\nENCODING 65\nDWIDTH 4 0\nBBX 4 2 0 0\nBITMAP\n" +
+           rows + "ENDCHAR\nENDFONT\n";
+  };
+  struct Case {
+    std::string size, rows, glyph;  // the glyph's two rows as FONTX2 bytes
+  };
+  for (const Case& c : std::vector<Case>{
+           // 2 bits a dot: 0, 1, 2, 3 in a row; half intensity (2) and more set the dot.
+           {"16 75 75 2", "1B\n1B\n", std::string("\x30\x30", 2)},
+           {"16 75 75 2", "FF\n00\n", std::string("\xF0\x00", 2)},
+           // 4 bits: 7 is under half, 8 at it.
+           {"16 75 75 4", "78F0\n0000\n", std::string("\x60\x00", 2)},
+           // 8 bits a dot.
+           {"16 75 75 8", "7F80FF00\n00000080\n", std::string("\x60\x10", 2)},
+           {"16 75 75", "A0\n50\n", std::string("\xA0\x50", 2)},
+       }) {
+    Outcome made = kdj_font(
+        {"convert", dir.write("g.bdf", font(c.size, c.rows)), "-o", dir.path("G.FNT"), "--force"});
+    ASSERT_EQ(made.status, 0) << c.size << made.err;
+    EXPECT_EQ(FontxView(slurp(dir.path("G.FNT"))).glyph(0x41), c.glyph) << c.size << " " << c.rows;
+  }
+  Outcome odd = kdj_font(
+      {"convert", dir.write("g.bdf", font("16 75 75 3", "00\n00\n")), "-o", dir.path("O.FNT")});
+  EXPECT_EQ(odd.status, 2);
+  EXPECT_NE(odd.err.find("line 3: SIZE gives 3 bits a dot; BDF has 1, 2, 4 or 8"),
+            std::string::npos)
+      << odd.err;
+  Outcome two_bit_short = kdj_font(
+      {"convert", dir.write("g.bdf", font("16 75 75 2", "1\n1\n")), "-o", dir.path("O.FNT")});
+  EXPECT_EQ(two_bit_short.status, 2);
+  Outcome long_rows = kdj_font({"convert", dir.write("g.bdf", font("16 75 75", "A0FF\n50\n")), "-o",
+                                dir.path("L.FNT"), "--force"});
+  ASSERT_EQ(long_rows.status, 0) << long_rows.err;
+  EXPECT_NE(long_rows.err.find("g.bdf: line 14: 1 glyph has BITMAP rows longer than their box; "
+                               "the digits past it are ignored"),
+            std::string::npos)
+      << long_rows.err;
+  EXPECT_EQ(FontxView(slurp(dir.path("L.FNT"))).glyph(0x41), std::string("\xA0\x50", 2));
+}
+
 }  // namespace
 }  // namespace kdjtest

@@ -1,10 +1,16 @@
 // kdj-font new: every size and code space makes a sound file, glyph for glyph what the
 // editor's font driver draws; texts make subsets; Unicode-coded fonts read as display
 // libraries read them.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include <unistd.h>
+
 #include <set>
 
 #include "making.h"
 #include "pc/font_driver.h"
+#include "support/memory_limit.h"
 
 namespace kdjtest {
 namespace {
@@ -271,6 +277,135 @@ TEST(NewFaults, BadRequestsFailWithExitTwoAndWriteNothing) {
     EXPECT_TRUE(made.err.starts_with("kdj-font: ")) << made.err;
     EXPECT_FALSE(std::filesystem::exists(out)) << made.err;
   }
+}
+
+// The registry of a bitmap font, as FreeType reads it: "ISO8859-1", "JISX0201.1976-0", ...
+std::string registry_of(const std::string& path) {
+  FT_Library library;
+  if (FT_Init_FreeType(&library)) return "";
+  FT_Face face;
+  std::string registry;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    const char *encoding = nullptr, *name = nullptr;
+    if (FT_Get_BDF_Charset_ID(face, &encoding, &name) == 0 && name)
+      registry = std::string(name) + "-" + (encoding ? encoding : "");
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return registry;
+}
+
+// ascii and latin1 come from fonts coded in ISO 8859-1 or Unicode (5Ch a backslash, 7Eh a
+// tilde), jisx0201 from JIS X 0201 ones first: every code of each space is checked against
+// the font of the right registry that drew it.
+TEST(NewSingleByte, EachSpaceComesFromAFontOfItsRegistry) {
+  unsetenv("KDJ_FONTS");
+  TempDir dir;
+  for (const char* size : {"8x16", "6x12", "12x24"}) {
+    for (const std::string space : {"ascii", "latin1", "jisx0201"}) {
+      Outcome made =
+          kdj_font({"new", "--size", size, "--codes", space, "-o", dir.path("S.FNT"), "--force"});
+      ASSERT_EQ(made.status, 0) << made.err;
+      // "  95 drawn from PATH": the first font.
+      const size_t from = made.out.find(" drawn from ");
+      ASSERT_NE(from, std::string::npos) << made.out;
+      const size_t start = from + 12;
+      const std::string font = made.out.substr(start, made.out.find('\n', start) - start);
+      const std::string registry = registry_of(font);
+      if (space == "jisx0201")
+        EXPECT_TRUE(registry.starts_with("JISX0201")) << size << " " << space << ": " << font;
+      else
+        EXPECT_TRUE(registry == "ISO8859-1" || registry.starts_with("ISO10646"))
+            << size << " " << space << ": " << font << " is " << registry;
+      FontxView view(slurp(dir.path("S.FNT")));
+      pc::FontDriver driver(font);
+      uint16_t status;
+      pc::FontReader* reader =
+          driver.query(pc::GlyphKind::single_byte, static_cast<uint8_t>(view.width),
+                       static_cast<uint8_t>(view.height), status);
+      ASSERT_NE(reader, nullptr) << font;
+      std::vector<uint16_t> codes;
+      for (uint16_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+      for (uint16_t c = space == "latin1" ? 0xA0 : 0xA1; c <= (space == "latin1" ? 0xFF : 0xDF);
+           ++c)
+        if (space != "ascii") codes.push_back(c);
+      size_t compared = 0;
+      for (uint16_t code : codes) {
+        std::string expected(view.bytes_per_glyph, '\0');
+        auto* out = reinterpret_cast<uint8_t*>(expected.data());
+        // Latin-1's upper half by its code points, the rest by their bytes.
+        const bool has = space == "latin1" && code >= 0xA0 ? reader->read_unicode(code, out) == 0
+                                                           : reader->read(code, out) == 0;
+        if (!has) continue;
+        EXPECT_EQ(view.glyph(code), expected) << size << " " << space << " " << std::hex << code;
+        ++compared;
+      }
+      EXPECT_GE(compared, space == "ascii" ? 95u : 150u) << size << " " << space;
+    }
+  }
+}
+
+// Codes the first font lacks come from the next, and the summary says styles may be mixed;
+// --no-fallback draws from the first alone and lists what it lacks.
+TEST(NewFonts, NoFallbackKeepsToTheFirstFont) {
+  TempDir dir;
+  // shnmk16.fnt's table lacks EA80..EAA4: those come from the second font.
+  const std::string shinonome = fixture_font("shnmk16.fnt").string(),
+                    ipa = fixture_font("ILGZ16XB.FNT").string();
+  Outcome mixed = kdj_font({"new", "--size", "16x16", "--codes", "jis0208", "--font", shinonome,
+                            "--font", ipa, "-o", dir.path("M.FNT")});
+  ASSERT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_NE(mixed.out.find("  6842 drawn from " + shinonome + "\n"), std::string::npos)
+      << mixed.out;
+  EXPECT_NE(mixed.out.find("  37 drawn from " + ipa + "\n"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.out.find("  2 fonts drew the glyphs: their styles may be mixed (--no-fallback "
+                           "draws from the first alone)\n"),
+            std::string::npos)
+      << mixed.out;
+  Outcome alone = kdj_font({"new", "--size", "16x16", "--codes", "jis0208", "--font", shinonome,
+                            "--font", ipa, "--no-fallback", "-o", dir.path("A.FNT")});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(alone.out.find(ipa), std::string::npos) << alone.out;
+  EXPECT_EQ(alone.out.find("styles may be mixed"), std::string::npos) << alone.out;
+  EXPECT_NE(alone.out.find("  37 codes no font could draw, left blank (EA80, EA81, "),
+            std::string::npos)
+      << alone.out;
+  FontxView a(slurp(dir.path("A.FNT"))), m(slurp(dir.path("M.FNT")));
+  EXPECT_EQ(a.glyph(0xEAA4), std::string(32, '\0'));
+  EXPECT_NE(m.glyph(0xEAA4), std::string(32, '\0'));
+  EXPECT_EQ(a.glyph(0x889F), m.glyph(0x889F));
+}
+
+// A FONTX2 file larger than any table describes, listed in KDJ_FONTS or given with --font:
+// the driver passes over it with a warning, and --font then reads only the glyphs its table
+// names; nothing is read whole.
+TEST(NewFonts, HugeFontFilesAreNotReadWhole) {
+  TempDir dir;
+  std::string header = "FONTX2HUGE    ";
+  header += static_cast<char>(24);
+  header += static_cast<char>(24);
+  header += static_cast<char>(1);
+  header += static_cast<char>(255);
+  for (int i = 0; i < 255; ++i) header += std::string("\x40\x81\x7E\x81", 4);  // 8140-817E
+  const std::string huge = dir.write("HUGE.FNT", header);
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 34), 0);  // 16 GiB
+  ::setenv("KDJ_FONTS", huge.c_str(), 1);
+  Outcome listed =
+      kdj_font_program({"new", "--size", "24x24", "--codes", "8140-817E", "-o", dir.path("L.FNT")},
+                       [] { limit_address_space(rlim_t{1} << 30); });
+  ::unsetenv("KDJ_FONTS");
+  EXPECT_EQ(listed.status, 2);
+  EXPECT_NE(listed.err.find("kdj-font: KDJ_FONTS: " + huge +
+                            " is 17179869184 bytes, more than any "
+                            "FONTX2 font; skipped\n"),
+            std::string::npos)
+      << listed.err;
+  EXPECT_NE(listed.err.find("new: no font offers 24x24 glyphs"), std::string::npos) << listed.err;
+  Outcome given = kdj_font_program(
+      {"new", "--size", "24x24", "--codes", "8140-817E", "--font", huge, "-o", dir.path("G.FNT")},
+      [] { limit_address_space(rlim_t{1} << 30); });
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_NE(given.out.find("63 drawn from " + huge), std::string::npos) << given.out;
 }
 
 }  // namespace

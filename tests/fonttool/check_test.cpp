@@ -2,6 +2,7 @@
 // the exit status, and files that are not fonts at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,9 +229,9 @@ TEST(Check, JsonIsOneObjectALine) {
   }
   EXPECT_EQ(j.front(), '{');
   EXPECT_EQ(j.back(), '}');
-  // Bytes that are not UTF-8 are escaped; quotes and backslashes too.
-  EXPECT_NE(lines[1].find("na\\\"me\\\\\\u0081.fnt"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("\"name\":\"\\u0083A\\u0000"), std::string::npos) << lines[1];
+  // Bytes that are not UTF-8 are escaped as lone surrogates; quotes and backslashes too.
+  EXPECT_NE(lines[1].find("na\\\"me\\\\\\udc81.fnt"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("\"name\":\"\\udc83A\\u0000"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("\"name_padding\":\"nuls\""), std::string::npos);
   // Python's JSON reader takes every line.
   ASSERT_TRUE(on_path("python3")) << "python3 is not installed";
@@ -330,11 +331,175 @@ TEST(Check, UsageErrorsAndHelp) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kdj-font: unknown command 'frobnicate'; kdj-font --help lists them\n");
   r = kdj_font({"check", "--bogus", "x"});
-  EXPECT_EQ(r.err, "kdj-font: check: unknown option --bogus\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kdj-font: check: unknown option --bogus\nUsage: kdj-font check [--json] FILE...\n"
+            "Try 'kdj-font check --help' for more information.\n");
   r = kdj_font({"check"});
   EXPECT_EQ(r.status, 2);
   r = kdj_font({"export", "a.fnt", "-o"});
-  EXPECT_EQ(r.err, "kdj-font: export: --output needs a value\n");
+  EXPECT_TRUE(
+      r.err.starts_with("kdj-font: export: --output needs a value\nUsage: kdj-font export "))
+      << r.err;
+}
+
+// Whole glyphs past the table: the note says where the evidence puts them and how strongly,
+// each piece of evidence with its figures.
+TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
+  const std::filesystem::path dir = temp_dir();
+  // MDA_9x14.fnt with its first entry (0000-007F) taken out of the table: its 128 glyphs now
+  // stand before the first stated block's, which begins at 00A0.
+  std::string mda = read_file(fixture_font("MDA_9x14.fnt"));
+  std::string no_first = mda.substr(0, 17) + static_cast<char>(mda[17] - 1) + mda.substr(22);
+  write_file(dir / "nofirst.fnt", no_first);
+  struct Case {
+    std::string path, fonts;
+    std::vector<std::string> words;
+  };
+  const std::string none = (dir / "none").string();
+  const std::vector<Case> cases = {
+      {fixture_font("unscii-8.fnt").string(),
+       none,
+       {"note: missing-block: the evidence decisively puts the 405 glyphs with no table entry "
+        "before the first block, as U+0001-U+0195",
+        "spaces blank, the full block full: 100% of 3",
+        "characters that look alike drawn "
+        "alike: 99% of 114",
+        "kdj-font repair restores the block"}},
+      {fixture_font("unscii-8.fnt").string(),
+       fixture_font("ib8x8u.fnt").string(),
+       {"before the first block, as U+0001-U+0195",
+        "glyphs like the reference font's: ", "ib8x8u.fnt)"}},
+      {fixture_font("shnmk16.fnt").string(),
+       fixture_font("ILGZ16XB.FNT").string(),
+       {"note: missing-block: the evidence strongly puts the 37 glyphs with no table entry after "
+        "the last, as EA80-EAA4",
+        "no run of 37 codes fits before the first block"}},
+      // The run just before 00A0 would be 0020-009F: the spaces and look-alikes move it.
+      {(dir / "nofirst.fnt").string(),
+       none,
+       {"before the first block, as U+0000-U+007F",
+        "the codes: characters that look alike drawn alike: 98% of 50"}},
+  };
+  for (const Case& c : cases) {
+    ::setenv("KDJ_FONTS", c.fonts.c_str(), 1);
+    Outcome r = kdj_font({"check", c.path});
+    EXPECT_EQ(r.status, 2) << c.path;
+    EXPECT_NE(r.out.find("error: trailing-data: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a block missing from the table, its glyphs before the first block's or "
+                         "after the last's"),
+              std::string::npos)
+        << r.out;
+    for (const std::string& w : c.words)
+      EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
+  }
+  // What the note says, repair does: the first block comes back, the very file MDA_9x14.fnt.
+  ::setenv("KDJ_FONTS", none.c_str(), 1);
+  Outcome r =
+      kdj_font({"repair", (dir / "nofirst.fnt").string(), "-o", (dir / "back.fnt").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(read_file(dir / "back.fnt") == mda);
+  ::unsetenv("KDJ_FONTS");
+  std::filesystem::remove_all(dir);
+}
+
+// Above 24 dots the note says which readers take the size; unordered blocks say what differs.
+TEST(Check, SizeAndOrderNotesSayWhatReadersDo) {
+  struct Case {
+    int width, height;
+    const char* words;
+  };
+  for (const Case& c : std::vector<Case>{
+           {32, 32, "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots)"},
+           {40, 40,
+            "of the common display libraries only hagl takes it (glyphs of up to 255 bytes; "
+            "this one has 200)"},
+           {48, 48,
+            "the common display libraries do not take 288-byte glyphs: hagl keeps a "
+            "glyph's size in one byte (up to 255)"},
+       }) {
+    const fontx::Reading r =
+        reading_of(fontx2_double("BIG", c.width, c.height, {{0x8140, 0x8141}}));
+    const fontx::Fault* f = find(r, FaultKind::over_editor_size);
+    ASSERT_NE(f, nullptr) << c.width;
+    EXPECT_NE(f->message.find(c.words), std::string::npos) << f->message;
+  }
+  const fontx::Reading unordered =
+      reading_of(fontx2_table(16, 16, {{0x8240, 0x8250}, {0x8140, 0x8150}}, 2));
+  const fontx::Fault* f = find(unordered, FaultKind::unordered_blocks);
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(f->message.find("readers that scan the whole table, as the common ones do, find every "
+                            "code"),
+            std::string::npos)
+      << f->message;
+  EXPECT_EQ(f->message.find("readers that search the table in order miss codes"),
+            std::string::npos);
+}
+
+// Dots past a glyph's width are in no reader's picture: check says so (font9x15.fnt has 256).
+TEST(Check, NotesDotsPastTheWidth) {
+  Outcome r = kdj_font({"check", fixture_font("font9x15.fnt").string()});
+  EXPECT_NE(r.out.find("note: padding-dots: 256 glyphs have dots set past the width"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(
+      kdj_font({"check", fixture_font("font9x15-ISO8859-1.fnt").string()}).out.find("padding-dots"),
+      std::string::npos);
+}
+
+// Names in JSON are lossless: two names that differ in a byte never print alike; the bytes are
+// there in hexadecimal too. Text reports show control characters escaped.
+TEST(Check, FileNamesAreShownWithoutLoss) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string font = fontx2_single("N", 8, 8);
+  const std::string raw = (dir / "bad\xff.fnt").string(),
+                    latin = (dir / "bad\xc3\xbf.fnt").string(),
+                    control = (dir / "red\x1b[31m\nx.fnt").string();
+  for (const std::string& p : {raw, latin, control}) write_file(p, font);
+  Outcome r = kdj_font({"check", "--json", raw, latin});
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("bad\\udcff.fnt\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("bad\xc3\xbf.fnt\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[0].find("\"file_hex\":\""), std::string::npos);
+  EXPECT_NE(lines[0].find("626164ff2e666e74\""), std::string::npos) << lines[0];
+  if (on_path("python3")) {
+    write_file(dir / "lines.json", r.out);
+    Outcome py = program({"python3", "-c",
+                          "import json,sys,os\nfor l in open(sys.argv[1]): o = json.loads(l); "
+                          "print(os.fsencode(o['file']) == bytes.fromhex(o['file_hex']))",
+                          (dir / "lines.json").string()});
+    EXPECT_EQ(py.out, "True\nTrue\n") << py.err;
+  }
+  for (const char* command : {"check", "info"}) {
+    r = kdj_font({command, control});
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << command;
+    EXPECT_NE(r.out.find("red\\x1B[31m\\x0Ax.fnt"), std::string::npos) << command << r.out;
+  }
+  r = kdj_font({"check", (dir / "gone\x07").string()});
+  EXPECT_NE(r.err.find("gone\\x07: No such file"), std::string::npos) << r.err;
+  std::filesystem::remove_all(dir);
+}
+
+// check - and info - read standard input, a file or a pipe.
+TEST(Check, DashReadsStandardInput) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string font = (dir / "f.fnt").string();
+  write_file(font, fontx2_double("STDIN", 16, 16, {{0x8140, 0x817E}}));
+  Outcome from_file = kdj_font_program({"info", "-"}, [&] {
+    int fd = ::open(font.c_str(), O_RDONLY);
+    ::dup2(fd, 0);
+  });
+  EXPECT_EQ(from_file.status, 0) << from_file.err;
+  EXPECT_EQ(from_file.out,
+            "standard input: \"STDIN\" (padded with blanks), 16x16, double-byte, "
+            "Shift-JIS, 1 block, 63 glyphs: sound\n");
+  Outcome piped =
+      program({"sh", "-c", "cat \"$0\" | \"$1\" check -", font, KDJ_BINARY_DIR "/kdj-font"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out.starts_with("standard input\n  signature:  FONTX2\n")) << piped.out;
+  EXPECT_NE(piped.out.find("length:     2038 bytes, expected 2038"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +144,11 @@ TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
     Glyphs expected;
     for (const auto& [code, glyph] : glyphs_by_code(file)) {
       long e = c.map(code);
+      // Blank double-byte glyphs are left out but for spaces and controls.
+      const bool blank = glyph.find_first_not_of('\0') == std::string::npos;
+      const bool space = e <= 0x20 || (e >= 0x7F && e <= 0xA0) || e == 0x3000 ||
+                         (e == 0x2121 && std::string(c.registry) == "JISX0208.1983");
+      if (file[16] != 0 && blank && !space) continue;
       if (e >= 0) expected.emplace(static_cast<uint32_t>(e), masked(glyph, width));
     }
     EXPECT_EQ(ours, expected) << c.file;
@@ -206,7 +213,9 @@ TEST_F(ExportBdf, CodesWithoutCounterpartAreReported) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "kdj-font: " + (dir_ / "F.FNT").string() +
                        ": left out 3 codes with no JISX0208.1983-0 counterpart, or repeating one "
-                       "(F040, F041, F042)\n");
+                       "(F040, F041, F042)\n" +
+                       (dir_ / "F.FNT").string() + ": wrote " + (dir_ / "f.bdf").string() +
+                       " (BDF JISX0208.1983-0, 2 characters)\n");
   int chars = 0;
   EXPECT_EQ(bdf_glyphs(read_file(dir_ / "f.bdf"), chars).size(), 2u);
   r = kdj_font(
@@ -254,11 +263,18 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   EXPECT_EQ(split_lines(header).at(0),
             "/* a.fnt: FONTX2 font \"AB\", 16 x 16 dots, code type 1 (double-byte), 1 block, 2 "
             "glyphs. */");
-  EXPECT_EQ(split_lines(header).at(1), "static const unsigned char kanji[] PROGMEM = {");
-  EXPECT_EQ(split_lines(header).at(2),
+  // PROGMEM comes from <avr/pgmspace.h> where there is one, and means nothing elsewhere.
+  EXPECT_EQ(split_lines(header).at(1), "#if defined(__AVR__) || defined(ESP8266)");
+  EXPECT_EQ(split_lines(header).at(2), "#include <avr/pgmspace.h>");
+  EXPECT_EQ(split_lines(header).at(5), "#define PROGMEM");
+  EXPECT_EQ(split_lines(header).at(7), "static const unsigned char kanji[] PROGMEM = {");
+  EXPECT_EQ(split_lines(header).at(8),
             "  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x41, 0x42, 0x20, 0x20, 0x20, 0x20,");
   EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic unsigned int kanji_size = 86;\n")) << header;
-  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM="}), read_file(dir / "a.fnt"));
+  // The header compiles on its own, and with a PROGMEM of the build's own.
+  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {}), read_file(dir / "a.fnt"));
+  EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM=__attribute__((used))"}),
+            read_file(dir / "a.fnt"));
   // A faulty file is not exported as it is.
   write_file(dir / "bad.fnt", fontx2_single("BAD", 8, 16).substr(0, 1000));
   r = kdj_font({"export", (dir / "bad.fnt").string(), "-o", (dir / "bad.h").string()});
@@ -348,18 +364,18 @@ TEST(ExportPng, SheetPutsEachGlyphInItsCell) {
                 .status,
             0);
   Image d = decode((dir / "d.png").string());
+  // The JIS rows the font uses, each a row of the sheet: 21 (8140-817E), 24 (82A0), 74 (EAA4).
   EXPECT_EQ(d.width, (94 * 17 + 1) * 2);
-  EXPECT_EQ(d.height, (94 * 17 + 1) * 2);
-  EXPECT_TRUE(d.layout.starts_with("shift-jis cell 16x16 columns 94 rows 2121 2221 ")) << d.layout;
-  EXPECT_TRUE(
-      d.layout.ends_with(" 7E21 name 4420202020202020 blocks 8140-817E 82A0-82A0 EAA4-EAA4"))
-      << d.layout;
+  EXPECT_EQ(d.height, (3 * 17 + 1) * 2);
+  EXPECT_EQ(d.layout,
+            "shift-jis cell 16x16 columns 94 rows 2121 2421 7421 name 4420202020202020 blocks "
+            "8140-817E 82A0-82A0 EAA4-EAA4");
   const FontxView dv(sjis);
   // 8140 is JIS 2121 (row 0, cell 0), 82A0 JIS 2422, EAA4 JIS 7426.
   EXPECT_EQ(cell(d, 0, 0, 16, 16, 2, 0, 0, 1), dv.glyph(0x8140));
-  EXPECT_EQ(cell(d, 1, 3, 16, 16, 2, 0, 0, 1), dv.glyph(0x82A0));
-  EXPECT_EQ(cell(d, 5, 0x53, 16, 16, 2, 0, 0, 1), dv.glyph(0xEAA4));
-  EXPECT_EQ(cell(d, 2, 3, 16, 16, 2, 0, 0, 1), std::string(32, '\0'));  // no such code
+  EXPECT_EQ(cell(d, 1, 1, 16, 16, 2, 0, 0, 1), dv.glyph(0x82A0));
+  EXPECT_EQ(cell(d, 5, 2, 16, 16, 2, 0, 0, 1), dv.glyph(0xEAA4));
+  EXPECT_EQ(cell(d, 2, 1, 16, 16, 2, 0, 0, 1), std::string(32, '\0'));  // no such code
   EXPECT_EQ(d.at(0, 0), 0);  // the gap: black when inverted
   std::filesystem::remove_all(dir);
 }
@@ -379,6 +395,161 @@ TEST(ExportPng, UnicodeCodedFontsTakeARowForEachHighByte) {
   const FontxView view(font);
   EXPECT_EQ(cell(u, 0x41, 0, 8, 8, 1), view.glyph(0x41));
   EXPECT_EQ(cell(u, 0x42, 1, 8, 8, 1), view.glyph(0x3042));
+  std::filesystem::remove_all(dir);
+}
+
+// Names that are C or C++ keywords are refused; a font name holding comment marks is written
+// into the comment so that -Wcomment has nothing to say.
+TEST(ExportC, KeywordsAreRefusedAndCommentsStayComments) {
+  ASSERT_TRUE(on_path("gcc")) << "gcc is not installed";
+  const std::filesystem::path dir = temp_dir();
+  write_file(dir / "a.fnt", fontx2_double("AB", 16, 16, {{0x8140, 0x8141}}));
+  for (const char* keyword : {"int", "const", "auto", "register", "_Bool", "class", "delete"}) {
+    Outcome r = kdj_font(
+        {"export", (dir / "a.fnt").string(), "--name", keyword, "-o", (dir / "k.h").string()});
+    EXPECT_EQ(r.status, 2) << keyword;
+    EXPECT_NE(r.err.find(std::string("--name ") + keyword + " is a keyword of C or C++"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "k.h"));
+  }
+  // A file named after a keyword gets a name that is none.
+  write_file(dir / "int", fontx2_double("AB", 16, 16, {{0x8140, 0x8141}}));
+  ASSERT_EQ(
+      kdj_font({"export", (dir / "int").string(), "--format", "c", "-o", (dir / "i.h").string()})
+          .status,
+      0);
+  EXPECT_EQ(compiled_array(dir, "i.h", "int_font", {}), read_file(dir / "int"));
+  for (const char* name : {"a/*b*/c", "x*/ y", "/*", "*/*/"}) {
+    write_file(dir / "c.fnt", fontx2_double(name, 16, 16, {{0x8140, 0x8141}}));
+    ASSERT_EQ(kdj_font({"export", (dir / "c.fnt").string(), "--name", "font", "-o",
+                        (dir / "c.h").string(), "--force"})
+                  .status,
+              0);
+    EXPECT_EQ(compiled_array(dir, "c.h", "font", {"-Wcomment"}), read_file(dir / "c.fnt")) << name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A gap-merged font's blank fillers are no characters: BDF leaves them out (and any blank
+// glyph but spaces and controls), and says so; --keep-blank lists them.
+TEST_F(ExportBdf, BlankFillersOfMergedGapsAreLeftOut) {
+  const std::string repaired = (dir_ / "ja.fnt").string();
+  ASSERT_EQ(kdj_font({"repair", fixture_font("font12x13ja.fnt").string(), "-o", repaired}).status,
+            0);
+  Outcome r = kdj_font({"export", repaired, "-o", (dir_ / "ja.bdf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(" blank glyphs (gap fillers or characters the font lacks; --keep-blank "
+                       "lists them)"),
+            std::string::npos)
+      << r.err;
+  int chars = 0;
+  Glyphs glyphs = bdf_glyphs(read_file(dir_ / "ja.bdf"), chars);
+  EXPECT_EQ(static_cast<size_t>(chars), glyphs.size());
+  // Every glyph of the font that has a dot is there; of the blank ones only spaces, controls
+  // and the invisible characters of the General Punctuation block.
+  size_t lit = 0;
+  for (const auto& [code, glyph] : glyphs_by_code(read_file(repaired))) {
+    const bool blank = glyph.find_first_not_of('\0') == std::string::npos;
+    const bool space = code <= 0x20 || (code >= 0x7F && code <= 0xA0) || code == 0x3000 ||
+                       (code >= 0x2000 && code <= 0x200F) || (code >= 0x2028 && code <= 0x202F) ||
+                       (code >= 0x205F && code <= 0x206F);
+    lit += !blank;
+    EXPECT_EQ(glyphs.count(code), !blank || space ? 1u : 0u) << std::hex << code;
+  }
+  EXPECT_EQ(lit, 19207u - 4);  // U+0020, U+00A0, U+3000 and U+FF00 are blank in the file
+  EXPECT_EQ(glyphs.count(0xFF00), 0u);
+  EXPECT_LT(glyphs.size(), lit + 20);
+  r = kdj_font({"export", repaired, "--keep-blank", "-o", (dir_ / "all.bdf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("blank glyphs"), std::string::npos) << r.err;
+  bdf_glyphs(read_file(dir_ / "all.bdf"), chars);
+  EXPECT_EQ(chars, 30308);
+  EXPECT_EQ(
+      program({"bdftopcf", "-o", (dir_ / "ja.pcf").string(), (dir_ / "ja.bdf").string()}).status,
+      0);
+}
+
+// Standard output: -o - and -o /dev/stdout (no --force needed); the summary goes to
+// standard error, and --quiet leaves it out.
+TEST(Export, StandardOutputAndTheSummary) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string font = (dir / "a.fnt").string();
+  write_file(font, fontx2_double("AB", 16, 16, {{0x8140, 0x8140}}));
+  Outcome r = kdj_font({"export", font, "--format", "bdf", "-o", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("STARTFONT 2.1\n")) << r.out;
+  EXPECT_EQ(r.err, font + ": wrote standard output (BDF JISX0208.1983-0, 1 character)\n");
+  r = kdj_font({"export", font, "-o", "-"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("name the format with --format"), std::string::npos) << r.err;
+  // The real program, its standard output a file: /dev/stdout is written into, not replaced.
+  const std::string captured = (dir / "out.bdf").string();
+  Outcome p = kdj_font_program({"export", font, "--format", "bdf", "-o", "/dev/stdout", "-q"}, [&] {
+    int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 1);
+  });
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, "");
+  EXPECT_TRUE(read_file(captured).starts_with("STARTFONT 2.1\n"));
+  EXPECT_NE(read_file(captured).find("CHARS 1\n"), std::string::npos);
+  // Summaries of each format, and --quiet.
+  r = kdj_font({"export", font, "-o", (dir / "a.png").string()});
+  EXPECT_EQ(r.err,
+            font + ": wrote " + (dir / "a.png").string() + " (a 1599 x 18 PNG sheet, 1 glyph)\n");
+  r = kdj_font({"export", font, "-o", (dir / "a.h").string()});
+  EXPECT_EQ(r.err, font + ": wrote " + (dir / "a.h").string() + " (a C array a_fnt of 54 bytes)\n");
+  r = kdj_font({"export", font, "-o", (dir / "b.h").string(), "--quiet"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::filesystem::exists(dir / "b.h"));
+  std::filesystem::remove_all(dir);
+}
+
+// Dots past the width are no part of a glyph: the sheet and BDF say that they drop them.
+TEST(Export, DotsPastTheWidthAreSaidToBeDropped) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string font = fixture_font("font9x15.fnt").string();
+  for (const char* out : {"f.png", "f.bdf"}) {
+    Outcome r = kdj_font({"export", font, "-o", (dir / out).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("256 glyphs have dots past the width, in the padding bits of a row, "
+                         "which "),
+              std::string::npos)
+        << out << r.err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A sheet lays out the JIS rows the font uses: a one-row 96 x 96 font makes a sheet of one
+// row, and what export writes convert reads back, even 32 x 32 at scale 3.
+TEST(ExportPng, SheetsOfTheRowsUsedReadBack) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string big = (dir / "BIG.FNT").string();
+  write_file(big, fontx2_double("BIG", 96, 96, {{0x8140, 0x817E}}));
+  Outcome r = kdj_font({"export", big, "-o", (dir / "big.png").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image image = decode((dir / "big.png").string());
+  EXPECT_EQ(image.width, 94 * 97 + 1);
+  EXPECT_EQ(image.height, 97 + 1);
+  struct Trip {
+    std::string font;
+    const char* scale;
+  };
+  for (const Trip& t :
+       std::vector<Trip>{{big, "1"}, {big, "4"}, {fixture_font("ILGZ32XB.FNT").string(), "3"}}) {
+    r = kdj_font({"export", t.font, "--scale", t.scale, "-o", (dir / "s.png").string(), "--force"});
+    ASSERT_EQ(r.status, 0) << t.font << r.err;
+    Outcome back = kdj_font(
+        {"convert", (dir / "s.png").string(), "-o", (dir / "BACK.FNT").string(), "--force"});
+    ASSERT_EQ(back.status, 0) << t.font << " " << t.scale << back.err;
+    EXPECT_TRUE(read_file(dir / "BACK.FNT") == read_file(t.font)) << t.font << " " << t.scale;
+  }
+  // Past what convert reads, export refuses too.
+  r = kdj_font({"export", fixture_font("ILGZ32XB.FNT").string(), "--scale", "16", "-o",
+                (dir / "huge.png").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the sheet would be too large"), std::string::npos) << r.err;
   std::filesystem::remove_all(dir);
 }
 

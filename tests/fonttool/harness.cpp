@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -73,6 +74,14 @@ Outcome kdj_font_program(const std::vector<std::string>& args,
 
 Outcome program(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
   return spawn(argv[0], argv, dir, {});
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool on_path(const std::string& name) {

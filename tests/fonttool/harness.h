@@ -27,6 +27,9 @@ Outcome kdj_font_program(const std::vector<std::string>& args,
 Outcome program(const std::vector<std::string>& argv, const std::filesystem::path& dir = {});
 bool on_path(const std::string& name);
 
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& dir);
+
 // Glyphs by code, as an independent reader finds them in a FONTX2 file whose block count is
 // `count` (the first block holding a code wins; only whole glyphs).
 std::vector<std::pair<uint16_t, std::string>> glyphs_by_code(const std::string& file, size_t count);

@@ -1,9 +1,11 @@
 // kdj-font repair: sound output that keeps every glyph, each change reported; the writing
 // conventions (no overwrite unasked, no half-written file); run packing.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "fonttool/harness.h"
@@ -48,20 +50,14 @@ size_t expect_sound_and_keeping(const std::string& repaired, const Glyphs& befor
   return blank;
 }
 
-std::vector<std::string> names_in(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct RealCase {
   const char* file;
   size_t real_count;  // the block count the file's length confirms
   std::vector<std::string> changes;
 };
 
+// Files whose glyphs stand where their table says (once the count is right): every glyph is
+// kept under its code.
 TEST(Repair, RealFilesBecomeSoundAndKeepEveryGlyph) {
   const std::vector<RealCase> cases = {
       {"font12x13ja.fnt",
@@ -74,10 +70,6 @@ TEST(Repair, RealFilesBecomeSoundAndKeepEveryGlyph) {
        {"took the block count as 513 (the count byte said 1)",
         "dropped 360 glyphs of codes an earlier block holds"}},
       {"font7x14.fnt", 253, {"dropped 101 glyphs of codes an earlier block holds"}},
-      {"shnmk16.fnt",
-       87,
-       {"left out 1184 bytes past the table's glyphs (37 glyphs that no code names)"}},
-      {"unscii-8.fnt", 184, {"left out 6480 bytes"}},
   };
   const std::filesystem::path dir = temp_dir();
   for (const RealCase& c : cases) {
@@ -97,6 +89,282 @@ TEST(Repair, RealFilesBecomeSoundAndKeepEveryGlyph) {
     EXPECT_EQ(r.out, out + ": nothing to repair; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(out + ".again"));
   }
+  std::filesystem::remove_all(dir);
+}
+
+// The test's own reading of what a glyph looks like: its dots' bounding box cut into 4 x 4
+// squares, each the share of the box's dots in it.
+std::vector<double> outline(const std::string& glyph, int width, int height) {
+  const int stride = (width + 7) / 8;
+  auto on = [&](int x, int y) {
+    return (static_cast<uint8_t>(glyph[static_cast<size_t>(y * stride + x / 8)]) >> (7 - x % 8)) &
+           1;
+  };
+  int x0 = width, x1 = -1, y0 = height, y1 = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (on(x, y))
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  std::vector<double> squares(16, 0.0);
+  if (x1 < 0) return squares;
+  double all = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (on(x, y)) {
+        squares[static_cast<size_t>((y - y0) * 4 / (y1 - y0 + 1) * 4 +
+                                    (x - x0) * 4 / (x1 - x0 + 1))] += 1;
+        ++all;
+      }
+  for (double& v : squares) v /= all;
+  return squares;
+}
+
+double resemblance(const std::vector<double>& a, const std::vector<double>& b) {
+  double d = 0;
+  for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
+  return 1 - d / 2;
+}
+
+// Glyphs of one size: the dots both have over the dots either has, the best of the two
+// glyphs moved by a dot or none each way (two fonts rarely put a stroke on the same dot).
+double common_dots(const std::string& a, const std::string& b, int width, int height) {
+  const int stride = (width + 7) / 8;
+  auto on = [&](const std::string& g, int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           ((static_cast<uint8_t>(g[static_cast<size_t>(y * stride + x / 8)]) >> (7 - x % 8)) & 1);
+  };
+  double best = 0;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      size_t both = 0, either = 0;
+      for (int y = -1; y <= height; ++y)
+        for (int x = -1; x <= width; ++x) {
+          const bool p = on(a, x - dx, y - dy), q = on(b, x, y);
+          both += p && q;
+          either += p || q;
+        }
+      if (either) best = std::max(best, static_cast<double>(both) / static_cast<double>(either));
+    }
+  return best;
+}
+
+// How much the glyphs of `font` look like those of `reference` when each code is compared with
+// the reference's code `shift` away: the placement that is right resembles best at shift 0.
+double likeness_at(const Glyphs& font, int width, int height, const Glyphs& reference,
+                   int ref_width, int ref_height, int shift, const std::vector<uint16_t>& probes) {
+  std::map<uint16_t, std::string> f(font.begin(), font.end()),
+      r(reference.begin(), reference.end());
+  double sum = 0;
+  size_t n = 0;
+  for (uint16_t code : probes) {
+    auto own = f.find(static_cast<uint16_t>(code + shift));
+    auto ref = r.find(code);
+    if (own == f.end() || ref == r.end()) continue;
+    sum += width == ref_width && height == ref_height
+               ? common_dots(own->second, ref->second, width, height)
+               : resemblance(outline(own->second, width, height),
+                             outline(ref->second, ref_width, ref_height));
+    ++n;
+  }
+  return n ? sum / static_cast<double>(n) : 0;
+}
+
+// Every faulty real file: the repaired file's glyphs sit under the codes an independent
+// reading of the evidence gives them (blank spaces, and a likeness to another real font of
+// the same coding that is best where each code meets its own), or the repair is refused with
+// its reason.
+TEST(Repair, EveryFaultyRealFileHasItsGlyphsUnderTheirOwnCodes) {
+  struct Oracle {
+    const char* file;
+    const char* reference;  // a real font of the same coding
+    uint16_t space;
+    std::vector<uint16_t> probes;  // codes whose glyphs are compared
+  };
+  auto range = [](uint16_t first, uint16_t last) {
+    std::vector<uint16_t> codes;
+    for (uint32_t c = first; c <= last; ++c) codes.push_back(static_cast<uint16_t>(c));
+    return codes;
+  };
+  std::vector<uint16_t> kanji = range(0x889F, 0x88FC), last_row = range(0xEA80, 0xEAA4);
+  kanji.insert(kanji.end(), last_row.begin(), last_row.end());
+  const std::vector<Oracle> oracles = {
+      {"unscii-8.fnt", "MDA_9x14.fnt", 0x20, range(0x21, 0x7E)},
+      {"shnmk16.fnt", "ILGZ16XB.FNT", 0x8140, kanji},
+      {"font12x13ja.fnt", "MDA_9x14.fnt", 0x20, range(0x21, 0x7E)},
+      {"font9x15.fnt", "MDA_9x14.fnt", 0x20, range(0x21, 0x7E)},
+      {"font7x14.fnt", "MDA_9x14.fnt", 0x20, range(0x21, 0x7E)},
+  };
+  const std::filesystem::path dir = temp_dir();
+  size_t faulty = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(fixture_font("ILGZ16XB.FNT").parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".fnt") && !name.ends_with(".FNT")) continue;
+    if (kdj_font({"check", entry.path().string()}).status == 0) continue;
+    ++faulty;
+    auto oracle = std::find_if(oracles.begin(), oracles.end(),
+                               [&](const Oracle& o) { return name == o.file; });
+    ASSERT_NE(oracle, oracles.end()) << name << " is faulty and has no oracle here";
+    const std::string out = (dir / name).string();
+    Outcome r = kdj_font({"repair", entry.path().string(), "-o", out});
+    if (r.status != 0) {
+      EXPECT_EQ(r.status, 2) << name;
+      EXPECT_NE(r.err.find("cannot be repaired: "), std::string::npos) << name << r.err;
+      EXPECT_FALSE(std::filesystem::exists(out)) << name;
+      continue;
+    }
+    const std::string repaired = read_file(out);
+    const FontxView view(repaired);
+    EXPECT_EQ(kdj_font({"check", out}).status, 0) << name;
+    EXPECT_EQ(view.glyph(oracle->space), std::string(view.bytes_per_glyph, '\0')) << name;
+    const std::string ref_bytes = read_file(fixture_font(oracle->reference));
+    const FontxView ref(ref_bytes);
+    const Glyphs own = glyphs_by_code(repaired), theirs = glyphs_by_code(ref_bytes);
+    const double here =
+        likeness_at(own, view.width, view.height, theirs, ref.width, ref.height, 0, oracle->probes);
+    for (int shift : {-3, -2, -1, 1, 2, 3}) {
+      const double there = likeness_at(own, view.width, view.height, theirs, ref.width, ref.height,
+                                       shift, oracle->probes);
+      EXPECT_GT(here, there + 0.08) << name << " shifted by " << shift;
+    }
+  }
+  EXPECT_EQ(faulty, oracles.size());
+  std::filesystem::remove_all(dir);
+}
+
+// A converter dropped the first block's entry: unscii-8.fnt's 405 extra glyphs are those of
+// U+0001..U+0195, before all the others. They are restored there, and the glyphs of the
+// stated blocks go back to their codes (U+0041 is A again, U+2588 the full block).
+TEST(Repair, MissingFirstBlockIsRestoredBeforeTheOthers) {
+  const std::filesystem::path path = fixture_font("unscii-8.fnt");
+  const std::filesystem::path dir = temp_dir();
+  const std::string out = (dir / "u8.fnt").string();
+  Outcome r = kdj_font({"repair", path.string(), "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(": restored the missing block U+0001-U+0195 (405 glyphs) before the "
+                       "first block: the evidence decisively puts them there"),
+            std::string::npos)
+      << r.out;
+  const std::string original = read_file(path);
+  const FontxView view(read_file(out));
+  // The file's glyph data in order: 405 glyphs of U+0001..U+0195, then the stated blocks'.
+  const size_t at = 18 + 4 * 184;
+  auto record = [&](size_t i) { return original.substr(at + i * 16, 16); };
+  EXPECT_EQ(view.glyph(0x0041), record(0x40));
+  EXPECT_EQ(view.glyph(0x0197), record(405));
+  EXPECT_EQ(view.glyph(0x2588),
+            std::string("\xFF\0\xFF\0\xFF\0\xFF\0\xFF\0\xFF\0\xFF\0\xFF\0", 16));
+  EXPECT_EQ(view.codes().size(), 2434u + 405u);
+  EXPECT_EQ(view.glyph(0x0196), "");  // the code between the two runs has no glyph
+  std::filesystem::remove_all(dir);
+}
+
+// shnmk16.fnt's table lacks its last block: the 37 glyphs after the others are those of
+// EA80..EAA4, the last JIS X 0208 row's second half. They are restored, every glyph kept.
+TEST(Repair, MissingLastBlockIsRestoredAfterTheOthers) {
+  const std::filesystem::path path = fixture_font("shnmk16.fnt");
+  const std::filesystem::path dir = temp_dir();
+  const std::string out = (dir / "s16.fnt").string();
+  Outcome r = kdj_font({"repair", path.string(), "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(": restored the missing block EA80-EAA4 (37 glyphs) after the last"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(": wrote " + out + " (6879 glyphs in 88 blocks)"), std::string::npos)
+      << r.out;
+  const std::string original = read_file(path);
+  Glyphs expected = glyphs_by_code(original);
+  const size_t tail = original.size() - 37 * 32;
+  for (uint16_t c = 0xEA80; c <= 0xEAA4; ++c)
+    expected.emplace_back(c, original.substr(tail + (c - 0xEA80) * 32, 32));
+  EXPECT_EQ(expect_sound_and_keeping(read_file(out), expected, "shnmk16"), 0u);
+  std::filesystem::remove_all(dir);
+}
+
+// The options choose where the extra glyphs stand and which codes they are; where the
+// evidence does not decide, nothing is written and the reason is given.
+TEST(Repair, ExtraGlyphsWhereTheUserSaysOrARefusal) {
+  const std::filesystem::path dir = temp_dir();
+  // Glyphs with no space, no full block and nothing alike: the evidence cannot decide.
+  const std::string stated = fontx2_double("X", 16, 16, {{0x3400, 0x3410}});
+  std::string file = stated;
+  for (uint16_t c = 0x33F0; c < 0x3400; ++c)
+    file += default_glyph(static_cast<uint16_t>(c + 0x1000), 16, 16);
+  const std::string in = (dir / "in.fnt").string(), out = (dir / "out.fnt").string();
+  write_file(in, file);
+  ::setenv("KDJ_FONTS", (dir / "none").c_str(), 1);
+  Outcome r = kdj_font({"repair", in, "-o", out});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot be repaired: 16 glyphs with no table entry may stand before the "
+                       "first block or after the last; the evidence does not decide"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("--extra first or --extra last"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  // --extra last: the glyphs as stated, then 3411..3420.
+  r = kdj_font({"repair", in, "-o", out, "--extra", "last"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("restored the missing block U+3411-U+3420 (16 glyphs) after the last: as "
+                       "--extra last says"),
+            std::string::npos)
+      << r.out;
+  FontxView last(read_file(out));
+  EXPECT_EQ(last.glyph(0x3400), FontxView(stated).glyph(0x3400));
+  EXPECT_EQ(last.glyph(0x3411), default_glyph(0x43F0, 16, 16));
+  // --extra first: the extra glyphs are 33F0..33FF, and the stated ones move up.
+  r = kdj_font({"repair", in, "-o", out, "--force", "--extra", "first"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  FontxView first(read_file(out));
+  EXPECT_EQ(first.glyph(0x33F0), FontxView(stated).glyph(0x3400));
+  EXPECT_EQ(first.glyph(0x3400), FontxView(stated).glyph(0x3410));
+  EXPECT_EQ(first.glyph(0x3410), default_glyph(0x43FF, 16, 16));
+  // --extra-codes gives the codes; they must be as many as the glyphs.
+  r = kdj_font(
+      {"repair", in, "-o", out, "--force", "--extra", "last", "--extra-codes", "4000-400F"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(FontxView(read_file(out)).glyph(0x4000), default_glyph(0x43F0, 16, 16));
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--extra", "last", "--extra-codes", "4000-4010"},
+                                             {"--extra", "middle"},
+                                             {"--extra-codes", "zz"}}) {
+    std::vector<std::string> args = {"repair", in, "-o", (dir / "bad.fnt").string()};
+    args.insert(args.end(), bad.begin(), bad.end());
+    r = kdj_font(args);
+    EXPECT_EQ(r.status, 2) << bad[1];
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.fnt")) << bad[1];
+  }
+  EXPECT_NE(kdj_font({"repair", in, "-o", (dir / "bad.fnt").string(), "--extra", "last",
+                      "--extra-codes", "4000-4010"})
+                .err.find("4000-4010 holds 17 codes, and the file 16 glyphs past its table's"),
+            std::string::npos);
+  ::unsetenv("KDJ_FONTS");
+  std::filesystem::remove_all(dir);
+}
+
+// A block stored end first holds no glyph for readers, but when only reading it the other
+// way round makes the file's length exact, its glyphs are there: repair swaps it, and every
+// later block keeps its glyphs (the whole grid comes back byte for byte).
+TEST(Repair, ReversedBlockThatHoldsItsGlyphsIsSwapped) {
+  const std::string grid = read_file(fixture_font("ILGZ16XB.FNT"));
+  std::string reversed = grid;
+  std::swap(reversed[18], reversed[20]);  // 8140-817E stored as 817E-8140
+  std::swap(reversed[19], reversed[21]);
+  const std::filesystem::path dir = temp_dir();
+  const std::string in = (dir / "rev.fnt").string(), out = (dir / "out.fnt").string();
+  write_file(in, reversed);
+  Outcome check = kdj_font({"check", in});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_NE(check.out.find("error: reversed-blocks: 1 block ends before it starts (first "
+                           "817E-8140); read the other way round (8140-817E) they make the "
+                           "file's length exact"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("trailing-data"), std::string::npos) << check.out;
+  Outcome r = kdj_font({"repair", in, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("read 1 reversed block the other way round"), std::string::npos) << r.out;
+  EXPECT_TRUE(read_file(out) == grid);
   std::filesystem::remove_all(dir);
 }
 

@@ -18,6 +18,6 @@ inline void make_font_from(fontmake::FaceReading reading) {
   if (width < 1 || width > 255 || height < 1 || height > 255) return;
   auto drawer =
       fontmake::face_drawer(face, fontmake::natural_placement(face.face, width, height), "fuzz");
-  fontmake::Drawing drawing = fontmake::draw_all(wanted, {drawer.get()}, width, height);
+  fontmake::Drawing drawing = fontmake::draw_all(wanted, coding, {drawer.get()}, width, height);
   fontmake::make_font("FUZZ", width, height, coding, wanted, drawing.glyphs);
 }

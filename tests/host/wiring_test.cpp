@@ -25,6 +25,13 @@ TEST(Ticks, EighteenPointTwoASecondForDays) {
         Case{10000, 182}, Case{23'600'000, 429'520}, Case{86'400'000, 1'572'480}}) {
     EXPECT_EQ(host::ticks_at(c.ms), c.ticks) << c.ms << " ms";
   }
+  // When a count begins: no sooner, and no later.
+  for (uint64_t ticks : {1u, 7u, 8u, 91u, 182u, 429'520u, 1'572'480u}) {
+    const uint64_t ms = host::ms_at(ticks);
+    EXPECT_EQ(host::ticks_at(ms), ticks) << ms;
+    EXPECT_EQ(host::ticks_at(ms - 1), ticks - 1) << ms;
+  }
+  EXPECT_EQ(host::ms_at(8), 440u);
 }
 
 TEST(VideoModes, HexadecimalModesSeparatedByCommasOrNone) {

@@ -3,10 +3,12 @@
 #include FT_FREETYPE_H
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,52 @@ TEST(FontDriverList, FifoAndDeviceAreSkippedWithAWarning) {
   // Each file is looked at once.
   EXPECT_EQ(query(driver, kSingle, 8, 16), nullptr);
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2);
+}
+
+// The program that gives a warning names itself: the editor "kdj", kdj-font its own name;
+// files given one by one are named without KDJ_FONTS. A FONTX2 file larger than any table
+// can describe is passed over unread (a sparse 1.2 GB file here).
+TEST(FontDriverList, WarningsNameTheProgramAndHugeFilesAreSkipped) {
+  TempDir dir;
+  std::string kanji = dir.write("K16.FNT", fontx_double(16, 16, {{0x82A0, 0x82A0}}));
+  std::string header = fontx_header(24, 24, 1) + static_cast<char>(255);
+  for (int i = 0; i < 255; ++i) header += le16(0x0000) + le16(0xFFFF);
+  std::string huge = dir.write("HUGE.FNT", header);
+  ASSERT_EQ(truncate(huge.c_str(), off_t{18 + 4 * 255} + off_t{255} * 65536 * 72), 0);
+  struct Case {
+    std::string program;
+    bool listed;
+    std::string prefix;
+  };
+  for (const Case& c :
+       {Case{"kdj", true, "kdj: KDJ_FONTS: "}, Case{"kdj-font", true, "kdj-font: KDJ_FONTS: "},
+        Case{"kdj-font", false, "kdj-font: "}}) {
+    std::unique_ptr<pc::FontDriver> driver =
+        c.listed ? std::make_unique<pc::FontDriver>("/dev/zero:" + huge + ":" + kanji, c.program)
+                 : std::make_unique<pc::FontDriver>(
+                       std::vector<std::string>{"/dev/zero", huge, kanji}, c.program);
+    std::string warnings;
+    driver->on_warning([&](const std::string& text) { warnings += text; });
+    EXPECT_NE(query(*driver, kDouble, 16, 16), nullptr);
+    EXPECT_EQ(query(*driver, kDouble, 24, 24), nullptr);
+    EXPECT_EQ(warnings, c.prefix + "/dev/zero is not a regular file; skipped\n" + c.prefix + huge +
+                            " is 1203241998 bytes, more than any FONTX2 font; skipped\n")
+        << c.program;
+  }
+}
+
+// A block stored end first whose glyphs are there (only so is the file's length exact): the
+// driver reads it the other way round, and every later block at its own place.
+TEST(FontDriverList, ReversedBlockThatHoldsItsGlyphs) {
+  TempDir dir;
+  std::string font = fontx_double(16, 16, {{0x8140, 0x8142}, {0x82A0, 0x82A1}});
+  std::swap(font[18], font[20]);
+  std::swap(font[19], font[21]);
+  pc::FontDriver driver(dir.write("REV.FNT", font));
+  pc::FontReader* r16 = query(driver, kDouble, 16, 16);
+  ASSERT_NE(r16, nullptr);
+  EXPECT_EQ(read(*r16, 0x8141), bytes_of(fixture_glyph(0x8141, 32)));
+  EXPECT_EQ(read(*r16, 0x82A1), bytes_of(fixture_glyph(0x82A1, 32)));
 }
 
 // Real FONTX2 files are often inconsistent; each of these cases comes from a converter.

@@ -1,68 +1,142 @@
-// Figures of the web page (docs/performance.md): time from loading the page to ready, from
-// choosing a font to its first screen, from a key press to its effect on the canvas, and
-// the size of what the page downloads. Runs: make web && cd tests/web && node bench.mjs
+// Figures of the web page (docs/performance.md): time from loading the page to ready, on the
+// loopback and on a throttled link (9 Mbit/s, 40 ms round trips, the browser's own network
+// emulation); from choosing a font to its first screen; from a key press to its effect on the
+// canvas; the processor time an idle page takes in each screen; and the size of what the page
+// downloads. Runs: make web && cd tests/web && node bench.mjs
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
-import {chooseFont, copyFont, openPage, settled, tempDir, webDir} from './harness.mjs';
+import {chooseFont, copyFont, openPage, press, settled, tempDir, webDir} from './harness.mjs';
 
 const RUNS = Number(process.env.RUNS || 10);
+const IDLE_SECONDS = Number(process.env.IDLE_SECONDS || 10);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const cleanups = [];
 const t = {after: (f) => cleanups.push(f)};
+const done = async () => {
+  for (const f of cleanups.splice(0)) await f();
+};
+
+const throttled = async (page) => {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8,
+  });
+};
 
 const ready = [];
+const slowReady = [];
 const opened = [];
 const firstKeys = [];
 const keys = [];
 const dir = tempDir();
 const font = copyFont('ILGZ24XB.FNT', dir);
 for (let run = 0; run < RUNS; ++run) {
+  const slow = await openPage(t, {clock: true, before: throttled});
+  slowReady.push(await slow.page.evaluate(() => window.kdjPage.readyAt));
+  await done();
   const {page} = await openPage(t, {clock: true});
   ready.push(await page.evaluate(() => window.kdjPage.readyAt));
   await page.evaluate(() => {
-    // When each key press reached the canvas.
-    window.benchKeys = [];
-    const keys = document.getElementById('keys');
-    const draw = Module.page.draw;
-    let pressed = null;
-    keys.addEventListener('keydown', () => { pressed = performance.now(); }, true);
-    Module.page.draw = (...args) => {
-      draw(...args);
-      if (pressed !== null) window.benchKeys.push(performance.now() - pressed);
-      pressed = null;
-    };
-    window.benchStart = performance.now();
+    // When each key press came.
+    window.benchPressed = null;
+    document.getElementById('keys').addEventListener('keydown', () => {
+      window.benchPressed = performance.now();
+    }, true);
   });
   const start = await page.evaluate(() => performance.now());
   await chooseFont(page, font);
   opened.push(await page.evaluate((s) => performance.now() - s, start));
   for (let k = 0; k < 20; ++k) {
+    const draws = await page.evaluate(() => window.kdjPage.draws());
     await page.keyboard.press(k % 2 ? 'ArrowLeft' : 'ArrowRight');
     await settled(page);
+    // From the key's event to the end of the draw it caused.
+    const took = await page.evaluate((d) => (window.kdjPage.draws() > d ?
+      window.kdjPage.drawnAt() - window.benchPressed : null), draws);
+    if (took !== null) (k ? keys : firstKeys).push(took);
   }
-  const times = await page.evaluate(() => window.benchKeys);
-  firstKeys.push(times[0]);
-  keys.push(...times.slice(1));
-  for (const f of cleanups.splice(0)) await f();
+  await done();
+}
+
+// The processor time of the browser's processes (all of them: page, compositor, audio) while
+// the page waits, as a share of one core.
+function cpuSeconds(rootPid) {
+  const ticks = Number(process.env.CLK_TCK || 100);
+  const parent = new Map();
+  const times = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(pid), Number(fields[1]));
+      times.set(Number(pid), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch (e) {
+      // Gone meanwhile.
+    }
+  }
+  let total = 0;
+  for (const [pid, time] of times) {
+    for (let p = pid; p; p = parent.get(p)) {
+      if (p === rootPid) {
+        total += time;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+async function idleShare(browser, page) {
+  await settled(page);
+  await new Promise((r) => setTimeout(r, 1000));
+  const pid = browser.process().pid;
+  const before = cpuSeconds(pid);
+  const draws = await page.evaluate(() => window.kdjPage.draws());
+  await new Promise((r) => setTimeout(r, IDLE_SECONDS * 1000));
+  const share = (cpuSeconds(pid) - before) / IDLE_SECONDS;
+  const drawn = (await page.evaluate(() => window.kdjPage.draws())) - draws;
+  return {share, draws: drawn / IDLE_SECONDS};
+}
+
+const idle = {};
+{
+  const {browser, page, cdp} = await openPage(t, {clock: true});
+  idle['the page, no font opened'] = await idleShare(browser, page);
+  await chooseFont(page, copyFont('shnmk16.fnt', dir, 'SHNMK16.FNT'));
+  idle['the character table'] = await idleShare(browser, page);
+  await press(page, 'Enter');
+  idle['the dot editor'] = await idleShare(browser, page);
+  await press(page, 'Escape', 'q');
+  await press(page, 'F3');
+  await cdp.send('Input.insertText', {text: '①'});
+  idle['the jump field holding ①'] = await idleShare(browser, page);
+  await press(page, 'Escape', 'Escape', 'y');
+  await page.waitForSelector('#ended:not([hidden])');
+  idle['after the program ended'] = await idleShare(browser, page);
+  await done();
 }
 fs.rmSync(dir, {recursive: true, force: true});
 
 const size = (name) => {
-  const bytes = fs.readFileSync(path.join(webDir, name));
-  return {raw: bytes.length, gzip: zlib.gzipSync(bytes, {level: 9}).length};
+  const file = path.join(webDir, name);
+  return {raw: fs.statSync(file).size, gzip: fs.statSync(`${file}.gz`).size, br: fs.statSync(`${file}.br`).size};
 };
-const files = ['kdj.wasm', 'kdj.js', 'page.js', 'index.html', 'fonts/S0816.FNT',
-  'fonts/D1616.FNT', 'fonts/D2424.FNT'];
+const files = ['kdj.wasm', 'kdj.js', 'main.js', 'hooks.js', 'results.js', 'program.js', 'screen.js', 'input.js', 'files.js',
+  'store.js', 'fonts.js', 'sound.js', 'tools.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
+  'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT',
+  'fonts/D1616.FNT', 'fonts/D1212.FNT', 'fonts/D1414.FNT', 'fonts/D2424.FNT'];
 console.log(`runs: ${RUNS}`);
-const sorted = [...keys].sort((a, b) => a - b);
-console.log(`first key press to canvas: median ${median(firstKeys).toFixed(1)} ms, worst ${Math.max(...firstKeys).toFixed(1)} ms`);
-console.log(`later keys: 95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms; slowest: ${sorted.slice(-5).map((x) => x.toFixed(1)).join(', ')}`);
-console.log(`load to ready: median ${median(ready).toFixed(0)} ms, worst ${Math.max(...ready).toFixed(0)} ms`);
+console.log(`load to ready, loopback: median ${median(ready).toFixed(0)} ms, worst ${Math.max(...ready).toFixed(0)} ms`);
+console.log(`load to ready, 9 Mbit/s and 40 ms: median ${median(slowReady).toFixed(0)} ms, worst ${Math.max(...slowReady).toFixed(0)} ms`);
 console.log(`choose ILGZ24XB.FNT to its table: median ${median(opened).toFixed(0)} ms`);
-console.log(`later key press to canvas: median ${median(keys).toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms (${keys.length} keys)`);
+console.log(`first key press to canvas: median ${median(firstKeys).toFixed(1)} ms, worst ${Math.max(...firstKeys).toFixed(1)} ms`);
+const sorted = [...keys].sort((a, b) => a - b);
+console.log(`later key press to canvas: median ${median(keys).toFixed(1)} ms, 95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms (${keys.length} keys)`);
+for (const [screen, {share, draws}] of Object.entries(idle))
+  console.log(`idle in ${screen}: ${(share * 100).toFixed(2)}% of a core, ${draws.toFixed(1)} canvas draws a second`);
 for (const f of files) {
   const s = size(f);
-  console.log(`${f}: ${s.raw} bytes, ${s.gzip} gzipped`);
+  console.log(`${f}: ${s.raw} bytes, ${s.gzip} gzipped, ${s.br} in Brotli`);
 }

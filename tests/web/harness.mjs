@@ -28,21 +28,37 @@ const types = {
   '.json': 'application/json',
 };
 
+// Serves FILE.br or FILE.gz in place of FILE where the browser takes them, as make serve-web
+// does; `requests` lists the paths asked for.
 export function startServer(root = webDir) {
+  const requests = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
+    requests.push(url.pathname);
     const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
+    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream'};
+    let sent = file;
+    const accepted = req.headers['accept-encoding'] || '';
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepted.includes(encoding) && fs.existsSync(file + suffix)) {
+        sent = file + suffix;
+        headers['Content-Encoding'] = encoding;
+        headers.Vary = 'Accept-Encoding';
+        break;
+      }
+    }
+    res.writeHead(200, headers);
+    if (req.method === 'HEAD') res.end();
+    else fs.createReadStream(sent).pipe(res);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({server, url: `http://127.0.0.1:${server.address().port}/`});
+      resolve({server, requests, url: `http://127.0.0.1:${server.address().port}/`});
     });
   });
 }
@@ -62,10 +78,13 @@ export function tempDir(prefix = 'kdj-web-') {
 }
 
 // A fresh browser (own profile) and the page, ready for a font. options.scale: the device
-// pixel ratio; options.clock: false to let the program's timer run (it stands still, as in
+// pixel ratio; width, height: the window (1400 x 1000); touch, mobile: a touch screen, a
+// phone; root: the folder served (build/web); url: the page opened instead of the server's;
+// ready: false not to wait for the page to be ready; before: called with the page before it
+// loads; options.clock: true to let the program's timer run (it stands still, as in
 // kdj-replay, otherwise).
 export async function openPage(t, options = {}) {
-  const {server, url} = await startServer();
+  const {server, url, requests} = await startServer(options.root);
   const profile = tempDir('kdj-chromium-');
   const downloads = tempDir('kdj-downloads-');
   const args = [
@@ -89,7 +108,10 @@ export async function openPage(t, options = {}) {
   });
   const page = await browser.newPage();
   page.setDefaultTimeout(WAIT_MS);
-  await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: options.scale || 1});
+  await page.setViewport({
+    width: options.width || 1400, height: options.height || 1000,
+    deviceScaleFactor: options.scale || 1, hasTouch: !!options.touch, isMobile: !!options.mobile,
+  });
   if (options.clock !== true) {
     await page.evaluateOnNewDocument(() => {
       performance.now = () => 0;
@@ -101,9 +123,10 @@ export async function openPage(t, options = {}) {
   page.on('pageerror', (e) => errors.push(e));
   if (process.env.KDJ_WEB_DEBUG) page.on('console', (m) => console.log('page:', m.text()));
   if (process.env.KDJ_WEB_DEBUG) page.on('pageerror', (e) => console.log('page error:', e));
-  await page.goto(url, {waitUntil: 'load'});
-  await page.waitForSelector('body.ready');
-  return {browser, page, cdp, downloads, errors, url};
+  if (options.before) await options.before(page);
+  await page.goto(options.url || url, {waitUntil: 'load'});
+  if (options.ready !== false) await page.waitForSelector('body.ready');
+  return {browser, page, cdp, downloads, errors, url, requests};
 }
 
 // Opens a font through the file chooser.

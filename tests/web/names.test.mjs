@@ -58,10 +58,9 @@ test('a name with a blank and characters Shift-JIS lacks is kept exactly', async
 
   // The folder the program ran in holds the font under its name and the rebuilt file beside
   // it, nothing else; the links carry the same names.
-  const files = await page.evaluate(() =>
-    FS.readdir(FS.cwd()).filter((n) => n !== '.' && n !== '..').sort());
+  const files = await page.evaluate(() => window.kdjPage.runFiles().sort());
   assert.deepEqual(files, [NEW, NAME].sort());
-  const links = await page.$$eval('#files a', (as) => as.map((a) => a.download).sort());
+  const links = await page.$$eval('#files li a:first-child', (as) => as.map((a) => a.download).sort());
   assert.deepEqual(links, [NEW, NAME].sort());
 
   for (const [name, want] of [[NAME, edited], [NEW, rebuilt]]) {

@@ -127,7 +127,7 @@ test('a double-byte font of a size not built into the page: the page says so', a
     await window.kdjPage.open('TWENTY.FNT', bytes);
     return document.getElementById('status').textContent;
   });
-  assert.match(status, /No 20x20 driver glyphs are built into the page/);
+  assert.match(status, /The page has no 20 x 20 Japanese glyphs of its own: codes that a rebuild adds and the font lacks stay blank/);
   await settled(page);
   assert.equal(await page.evaluate(() => window.kdjPage.running()), true);
   assert.deepEqual(errors, []);

@@ -22,8 +22,11 @@ const steps = [
   {name: 'editor', keys: ['Enter'], script: 'key Enter\n'},
   {name: 'shift-pen', shift: ['ArrowRight', 'ArrowRight', 'ArrowDown'],
     script: 'hold shift\nwait\nkey Right\nkey Right\nkey Down\nrelease shift\nwait\n'},
-  {name: 'mouse-pen', mouse: [[8, 0], [0, 8], [8, 0]],
-    script: 'mouse down\nwait\nmouse 8 0\nwait\nmouse 0 8\nwait\nmouse 8 0\nwait\nmouse up\nwait\n'},
+  // A press on the magnifier's cell (3, 2), dot (20, 12) of it, then motion by whole cells:
+  // the page moves the mouse to the top left, then onto the cell, then presses.
+  {name: 'mouse-pen', press: [80 + 20, 64 + 12], mouse: [[8, 0], [0, 8], [8, 0]],
+    script: 'mouse -4096 -4096\nwait\nmouse 20 12\nwait\nmouse down\nwait\n' +
+      'mouse 8 0\nwait\nmouse 0 8\nwait\nmouse 8 0\nwait\nmouse up\nwait\n'},
   {name: 'saved', keys: ['Escape', 'c', 'y'], script: 'key Esc\nkey c\nkey y\n'},
 ];
 
@@ -43,7 +46,6 @@ test('the page shows the screens kdj-replay shows, and offers the edited font', 
   t.after(() => fs.rmSync(path.dirname(copy), {recursive: true, force: true}));
   fs.writeFileSync(copy, original);
   await chooseFont(page, copy);
-  const scale = await page.evaluate(() => window.kdjPage.scale());
   const box = await (await page.$('#screen')).boundingBox();
 
   let previous = null;
@@ -57,16 +59,17 @@ test('the page shows the screens kdj-replay shows, and offers the edited font', 
       await settled(page);
     }
     if (s.mouse) {
-      // One mickey per screen dot: `scale` device pixels, at ratio 1 as many CSS pixels.
-      let x = box.x + 100;
-      let y = box.y + 100;
-      await page.mouse.move(x, y);
+      // Screen dots to the window's pixels; the pointer rests on the middle of a dot.
+      const dot = box.width / 640;
+      let [x, y] = s.press;
+      const at = () => [box.x + (x + 0.5) * dot, box.y + (y + 0.5) * dot];
+      await page.mouse.move(...at());
       await page.mouse.down();
       await settled(page);
       for (const [dx, dy] of s.mouse) {
-        x += dx * scale;
-        y += dy * scale;
-        await page.mouse.move(x, y, {steps: 1});
+        x += dx;
+        y += dy;
+        await page.mouse.move(...at(), {steps: 1});
         await settled(page);
       }
       await page.mouse.up();

@@ -1,0 +1,71 @@
+// Whole glyphs past the ones a block table accounts for most often belong to a block whose
+// table entry a converter dropped: the last one, its glyphs after all the others, or the
+// first one, its glyphs before them (every stated block then takes another block's glyphs).
+// The glyphs themselves say which: spaces blank, the full block full, characters that look
+// alike drawn alike, and how well each placement matches another font's glyphs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fontx/codes.h"
+#include "fontx/font.h"
+#include "fontx/reader.h"
+
+namespace fontx {
+
+enum class Extra : uint8_t { first, last };
+const char* extra_name(Extra where);  // "first", "last"
+
+// Where the missing block stood and the codes it held.
+struct Placement {
+  Extra where = Extra::last;
+  std::vector<Block> blocks;  // its codes in file order; empty when no run of codes fits
+  size_t gap = 0;             // codes left between it and the stated blocks
+};
+
+// The codes of a placement in the file's own words: "U+0001-U+0195" or "EA80-EAA4".
+std::string codes_text(const Placement& placement, bool unicode);
+
+// Glyphs of other fonts to compare with, by code point.
+class ReferenceGlyphs {
+ public:
+  virtual ~ReferenceGlyphs() = default;
+  // The glyph of a character: rows of (width + 7) / 8 bytes; false when no font has it.
+  virtual bool glyph(uint32_t point, std::string& pattern, int& width, int& height) = 0;
+  // What the glyphs come from, for the report.
+  virtual std::string name() const = 0;
+};
+
+enum class Strength : uint8_t { none, weak, strong, decisive };
+const char* strength_name(Strength strength);  // "does not decide", "weakly", ...
+
+struct Weighing {
+  size_t extra = 0;  // whole glyphs past the table's; 0: nothing to weigh
+  std::optional<Placement> favoured;
+  Strength strength = Strength::none;
+  std::vector<std::string> evidence;  // what was found, one line each
+  // One line for a report: where the evidence puts the glyphs and how strongly, or why it
+  // does not decide.
+  std::string summary;
+  bool decides() const { return favoured && strength >= Strength::strong; }
+};
+
+// Weighs where the whole glyphs past a double-byte file's table belong. `reference` may be
+// nullptr; `codes` maps code points to Shift-JIS codes for a Shift-JIS file.
+Weighing weigh_missing_block(const Reading& reading, const Source& source, UnicodeCodes& codes,
+                             ReferenceGlyphs* reference);
+
+// The placement of the missing block at `where`: the given codes, or the run that ends just
+// before the first block (starts just after the last); nullopt with `why` when the codes do
+// not fit the glyphs there are.
+std::optional<Placement> placement_at(const Reading& reading, Extra where,
+                                      const std::optional<Block>& codes, std::string& why);
+
+// The reading with the missing block's entry put back into its table, and the stated
+// blocks' glyphs where that puts them: what load and repair then take.
+Reading with_missing_block(const Reading& reading, const Placement& placement);
+
+}  // namespace fontx

@@ -1,0 +1,141 @@
+// The files the program writes: each offered for download as soon as it is complete, listed
+// once with its latest bytes, the latest one also in the bar beside the screen, and kept in
+// the browser until downloaded, so that a reload offers them back.
+import {store, ago} from './store.js';
+import {$, bytesText, status} from './ui.js';
+
+// The name a display library takes for a rebuilt file: NAME.NEW as NAME-NEW.FNT.
+export function fontName(name) {
+  const m = /^(.*)\.(NEW|NW1)$/i.exec(name);
+  return m ? `${m[1]}-${m[2].toUpperCase()}.FNT` : null;
+}
+
+function link(name, url, text, onClick) {
+  const a = document.createElement('a');
+  a.className = 'download';
+  a.href = url;
+  a.download = name;
+  a.textContent = text;
+  a.addEventListener('click', onClick);
+  return a;
+}
+
+export class Files {
+  constructor(onDownload) {
+    this.onDownload = onDownload;  // after a click on a download
+    this.entries = new Map();      // name -> {name, bytes, url, downloaded, changed, item}
+    this.work = null;              // the current run's work as stored
+  }
+
+  // A new run of the program on `font` in its own folder.
+  startRun(font) {
+    this.work = {id: `${Date.now()}-${Math.random().toString(36).slice(2)}`, font, files: [], changed: 0};
+  }
+
+  // The program wrote the file at `path`: offer its bytes as they are now, under its name
+  // (one entry a name, whichever run wrote it).
+  written(path, bytes) {
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    let entry = this.entries.get(name);
+    if (!entry) {
+      entry = {name, item: document.createElement('li')};
+      this.entries.set(name, entry);
+      $('files').appendChild(entry.item);
+      $('files-box').hidden = false;
+    }
+    if (entry.url) URL.revokeObjectURL(entry.url);
+    entry.bytes = bytes;
+    entry.url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    entry.downloaded = false;
+    entry.changed = Date.now();
+    this.render(entry);
+    this.showLatest(entry);
+    status(`Wrote ${entry.name} (${bytesText(bytes.length)}): download it with the button under the screen.`);
+    this.keep(entry);
+  }
+
+  render(entry) {
+    const note = document.createElement('span');
+    const described = () => {
+      note.textContent = ` (${bytesText(entry.bytes.length)}, ${entry.downloaded ? 'downloaded' : 'not downloaded yet'})`;
+    };
+    const clicked = () => this.downloaded(entry);
+    entry.item.replaceChildren(link(entry.name, entry.url, entry.name, clicked));
+    const other = fontName(entry.name);
+    if (other) entry.item.append(' ', link(other, entry.url, `as ${other}`, clicked));
+    entry.item.append(note);
+    described();
+  }
+
+  showLatest(entry) {
+    const box = $('latest');
+    const clicked = () => this.downloaded(entry);
+    box.replaceChildren(link(entry.name, entry.url, `Download ${entry.name}`, clicked));
+    const other = fontName(entry.name);
+    if (other) box.append(link(other, entry.url, `as ${other}`, clicked));
+    box.hidden = false;
+  }
+
+  downloaded(entry) {
+    entry.downloaded = true;
+    this.render(entry);
+    // What is downloaded is safe: the browser keeps only what is not.
+    if (this.work && [...this.entries.values()].every((e) => e.downloaded)) {
+      store.remove(this.work.id).catch(() => {});
+    }
+    setTimeout(this.onDownload);
+  }
+
+  keep(entry) {
+    if (!this.work) return;
+    const files = this.work.files.filter((f) => f.name !== entry.name);
+    files.push({name: entry.name, bytes: entry.bytes, changed: entry.changed});
+    this.work.files = files;
+    this.work.changed = entry.changed;
+    store.put(this.work).catch((e) => console.warn('kdj: the work could not be kept:', e));
+  }
+
+  // Whether a written file has not been downloaded since it last changed.
+  undownloaded() {
+    return [...this.entries.values()].some((e) => !e.downloaded);
+  }
+
+  // Offers the work kept from earlier visits: restore (its files offered again, and its font
+  // opened) or discard.
+  async offerKept(open) {
+    let works;
+    try {
+      works = await store.all();
+    } catch (e) {
+      return;
+    }
+    const box = $('kept');
+    for (const work of works.sort((a, b) => b.changed - a.changed)) {
+      if (!work.files.length) continue;
+      const item = document.createElement('p');
+      const font = work.files.find((f) => f.name === work.font) || work.files[0];
+      const others = work.files.filter((f) => f !== font).map((f) => f.name);
+      item.append(`${font.name}${others.length ? ` (and ${others.join(', ')})` : ''}, changed ${ago(work.changed)}: `);
+      const restore = document.createElement('button');
+      restore.type = 'button';
+      restore.textContent = 'restore';
+      const discard = document.createElement('button');
+      discard.type = 'button';
+      discard.textContent = 'discard';
+      restore.addEventListener('click', async () => {
+        item.remove();
+        box.hidden = !box.querySelector('p');
+        await store.remove(work.id).catch(() => {});
+        open(work, font);
+      });
+      discard.addEventListener('click', async () => {
+        item.remove();
+        box.hidden = !box.querySelector('p');
+        await store.remove(work.id).catch(() => {});
+      });
+      item.append(restore, ' / ', discard);
+      box.append(item);
+      box.hidden = false;
+    }
+  }
+}

@@ -1,0 +1,57 @@
+// The font driver's fonts baked into the page (fonts/fonts.json lists them): fetched when an
+// opened font needs them, and put into the program's files.
+export class DriverFonts {
+  constructor() {
+    this.index = null;
+    this.fetched = new Map();  // name -> Promise of bytes
+  }
+
+  async load() {
+    const r = await fetch('fonts/fonts.json');
+    if (!r.ok) throw new Error(`The page's file fonts/fonts.json is missing (the server answered ${r.status}).`);
+    this.index = await r.json();
+  }
+
+  bytes(name) {
+    if (!this.fetched.has(name)) {
+      const p = fetch(`fonts/${name}`).then((r) => {
+        if (!r.ok) throw new Error(`The page's file fonts/${name} is missing (the server answered ${r.status}).`);
+        return r.arrayBuffer();
+      }).then((b) => new Uint8Array(b));
+      p.catch(() => this.fetched.delete(name));
+      this.fetched.set(name, p);
+    }
+    return this.fetched.get(name);
+  }
+
+  async put(FS, name) {
+    const bytes = await this.bytes(name);
+    const path = `/fonts/${name}`;
+    if (!FS.analyzePath(path).exists) FS.writeFile(path, bytes);
+    return path;
+  }
+
+  // The baked font of a kind and size, or undefined.
+  of(doubleByte, width, height) {
+    if (!doubleByte) return width === 8 && height === 16 ? this.index.single[0] : undefined;
+    return width === height ? this.index.double[`${width}x${height}`] : undefined;
+  }
+
+  // The driver's files for a font of `shape` (the text screen's, and double-byte glyphs of its
+  // size for a rebuild), and a note for people when the rebuild must leave codes blank.
+  async forFont(FS, shape) {
+    const list = [await this.put(FS, this.index.single[0]), await this.put(FS, this.index.double['16x16'])];
+    let note = '';
+    if (shape.has_header && shape.double_byte) {
+      const size = `${shape.width}x${shape.height}`;
+      const baked = this.index.double[size];
+      if (baked) {
+        if (size !== '16x16') list.push(await this.put(FS, baked));
+      } else if (shape.width <= shape.editor_max && shape.height <= shape.editor_max) {
+        note = ` The page has no ${shape.width} x ${shape.height} Japanese glyphs of its own: ` +
+          'codes that a rebuild adds and the font lacks stay blank.';
+      }
+    }
+    return {list: list.join(':'), note};
+  }
+}

@@ -1,0 +1,167 @@
+// The page around the program: opens a font into the program's files, runs the program on
+// it, shows its screen, feeds it input, plays its beeps, offers the files it writes and keeps
+// them in the browser, and offers kdj-font's tools for the open font. Nothing leaves the
+// browser.
+import {DriverFonts} from './fonts.js';
+import {Files} from './files.js';
+import {wireHelp} from './help.js';
+import {installHooks} from './hooks.js';
+import {explain} from './messages.js';
+import {Input} from './input.js';
+import {Program} from './program.js';
+import {Screen} from './screen.js';
+import {Sound} from './sound.js';
+import {Tools} from './tools.js';
+import {$, status} from './ui.js';
+
+const screen = new Screen();
+const sound = new Sound();
+const fonts = new DriverFonts();
+let input = null;
+let runCount = 0;
+let current = null;  // the run: {name, path, dir, bytes (as opened)}
+let wasGraphics = false;
+
+const files = new Files(() => input && input.focusKeys());
+const program = new Program({
+  output: (text) => screen.appendText(text),
+  mode: (graphics) => {
+    screen.showMode(graphics);
+    if (graphics) {
+      wasGraphics = true;
+      showScreen();
+    }
+  },
+  draw: (...args) => screen.draw(...args),
+  play: (tones) => sound.play(tones),
+  written(path) {
+    let bytes;
+    try {
+      bytes = program.FS.readFile(path);
+    } catch (e) {
+      return;  // gone again
+    }
+    files.written(path, bytes);
+    if (current && path === current.path) tools.fontChanged();
+  },
+  ended(code) {
+    document.body.classList.remove('graphics', 'running');
+    document.body.classList.add('text');
+    $('ended').hidden = false;
+    input.showFocus();
+    // A program that ends before its screen opens ends on a message: say which.
+    const outcome = screen.text.textContent.trim().split('\n').pop().trim();
+    const message = !wasGraphics && outcome ? ` with the message "${outcome}"` : '';
+    status(`${current.name}: the program has ended${message} (exit code ${code}).${current.why}`);
+  },
+});
+const tools = new Tools(program, () => current);
+
+// Where the screen fills the window at its scale, the chrome above it is scrolled away.
+function showScreen() {
+  const box = $('screen-area').getBoundingClientRect();
+  if (box.bottom > window.innerHeight || box.top < 0) window.scrollTo(0, window.scrollY + box.top);
+}
+
+// Starts the program on a font. commandLine: what it is started with instead of the name and
+// the video mode. The name reaches the program as one argument, exactly as the file is named.
+async function openFont(name, bytes, commandLine, restored = []) {
+  if (!program.module || !fonts.index) return;
+  if (program.running) {
+    status('A font is open: end the program (Esc) before opening another.');
+    return;
+  }
+  visited();
+  const shape = program.shape(bytes);
+  const what = explain(name, shape, bytes);
+  let driver;
+  try {
+    driver = await fonts.forFont(program.FS, shape);
+  } catch (e) {
+    status(e.message);
+    return;
+  }
+  const dir = `/work/${++runCount}`;
+  program.FS.mkdir(dir);
+  program.FS.writeFile(`${dir}/${name}`, bytes);
+  program.FS.chdir(dir);
+  current = {name, path: `${dir}/${name}`, dir, bytes, shape, why: what ? ` ${what}` : ''};
+  wasGraphics = false;
+  input.font = {width: shape.width || 16, height: shape.height || 16};
+  files.startRun(name);
+  // Restored work is offered and kept again at once, the font as it was restored.
+  for (const f of restored) {
+    const path = `${dir}/${f.name}`;
+    if (f.name !== name) program.FS.writeFile(path, f.bytes);
+    files.written(path, f.bytes);
+  }
+  screen.clearText();
+  $('ended').hidden = true;
+  const mode = $('mode').value;
+  const [argument, options] = commandLine === undefined ?
+    [name, mode ? `/VM=${mode}` : ''] : ['', commandLine];
+  document.body.classList.add('text', 'running');
+  status(what ? `${what} Starting the editor on it.` : `Editing ${name}.${driver.note}`);
+  program.run(argument, options, driver.list);
+  input.focusKeys();
+  input.showFocus();
+  tools.fontOpened();
+  screen.layout();
+}
+
+function openFile(file) {
+  if (file) file.arrayBuffer().then((b) => openFont(file.name, new Uint8Array(b)));
+}
+
+let visited = () => {};
+
+function wire() {
+  visited = wireHelp(() => input && input.focusKeys());
+  $('file').addEventListener('change', (e) => {
+    openFile(e.target.files[0]);
+    e.target.value = '';
+  });
+  $('sample').addEventListener('click', async () => {
+    const r = await fetch('fonts/SAMPLE16.FNT');
+    openFont('SAMPLE16.FNT', new Uint8Array(await r.arrayBuffer()));
+  });
+  $('again').addEventListener('click', () => $('file').click());
+  $('scale').addEventListener('change', (e) => screen.setChoice(e.target.value));
+  document.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer.files.length) openFile(e.dataTransfer.files[0]);
+  });
+  window.addEventListener('beforeunload', (e) => {
+    if (program.running || files.undownloaded()) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
+}
+
+installHooks({screen, sound, program, files, open: (...args) => openFont(...args)});
+
+async function start() {
+  wire();
+  try {
+    await Promise.all([program.load(), fonts.load()]);
+  } catch (e) {
+    status(e.message);
+    return;
+  }
+  input = new Input(program, screen, sound);
+  tools.wire(openFont, fonts);
+  status('Choose a font file, drop one here, open the sample font, or make a new font.');
+  document.body.classList.add('ready');
+  window.kdjPage.readyAt = performance.now();
+  screen.layout();
+  files.offerKept((work, font) => openFont(font.name, font.bytes, undefined, work.files));
+}
+
+start();

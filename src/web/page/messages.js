@@ -1,0 +1,25 @@
+// What a file is, in words for people, from its shape as the FONTX2 library reads it: said
+// before the program opens a file that it will refuse or take otherwise than its owner may
+// expect. '' for a font the editor opens as it is.
+export function explain(name, shape, bytes) {
+  const size = `${shape.width} x ${shape.height}`;
+  if (shape.length === 0) return `${name} is empty: not a FONTX2 file.`;
+  if (!shape.has_signature) {
+    const headerless = shape.shapes.filter((s) => !s.double_byte);
+    if (headerless.length) {
+      return `${name} has no FONTX2 header: the editor takes it as a headerless font of 256 ` +
+        `glyphs (${headerless.map((s) => `${s.width} x ${s.height}`).join(' or ')}).`;
+    }
+    const png = bytes.length >= 8 && [0x89, 0x50, 0x4e, 0x47].every((b, i) => bytes[i] === b);
+    return `${name} is not a FONTX2 file${png ? ' (it is a PNG image)' : ''}: ` +
+      'it does not begin with "FONTX2".';
+  }
+  if (!shape.has_header) return `${name} is a FONTX2 file cut short inside its header.`;
+  if (shape.width === 0 || shape.height === 0) return `${name} is a FONTX2 file of ${size} dots: no glyphs.`;
+  if (shape.width > shape.editor_max || shape.height > shape.editor_max) {
+    return `${name} is a ${size} font: the editor opens glyphs of up to ${shape.editor_max} x ` +
+      `${shape.editor_max} dots; larger ones need its large-glyph option, which this page cannot ` +
+      'offer yet.';
+  }
+  return '';
+}

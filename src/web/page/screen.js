@@ -1,0 +1,150 @@
+// The program's screen: the canvas of its graphics mode, at a whole number of device pixels
+// per dot placed on whole device pixels (sharp at any zoom), or, where a whole number
+// leaves the screen too small (a phone), scaled to the width with crisp pixels; and the text
+// the program writes outside graphics mode.
+import {$} from './ui.js';
+
+export const WIDTH = 640;
+export const HEIGHT = 400;
+const LIT = 0xe8;
+const DARK = 0x10;
+
+// The least margin that puts a CSS position on a whole device pixel. Layout keeps positions
+// in 64ths of a CSS pixel, so the margin is found among those.
+function snap(position, ratio) {
+  for (let k = 0; k < 64 * 8; ++k) {
+    const v = (position + k / 64) * ratio;
+    if (Math.abs(v - Math.round(v)) < 1e-4) return k / 64;
+  }
+  return 0;
+}
+
+export class Screen {
+  constructor() {
+    this.canvas = $('screen');
+    this.ctx = this.canvas.getContext('2d');
+    this.source = document.createElement('canvas');
+    this.source.width = WIDTH;
+    this.source.height = HEIGHT;
+    this.sourceCtx = this.source.getContext('2d');
+    this.image = this.sourceCtx.createImageData(WIDTH, HEIGHT);
+    this.text = $('text-screen');
+    this.scale = 1;        // device pixels per dot in the canvas
+    this.choice = 'auto';  // 'auto' or CSS pixels per dot
+    this.draws = 0;
+    window.addEventListener('resize', () => this.layout());
+    const watchRatio = () => {
+      matchMedia(`(resolution: ${devicePixelRatio}dppx)`)
+        .addEventListener('change', () => { this.layout(); watchRatio(); }, {once: true});
+    };
+    watchRatio();
+  }
+
+  draw(frame, x0, y0, x1, y1) {
+    ++this.draws;
+    this.drawnAt = performance.now();
+    const data = this.image.data;
+    for (let y = y0; y <= y1; ++y) {
+      let i = y * WIDTH + x0;
+      let o = i * 4;
+      for (let x = x0; x <= x1; ++x, ++i, o += 4) {
+        const v = frame[i] ? LIT : DARK;
+        data[o] = v;
+        data[o + 1] = v;
+        data[o + 2] = v;
+        data[o + 3] = 255;
+      }
+    }
+    const w = x1 - x0 + 1;
+    const h = y1 - y0 + 1;
+    const s = this.scale;
+    this.sourceCtx.putImageData(this.image, 0, 0, x0, y0, w, h);
+    this.ctx.imageSmoothingEnabled = false;
+    this.ctx.drawImage(this.source, x0, y0, w, h, x0 * s, y0 * s, w * s, h * s);
+  }
+
+  showMode(graphics) {
+    document.body.classList.toggle('graphics', graphics);
+    document.body.classList.toggle('text', !graphics);
+    if (graphics) this.layout();
+  }
+
+  appendText(text) {
+    this.text.textContent += text.replace(/\r\n/g, '\n').replace(/\r/g, '');
+  }
+
+  clearText() {
+    this.text.textContent = '';
+  }
+
+  setChoice(choice) {
+    this.choice = choice;
+    this.layout();
+  }
+
+  // The space the screen may take, in CSS pixels: the width of its column and the window's
+  // height (the page scrolls the chrome above it away when both do not fit).
+  room() {
+    const area = $('screen-area');
+    return {width: area.clientWidth, height: window.innerHeight};
+  }
+
+  layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = this.room();
+    let scale;
+    let cssWidth;
+    if (this.choice === 'auto') {
+      const fits = Math.floor(Math.min(room.width * ratio / WIDTH, room.height * ratio / HEIGHT));
+      if (fits >= 1 && fits / ratio >= 1) {
+        scale = fits;
+        cssWidth = WIDTH * scale / ratio;
+      } else {
+        // Less than a CSS pixel a dot at a whole number: the width, crisp but uneven dots.
+        const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
+        scale = Math.max(1, Math.ceil(fit * ratio));
+        cssWidth = WIDTH * fit;
+      }
+    } else {
+      scale = Math.max(1, Math.round(Number(this.choice) * ratio));
+      cssWidth = WIDTH * scale / ratio;
+    }
+    const whole = Math.abs(cssWidth * ratio - WIDTH * scale) < 1e-6;
+    this.canvas.classList.toggle('fitted', !whole);
+    if (scale !== this.scale || this.canvas.width !== WIDTH * scale) {
+      this.scale = scale;
+      this.canvas.width = WIDTH * scale;
+      this.canvas.height = HEIGHT * scale;
+    }
+    const c = this.canvas.style;
+    c.width = `${cssWidth}px`;
+    c.height = `${cssWidth * HEIGHT / WIDTH}px`;
+    c.marginLeft = '0px';
+    c.marginTop = '0px';
+    if (whole) {
+      const rect = this.canvas.getBoundingClientRect();
+      c.marginLeft = `${snap(rect.left, ratio)}px`;
+      c.marginTop = `${snap(rect.top, ratio)}px`;
+    }
+    this.ctx.imageSmoothingEnabled = false;
+    this.ctx.drawImage(this.source, 0, 0, WIDTH, HEIGHT, 0, 0, WIDTH * scale, HEIGHT * scale);
+  }
+
+  // The screen dot under a point of the window, or null outside the screen.
+  dotAt(clientX, clientY) {
+    const r = this.canvas.getBoundingClientRect();
+    if (!r.width) return null;
+    return {
+      x: Math.floor((clientX - r.left) / r.width * WIDTH),
+      y: Math.floor((clientY - r.top) / r.height * HEIGHT),
+    };
+  }
+
+  // The screen as the program shows it: one byte a dot, 1 lit.
+  dots() {
+    const data = this.sourceCtx.getImageData(0, 0, WIDTH, HEIGHT).data;
+    const dots = new Uint8Array(WIDTH * HEIGHT);
+    for (let i = 0; i < dots.length; ++i) dots[i] = data[i * 4] > 0x80 ? 1 : 0;
+    return dots;
+  }
+}

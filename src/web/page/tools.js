@@ -1,0 +1,174 @@
+// kdj-font's tools for the open font, in the page: the check report, the exports (BDF, C
+// header) as downloads, a preview of text in the font, and new fonts. They run in a module
+// of their own (kdj-tools.js), fetched when a tool is first used.
+import {callForResult} from './results.js';
+import {$, bytesText, status} from './ui.js';
+
+// What the preview shows until the user types: text the font's kind can hold.
+const SAMPLE_TEXT = {single: 'FONTX2 font 0123 ABC abc', double: '漢字のフォント、ＦＯＮＴＸ２'};
+
+export class Tools {
+  constructor(program, current) {
+    this.program = program;
+    this.current = current;  // the run: its font's name and path
+    this.module = null;
+    this.fonts = null;
+  }
+
+  async load() {
+    if (!this.module) {
+      const create = (await import('./kdj-tools.js')).default;
+      this.module = await create();
+    }
+    return this.module;
+  }
+
+  // The open font's name and bytes as they are now: as last written, or as opened.
+  font() {
+    const run = this.current();
+    if (!run) return null;
+    let bytes = run.bytes;
+    try {
+      bytes = this.program.FS.readFile(run.path);
+    } catch (e) {
+      // The file as it was opened.
+    }
+    return {name: run.name, bytes};
+  }
+
+  wire(open, fonts) {
+    this.open = open;
+    this.fonts = fonts;
+    $('check').addEventListener('click', () => this.check());
+    for (const [id, format, ext] of [['export-bdf', 'bdf', 'bdf'], ['export-c', 'c', 'h']]) {
+      $(id).addEventListener('click', () => this.export(format, ext));
+    }
+    $('preview-text').addEventListener('input', () => {
+      this.typed = true;
+      this.preview();
+    });
+    $('new-font').addEventListener('submit', (e) => {
+      e.preventDefault();
+      this.makeFont();
+    });
+  }
+
+  fontOpened() {
+    $('tools-box').hidden = false;
+    const run = this.current();
+    if (!this.typed) $('preview-text').value = SAMPLE_TEXT[run.shape.double_byte ? 'double' : 'single'];
+    $('report').hidden = true;
+    this.preview();
+  }
+
+  fontChanged() {
+    this.preview();
+  }
+
+  async check() {
+    const f = this.font();
+    if (!f) return;
+    try {
+      const report = new TextDecoder().decode(callForResult(await this.load(), '_kdj_check', [f.name], f.bytes));
+      $('report').textContent = report;
+      $('report').hidden = false;
+    } catch (e) {
+      status(`${f.name}: ${e.message}`);
+    }
+  }
+
+  async export(format, ext) {
+    const f = this.font();
+    if (!f) return;
+    const base = f.name.replace(/\.[^.]*$/, '');
+    const name = `${base}.${ext}`;
+    try {
+      const bytes = callForResult(await this.load(), '_kdj_export', [f.name], f.bytes, [format]);
+      const a = document.createElement('a');
+      a.className = 'download';
+      a.download = name;
+      a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      a.textContent = `${name} (${bytesText(bytes.length)})`;
+      $('exports').replaceChildren('Exported: ', a);
+      a.click();
+      status(`Exported ${f.name} as ${name}.`);
+    } catch (e) {
+      status(`${f.name}: ${e.message}`);
+    }
+  }
+
+  // The text typed, drawn in the open font at 1x and 2x; characters the font lacks are empty
+  // boxes, and listed.
+  async preview() {
+    const f = this.font();
+    const text = $('preview-text').value;
+    if (!f) return;
+    let glyphs;
+    try {
+      glyphs = JSON.parse(new TextDecoder().decode(callForResult(await this.load(), '_kdj_preview', [], f.bytes, [text])));
+    } catch (e) {
+      $('preview-missing').textContent = `No preview: ${e.message}.`;
+      return;
+    }
+    const {width, height} = glyphs;
+    const missing = [];
+    for (const [id, scale] of [['preview-1', 1], ['preview-2', 2]]) {
+      const canvas = $(id);
+      const w = Math.max(1, glyphs.glyphs.length * width);
+      canvas.width = w * scale;
+      canvas.height = height * scale;
+      const ctx = canvas.getContext('2d');
+      ctx.fillStyle = '#101010';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.fillStyle = '#e8e8e8';
+      glyphs.glyphs.forEach((g, k) => {
+        const x0 = k * width;
+        if (!g.glyph) {
+          if (scale === 1) missing.push(g.text);
+          ctx.strokeStyle = '#808080';
+          ctx.lineWidth = 1;
+          ctx.strokeRect((x0 + 0.5) * scale, 0.5 * scale, (width - 1) * scale, (height - 1) * scale);
+          return;
+        }
+        const stride = Math.ceil(width / 8);
+        for (let y = 0; y < height; ++y) {
+          for (let x = 0; x < width; ++x) {
+            const byte = parseInt(g.glyph.substr((y * stride + (x >> 3)) * 2, 2), 16);
+            if (byte & (0x80 >> (x & 7))) ctx.fillRect((x0 + x) * scale, y * scale, scale, scale);
+          }
+        }
+      });
+    }
+    $('preview-missing').textContent = missing.length ?
+      `Not in the font (empty boxes): ${missing.map((c) => (c === ' ' ? 'blank' : c)).join(' ')}` : '';
+  }
+
+  // A new font from the form: its size, code space and glyphs (blank, or the page's driver
+  // glyphs where it has the size), opened at once.
+  async makeFont() {
+    const width = Number($('new-width').value);
+    const height = Number($('new-height').value);
+    const codes = $('new-codes').value;
+    const name = $('new-name').value.trim() || 'NEWFONT';
+    const doubleByte = !['ascii', 'jisx0201', 'latin1'].includes(codes);
+    let source = new Uint8Array(0);
+    let note = ' Its glyphs are blank.';
+    if ($('new-glyphs').value === 'driver') {
+      const baked = this.fonts.of(doubleByte, width, height);
+      if (baked) {
+        source = await this.fonts.bytes(baked);
+        note = ' Its glyphs are the page\'s own; codes they lack are blank.';
+      } else {
+        note = ` The page has no ${width} x ${height} glyphs of its own: its glyphs are blank.`;
+      }
+    }
+    const file = `${name.replace(/[\\/:*?"<>|]/g, '_')}.FNT`;
+    try {
+      const bytes = callForResult(await this.load(), '_kdj_new_font', [width, height, codes, name], source);
+      await this.open(file, bytes);
+      status(`Made ${file}: ${width} x ${height} dots, codes ${codes}.${note} Editing it.`);
+    } catch (e) {
+      status(`A new font: ${e.message}`);
+    }
+  }
+}

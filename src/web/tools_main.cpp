@@ -1,0 +1,174 @@
+// The page's tools, a module of their own that the page loads when a tool is first used:
+// kdj-font's check report, the exports, a preview of text in a font, and new fonts, through
+// the FONTX2 library. Results as web_results.h gives them.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "fontmake/code_space.h"
+#include "fonttool/check_report.h"
+#include "fonttool/json.h"
+#include "fontx/bdf.h"
+#include "fontx/c_header.h"
+#include "fontx/codes.h"
+#include "fontx/reader.h"
+#include "fontx/writer.h"
+#include "host/key_map.h"
+#include "web/web_results.h"
+
+namespace {
+
+using web::bytes_of;
+using web::done;
+using web::refused;
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The glyph of each character of a text, for the preview: the code the font has it under,
+// the glyph as hexadecimal, or "" when the font lacks it.
+std::string preview_json(const fontx::Font& font, const std::string& utf8) {
+  std::string glyphs = "[";
+  size_t i = 0;
+  static const char digits[] = "0123456789abcdef";
+  auto add = [&](const std::string& text, int code, std::string_view glyph) {
+    std::string hex;
+    for (char c : glyph) {
+      hex += digits[static_cast<uint8_t>(c) >> 4];
+      hex += digits[c & 0xF];
+    }
+    glyphs +=
+        (glyphs.size() > 1 ? "," : "") +
+        fonttool::JsonObject().field("text", text).field("code", code).field("glyph", hex).str();
+  };
+  // One character at a time, as the keyboard would type it into the program.
+  while (i < utf8.size()) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    const std::string ch = utf8.substr(i, n);
+    i += n;
+    std::vector<pc::Bytes> keys = host::text_keys(ch);
+    int code = -1;
+    if (keys.size() == 1 && !font.double_byte()) code = static_cast<uint8_t>(keys[0][0]);
+    if (keys.size() == 2 && font.double_byte())
+      code = static_cast<uint8_t>(keys[0][0]) << 8 | static_cast<uint8_t>(keys[1][0]);
+    add(ch, code, code >= 0 ? font.glyph_of(static_cast<uint16_t>(code)) : std::string_view());
+  }
+  return fonttool::JsonObject()
+      .field("width", font.width)
+      .field("height", font.height)
+      .raw("glyphs", glyphs + "]")
+      .str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// kdj-font check's report of the file `name`.
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_check(const char* name, const uint8_t* data, int length,
+                                        int* size) {
+  fontx::MemorySource source(bytes_of(data, length));
+  std::ostringstream out;
+  fonttool::text_report(name, fonttool::checked(source, nullptr), out);
+  return done(out.str(), size);
+}
+
+// kdj-font export's file of the font `name` in a format ("bdf", "c"), as kdj-font
+// makes it with no options but the output's name.
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, int length,
+                                         const char* format, int* size) {
+  const std::string_view bytes = bytes_of(data, length);
+  fontx::MemorySource source(bytes);
+  const fontx::Reading r = fontx::read(source);
+  const std::string kind = format;
+  if (!r.holds_glyphs()) {
+    const fontx::Fault* error = r.first(fontx::Severity::error);
+    return refused("cannot export: " + (error ? error->message : std::string("holds no glyphs")),
+                   size);
+  }
+  if (kind == "c") {
+    if (r.has(fontx::Severity::error))
+      return refused("has faults (Check lists them); kdj-font repair makes a sound copy to export",
+                     size);
+    fontx::CHeaderOptions options;
+    options.source = base_name(name);
+    options.name = fontx::c_identifier(options.source);
+    fontx::CHeaderFacts facts{r.name,           r.width,       r.height,
+                              r.code_type_byte, r.block_count, r.glyph_count};
+    return done(fontx::c_header(bytes, facts, options), size);
+  }
+  std::optional<fontx::Font> font = fontx::load(r, source);
+  if (!font) return refused("cannot be read", size);
+  if (kind == "bdf") {
+    fontx::BdfOptions options;
+    options.unicode_codes = r.unicode_codes;
+    if (options.descent > font->height) return refused("is too small for a BDF descent of 2", size);
+    return done(fontx::write_bdf(*font, options).text, size);
+  }
+  return refused("the format is bdf or c", size);
+}
+
+// The glyphs of a UTF-8 text in the font, as JSON.
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const uint8_t* data, int length, const char* text,
+                                          int* size) {
+  fontx::MemorySource source(bytes_of(data, length));
+  std::optional<fontx::Font> font = fontx::load(fontx::read(source), source);
+  if (!font) return refused("holds no glyphs", size);
+  return done(preview_json(*font, text), size);
+}
+
+// A new font of width x height dots with the codes of `codes` (kdj-font new's --codes), named
+// `name`; each glyph from the FONTX2 font `source` (the page's driver font of the size, or
+// none: blank glyphs).
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* codes,
+                                           const char* name, const uint8_t* source_data,
+                                           int source_length, int* size) {
+  fontx::UnicodeCodes unicode;
+  fontmake::CodeRequest request;
+  request.spec = codes;
+  std::string error;
+  fontmake::CodeSpace space = fontmake::parse_codes(request, unicode, error);
+  if (!error.empty()) return refused(error, size);
+  std::optional<fontx::Font> from;
+  if (source_length > 0) {
+    fontx::MemorySource source(bytes_of(source_data, source_length));
+    from = fontx::load(fontx::read(source), source);
+    if (from && (from->width != width || from->height != height)) from.reset();
+  }
+  const size_t glyph_size = fontx::glyph_size(width, height);
+  auto glyph = [&](uint16_t code) {
+    std::string g = from ? std::string(from->glyph_of(code)) : std::string();
+    g.resize(glyph_size, '\0');
+    return g;
+  };
+  fontx::Font font;
+  if (space.coding == fontmake::Coding::single_byte) {
+    font.name = fontx::name_field(name);
+    font.width = width;
+    font.height = height;
+    font.glyphs.assign(fontx::kSingleByteGlyphs * glyph_size, '\0');
+    for (const fontmake::Wanted& w : space.wanted)
+      font.glyphs.replace(w.code * glyph_size, glyph_size, glyph(w.code));
+  } else {
+    std::vector<uint16_t> ascending;
+    std::string glyphs;
+    for (const fontmake::Wanted& w : space.wanted) {
+      ascending.push_back(w.code);
+      glyphs += glyph(w.code);
+    }
+    font = fontx::build_double_byte(name, width, height, ascending, glyphs).font;
+  }
+  std::string why;
+  std::optional<std::string> file = fontx::encode(font, &why);
+  if (!file) return refused(why, size);
+  return done(*file, size);
+}
+
+}  // extern "C"

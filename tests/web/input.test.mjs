@@ -1,0 +1,162 @@
+// Every input device lands where the user means: Shift+Enter as kdj-replay's S-Enter, a click
+// on a cell of the magnifier on that cell whatever the mouse did before, the pen let go when
+// the browser takes the pointer away, a finger as a pen, and the keyboard given back to the
+// editor by a click outside the form fields.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {test} from 'node:test';
+
+import {
+  chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen, settled, tempDir,
+} from './harness.mjs';
+
+const FONT = 'shnmk16.fnt';
+const NAME = 'SHNMK16.FNT';
+
+// The replay's shots of a script on a fresh copy of the font.
+function shots(script) {
+  const dir = tempDir();
+  copyFont(FONT, dir, NAME);
+  assert.equal(replay(dir, script, NAME), 3, 'the replay ends with its script');
+  const shot = (name) => readPbm(path.join(dir, 'shots', `${name}.pbm`));
+  return {dir, shot};
+}
+
+async function opened(t, options) {
+  const opened = await openPage(t, options);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(opened.page, copyFont(FONT, own, NAME));
+  return {...opened, own};
+}
+
+// The window's point on the middle of a screen dot.
+async function dotPoint(page, x, y) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const dot = box.width / 640;
+  return [box.x + (x + 0.5) * dot, box.y + (y + 0.5) * dot];
+}
+
+// The middle of the magnifier's cell (column, row), counted from 1.
+const cell = (column, row) => [80 + 8 * (column - 1) + 4, 64 + 8 * (row - 1) + 4];
+
+test('Shift+Enter in the table opens the dot editor as S-Enter does, no dot set', async (t) => {
+  const {dir, shot} = shots('key S-Enter\nshot editor\nkey Enter\nshot plain\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  await page.keyboard.down('Shift');
+  await settled(page);
+  await press(page, 'Enter');
+  // Shift is still down: the editor must not take it for the pen.
+  assert.equal(difference(await screen(page), shot('editor')), '', 'the editor, no dot set');
+  await page.keyboard.up('Shift');
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('editor')), '');
+  assert.deepEqual(errors, []);
+});
+
+test('a click on a cell of the magnifier changes that cell, whatever the mouse did before', async (t) => {
+  const {dir, shot} = shots('key Enter\nmouse -4096 -4096\nwait\nmouse 12 12\nwait\n' +
+    'mouse down\nwait\nmouse up\nwait\nshot clicked\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  await press(page, 'Enter');
+  // Motion over the magnifier and past its edges, out of the screen and back.
+  for (const [x, y] of [[100, 100], [639, 399], [5, 5], [400, 300]]) {
+    await page.mouse.move(...await dotPoint(page, x, y), {steps: 4});
+    await settled(page);
+  }
+  await page.mouse.move(1390, 990, {steps: 4});
+  await page.mouse.move(...await dotPoint(page, 300, 50), {steps: 3});
+  await settled(page);
+  await page.mouse.move(...await dotPoint(page, ...cell(2, 2)), {steps: 2});
+  await page.mouse.down();
+  await settled(page);
+  await page.mouse.up();
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('clicked')), '', 'cell (2, 2) set');
+  assert.deepEqual(errors, []);
+});
+
+test('the pen is let go when the pointer is cancelled, its capture lost, or the page left', async (t) => {
+  const {dir, shot} = shots('key Enter\nmouse -4096 -4096\nwait\nmouse 28 20\nwait\n' +
+    'mouse down\nwait\nshot down\nmouse up\nwait\nshot up\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).touchAction), 'none');
+  await press(page, 'Enter');
+  const losses = {
+    pointercancel: () => page.$eval('#screen', (c) =>
+      c.dispatchEvent(new PointerEvent('pointercancel', {pointerId: 1, bubbles: true}))),
+    lostpointercapture: () => page.$eval('#screen', (c) =>
+      c.dispatchEvent(new PointerEvent('lostpointercapture', {pointerId: 1, bubbles: true}))),
+    'the window left': () => page.evaluate(() => window.dispatchEvent(new Event('blur'))),
+  };
+  let first = true;
+  for (const [how, lose] of Object.entries(losses)) {
+    await page.mouse.move(...await dotPoint(page, ...cell(4, 3)));
+    await page.mouse.down();
+    await settled(page);
+    // The first press sets the dot; later ones clear and set it again, each time let go.
+    if (first) assert.equal(difference(await screen(page), shot('down')), '', 'the pen down');
+    await lose();
+    await settled(page);
+    if (!first) {
+      // Pressed again over the set dot: the press clears it; let go, a press sets it again.
+      await page.mouse.up();
+      await page.mouse.move(...await dotPoint(page, ...cell(4, 3)));
+      await page.mouse.down();
+      await settled(page);
+      await lose();
+      await settled(page);
+    }
+    assert.equal(difference(await screen(page), shot('up')), '', `the pen let go: ${how}`);
+    await page.mouse.up();
+    await settled(page);
+    first = false;
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('a finger draws as the pen, and nothing is drawn after it lifts', async (t) => {
+  const {dir, shot} = shots('key Enter\nmouse -4096 -4096\nwait\nmouse 12 4\nwait\n' +
+    'mouse down\nwait\nmouse 8 0\nwait\nmouse 8 0\nwait\nmouse up\nwait\nmouse 0 16\nwait\nshot drawn\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t, {touch: true});
+  await press(page, 'Enter');
+  await page.touchscreen.touchStart(...await dotPoint(page, ...cell(2, 1)));
+  await settled(page);
+  await page.touchscreen.touchMove(...await dotPoint(page, ...cell(3, 1)));
+  await settled(page);
+  await page.touchscreen.touchMove(...await dotPoint(page, ...cell(4, 1)));
+  await settled(page);
+  await page.touchscreen.touchEnd();
+  await settled(page);
+  // The pointer then moves on with no button: the cursor follows, no dot.
+  await page.mouse.move(...await dotPoint(page, ...cell(4, 3)));
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('drawn')), '');
+  assert.deepEqual(errors, []);
+});
+
+test('a click outside the form fields gives the keyboard back to the editor, and the page says so', async (t) => {
+  const {page, errors} = await opened(t);
+  const state = () => page.evaluate(() => ({
+    keys: document.activeElement === document.getElementById('keys'),
+    said: document.getElementById('focus-state').textContent,
+  }));
+  assert.deepEqual(await state(), {keys: true, said: 'The editor has the keyboard.'});
+  await page.focus('#mode');
+  assert.deepEqual(await state(), {keys: false, said: 'Click the screen to type in the editor.'});
+  await page.click('#status');
+  assert.deepEqual(await state(), {keys: true, said: 'The editor has the keyboard.'});
+  await page.focus('#mode');
+  await page.click('#notes h2');
+  assert.equal((await state()).keys, true, 'a heading below the screen');
+  // A form field keeps what it is given.
+  await page.click('#mode');
+  assert.equal((await state()).keys, false);
+  await page.keyboard.press('Escape');
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,151 @@
+// kdj-font in the page, for the open font: the check report as kdj-font prints it, the BDF and
+// C exports with kdj-font's bytes, a preview of text in the font as last saved, and a new font
+// made from a code space of kdj-font new and opened at once.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {test} from 'node:test';
+
+import {
+  buildDir, chooseFont, copyFont, downloaded, fontsDir, openPage, press, settled, tempDir,
+} from './harness.mjs';
+
+const kdjFont = (dir, ...args) => spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir});
+
+async function opened(t, font, as) {
+  const o = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(o.page, copyFont(font, own, as));
+  return o;
+}
+
+test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  // A font with a fault (data past its glyphs) and a sound one.
+  for (const [font, as, exports] of [['shnmk16.fnt', 'SHNMK16.FNT', ['bdf']], ['ILGH16XB.FNT', 'ILGH16XB.FNT', ['bdf', 'h']]]) {
+    copyFont(font, dir, as);
+    const report = kdjFont(dir, 'check', as).stdout.toString();
+    const {page, downloads, errors} = await opened(t, font, as);
+    await page.click('#check');
+    await page.waitForSelector('#report:not([hidden])');
+    assert.equal(await page.$eval('#report', (e) => e.textContent), report, `${as}: the report`);
+    const base = as.replace(/\.FNT$/, '');
+    for (const ext of exports) {
+      const out = `${base}.${ext}`;
+      const r = kdjFont(dir, 'export', as, '-o', out, '--force');
+      assert.ok(fs.existsSync(path.join(dir, out)), `kdj-font export ${out}: ${r.stderr}`);
+      await page.click(ext === 'h' ? '#export-c' : '#export-bdf');
+      assert.deepEqual(await downloaded(downloads, out), fs.readFileSync(path.join(dir, out)), out);
+    }
+    assert.deepEqual(errors, []);
+  }
+});
+
+test('a C header of a font with faults is refused, as kdj-font refuses it', async (t) => {
+  const {page, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+  await page.click('#export-c');
+  await page.waitForFunction(() => /has faults/.test(document.getElementById('status').textContent));
+  assert.deepEqual(errors, []);
+});
+
+// The lit dots of a preview canvas, one a dot of the font (the canvas at `scale`).
+const previewDots = (page, id, scale) => page.$eval(id, (c, s) => {
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const rows = [];
+  for (let y = 0; y < c.height / s; ++y) {
+    let row = '';
+    for (let x = 0; x < c.width / s; ++x) row += d[((y * s) * c.width + x * s) * 4] > 0xc0 ? '#' : '.';
+    rows.push(row);
+  }
+  return rows;
+}, scale);
+
+// The glyph of a Shift-JIS code in a FONTX2 file, as rows of # and .
+function glyphRows(bytes, code) {
+  const [w, h] = [bytes[14], bytes[15]];
+  const size = Math.ceil(w / 8) * h;
+  let at = 18 + 4 * bytes[17];
+  for (let b = 0; b < bytes[17]; ++b) {
+    const first = bytes.readUInt16LE(18 + 4 * b);
+    const last = bytes.readUInt16LE(20 + 4 * b);
+    if (code >= first && code <= last) {
+      const g = bytes.subarray(at + (code - first) * size, at + (code - first + 1) * size);
+      const rows = [];
+      for (let y = 0; y < h; ++y) {
+        let row = '';
+        for (let x = 0; x < w; ++x) row += g[y * Math.ceil(w / 8) + (x >> 3)] & (0x80 >> (x & 7)) ? '#' : '.';
+        rows.push(row);
+      }
+      return rows;
+    }
+    at += (last - first + 1) * size;
+  }
+  return null;
+}
+
+test('the preview draws the text in the font at 1x and 2x, lists what it lacks, and follows a save', async (t) => {
+  const font = fs.readFileSync(path.join(fontsDir, 'shnmk16.fnt'));
+  const {page, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+  const text = '\u3000亜A①';
+  await page.$eval('#preview-text', (e, v) => {
+    e.value = v;
+    e.dispatchEvent(new Event('input'));
+  }, text);
+  await page.waitForFunction(() => /Not in the font/.test(document.getElementById('preview-missing').textContent));
+  assert.equal(await page.$eval('#preview-missing', (e) => e.textContent), 'Not in the font (empty boxes): A ①');
+  const cut = (rows, k) => rows.map((r) => r.slice(16 * k, 16 * k + 16));
+  for (const [id, scale] of [['#preview-1', 1], ['#preview-2', 2]]) {
+    const rows = await previewDots(page, id, scale);
+    assert.equal(rows.length, 16);
+    assert.deepEqual(cut(rows, 1), glyphRows(font, 0x889f), `${id}: 亜`);
+    assert.deepEqual(cut(rows, 0), glyphRows(font, 0x8140), `${id}: the ideographic space`);
+  }
+  // Dot (1, 1) of the first glyph (8140h) drawn and saved: the preview shows it.
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  await page.keyboard.up('Shift');
+  await settled(page);
+  await press(page, 'Escape', 'c', 'y');
+  await page.waitForFunction(() => {
+    const c = document.getElementById('preview-1');
+    return c.getContext('2d').getImageData(0, 0, 1, 1).data[0] > 0xc0;
+  });
+  assert.deepEqual(errors, []);
+});
+
+test('a new font: size and code space as kdj-font new has them, opened at once', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await openPage(t);
+  for (const [width, height, codes, glyphs] of [[16, 16, 'level1', 'driver'], [12, 12, 'nonkanji', 'blank'], [8, 16, 'jisx0201', 'driver']]) {
+    const made = `MADE${width}.FNT`;
+    assert.equal(kdjFont(dir, 'new', '--size', `${width}x${height}`, '--codes', codes, '-o', made, '--force').status, 0);
+    const want = fs.readFileSync(path.join(dir, made));
+    await page.$eval('#new-width', (e, v) => { e.value = v; }, String(width));
+    await page.$eval('#new-height', (e, v) => { e.value = v; }, String(height));
+    await page.select('#new-codes', codes);
+    await page.select('#new-glyphs', glyphs);
+    await page.$eval('#new-name', (e, v) => { e.value = v; }, `MADE${width}`);
+    await page.click('#new-font button[type=submit]');
+    await page.waitForFunction(() => window.kdjPage.running());
+    await settled(page);
+    assert.match(await page.$eval('#status', (e) => e.textContent), new RegExp(`^Made MADE${width}\\.FNT: ${width} x ${height} dots, codes ${codes}\\.`));
+    // The file the editor was started on.
+    const bytes = Buffer.from(await page.evaluate((n) => Array.from(window.kdjPage.runFile(n)), made));
+    const doubleByte = codes !== 'jisx0201';
+    // Size, code type and block table as kdj-font new makes them.
+    const table = doubleByte ? 18 + 4 * want[17] : 17;
+    assert.deepEqual(bytes.subarray(14, table), want.subarray(14, table), `${made}: the blocks`);
+    assert.equal(bytes.length, want.length, made);
+    const data = bytes.subarray(table);
+    if (glyphs === 'blank') assert.ok(data.every((b) => b === 0), `${made}: blank`);
+    else assert.ok(data.some((b) => b !== 0), `${made}: drawn`);
+    await press(page, 'Escape', 'y');
+    await page.waitForSelector('#ended:not([hidden])');
+  }
+  assert.deepEqual(errors, []);
+});

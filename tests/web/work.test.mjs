@@ -1,0 +1,156 @@
+// Nothing is lost: leaving the page asks while the program runs or a written file has not
+// been downloaded; every file the program writes is kept in the browser and offered back
+// after a reload; a write names its file and puts its download beside the screen.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {test} from 'node:test';
+
+import {
+  chooseFont, copyFont, downloaded, openPage, press, replay, settled, tempDir,
+} from './harness.mjs';
+
+const FONT = 'shnmk16.fnt';
+const NAME = 'SHNMK16.FNT';
+const down8 = Array(8).fill('ArrowDown');
+
+// Dot (1, 1) drawn with Shift and saved; `times` saves, each one more dot to the right.
+function saveKeys(times) {
+  const keys = [];
+  let script = '';
+  for (let i = 0; i < times; ++i) {
+    keys.push(['Enter', ...Array(i).fill('ArrowRight')]);
+    script += `key Enter\n${'key Right\n'.repeat(i)}hold shift\nwait\nrelease shift\nwait\nkey Esc\nkey c\nkey y\n`;
+  }
+  return {keys, script};
+}
+
+async function save(page, keys) {
+  for (const run of keys) {
+    await press(page, ...run);
+    await page.keyboard.down('Shift');
+    await settled(page);
+    await page.keyboard.up('Shift');
+    await settled(page);
+    await press(page, 'Escape', 'c', 'y');
+  }
+}
+
+// The kind of the dialog the page opens next, or 'none' after a bounded wait.
+function asked(page) {
+  return new Promise((resolve) => {
+    const none = setTimeout(() => resolve('none'), 3000);
+    page.once('dialog', async (d) => {
+      clearTimeout(none);
+      resolve(d.type());
+      await d.dismiss();
+    });
+  });
+}
+
+test('leaving asks while the program runs, even with nothing written yet', async (t) => {
+  const {page, errors} = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  const question = asked(page);
+  await page.evaluate(() => setTimeout(() => location.reload()));
+  assert.equal(await question, 'beforeunload');
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), true, 'still on the page');
+  assert.deepEqual(errors, []);
+});
+
+test('the work is kept in the browser and a reload offers it back: restore or discard', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  copyFont(FONT, dir, NAME);
+  const {keys, script} = saveKeys(2);
+  assert.equal(replay(dir, script, NAME), 3);
+  const saved = fs.readFileSync(path.join(dir, NAME));
+
+  const {page, downloads, errors} = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  await save(page, keys);
+  // The tab goes away with the file not downloaded: the question is answered "leave".
+  page.on('dialog', (d) => d.accept());
+  await page.reload({waitUntil: 'load'});
+  await page.waitForSelector('body.ready');
+  const offer = await page.waitForSelector('#kept p');
+  assert.match(await offer.evaluate((p) => p.textContent),
+    new RegExp(`^${NAME.replace('.', '\\.')}, changed \\d+ seconds? ago: restore / discard$`));
+  await (await offer.$('button')).click();  // restore
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  const link = await page.waitForSelector(`#files a[download="${NAME}"]`);
+  await link.click();
+  assert.deepEqual(await downloaded(downloads, NAME), saved, 'the saved font, restored');
+  // Downloaded: nothing is offered after the next visit.
+  await press(page, 'Escape', 'y');
+  await page.waitForSelector('#ended:not([hidden])');
+  await page.reload({waitUntil: 'load'});
+  await page.waitForSelector('body.ready');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await page.$('#kept p'), null, 'downloaded work is not offered again');
+  assert.deepEqual(errors, []);
+});
+
+test('discarded work is not offered again', async (t) => {
+  const {page, errors} = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  await save(page, saveKeys(1).keys);
+  page.on('dialog', (d) => d.accept());
+  await page.reload({waitUntil: 'load'});
+  await page.waitForSelector('body.ready');
+  const offer = await page.waitForSelector('#kept p');
+  await (await offer.$$('button'))[1].click();  // discard
+  await page.reload({waitUntil: 'load'});
+  await page.waitForSelector('body.ready');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await page.$('#kept p'), null);
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), false);
+  assert.deepEqual(errors, []);
+});
+
+test('a write names its file, its download is beside the screen, listed once with its latest bytes', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  copyFont(FONT, dir, NAME);
+  const {keys, script} = saveKeys(2);
+  const rebuild = 'key F3\ntext EA7E\nkey Enter\nkey ^Q ^P\n' +
+    `key ${down8.map(() => 'Down').join(' ')}\nkey Space\nkey S-Enter\n`;
+  assert.equal(replay(dir, script + rebuild, NAME), 3);
+  const saved = fs.readFileSync(path.join(dir, NAME));
+  const rebuilt = fs.readFileSync(path.join(dir, 'SHNMK16.NEW'));
+
+  const {page, downloads, errors} = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  await save(page, keys);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /^Wrote SHNMK16\.FNT \(/);
+  assert.equal(await page.$$eval('#files li', (l) => l.length), 1, 'one entry for two writes');
+  const latest = await page.$(`#latest a.download[download="${NAME}"]`);
+  const box = await latest.boundingBox();
+  const view = page.viewport();
+  assert.ok(box && box.y >= 0 && box.y + box.height <= view.height, 'in view');
+  const shown = await (await page.$('#screen')).boundingBox();
+  assert.ok(box.y >= shown.y + shown.height - 1 && box.y - (shown.y + shown.height) < 60,
+    'right under the screen');
+  await latest.click();
+  assert.deepEqual(await downloaded(downloads, NAME), saved, 'the latest bytes');
+
+  await press(page, 'F3');
+  await page.keyboard.type('EA7E');
+  await settled(page);
+  await press(page, 'Enter', 'Control+q', 'Control+p', ...down8, ' ', 'Shift+Enter');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /^Wrote SHNMK16\.NEW \(/);
+  const renamed = await page.waitForSelector('#latest a.download[download="SHNMK16-NEW.FNT"]');
+  await renamed.click();
+  assert.deepEqual(await downloaded(downloads, 'SHNMK16-NEW.FNT'), rebuilt,
+    'the rebuilt font under a name display libraries take');
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Serves the web page's folder on 127.0.0.1, sending FILE.br or FILE.gz (made by make web)
+in place of FILE to browsers that take them.
+
+    tools/serve_web.py DIR PORT
+"""
+import http.server
+import os
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript',
+                      '.mjs': 'text/javascript', '.json': 'application/json'}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        accepted = self.headers.get('Accept-Encoding', '')
+        if os.path.isfile(path):
+            for encoding, suffix in (('br', '.br'), ('gzip', '.gz')):
+                if encoding in accepted and os.path.isfile(path + suffix):
+                    f = open(path + suffix, 'rb')
+                    self.send_response(200)
+                    self.send_header('Content-Type', self.guess_type(path))
+                    self.send_header('Content-Encoding', encoding)
+                    self.send_header('Content-Length', str(os.fstat(f.fileno()).st_size))
+                    self.send_header('Vary', 'Accept-Encoding')
+                    self.end_headers()
+                    return f
+        return super().send_head()
+
+
+def main():
+    folder, port = sys.argv[1], int(sys.argv[2])
+    handler = lambda *a, **k: Handler(*a, directory=folder, **k)
+    with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
+        server.serve_forever()
+
+
+if __name__ == '__main__':
+    main()
