@@ -13,6 +13,7 @@
 #include "host/run.h"
 #include "host/signals.h"
 #include "startup/entry.h"
+#include "startup/messages.h"
 
 namespace desktop {
 
@@ -65,7 +66,10 @@ Host::Host(const Settings& settings, bool display)
               : display          ? fitting_scale()
                                  : 1),
       input_(machine_.keyboard, machine_.mouse, window_.scale()) {
-  machine_.dos.on_stdout = [](const std::string& text) { write_out(stdout, text); };
+  machine_.dos.on_stdout = [this](const std::string& text) {
+    write_out(stdout, text);
+    output_ += text;
+  };
   machine_.dos.on_console = [](const std::string& text) { write_out(stderr, text); };
   machine_.video.on_mode_set = [this](uint8_t) { on_mode_set(); };
   machine_.keyboard.on_empty = [this](bool waiting) { on_empty(waiting); };
@@ -145,9 +149,21 @@ int Host::run(const pc::Bytes& command_line) {
     return 128 + host::pending_signal();
   }
   window_.close();
-  if (code) audio_.drain(3000);
+  if (!code) {
+    std::fflush(stdout);
+    return host::kExitProgramFailed;
+  }
+  audio_.drain(3000);
   std::fflush(stdout);
-  return code ? host::exit_status(*code, machine_.ending) : host::kExitProgramFailed;
+  write_out(stderr, size_hint(output_));
+  return host::exit_status(*code, machine_.ending);
+}
+
+std::string size_hint(const std::string& program_output) {
+  std::string refused = kdj::message_text(3);
+  refused.erase(refused.find_last_not_of("\r\n") + 1);
+  if (program_output.find(refused) == std::string::npos) return {};
+  return "kdj: fonts of up to 64 x 64 dots open with the option /BIG: kdj FONT /BIG\n";
 }
 
 int desktop_main(int argc, char** argv) {

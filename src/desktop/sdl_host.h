@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 
 #include "desktop/audio.h"
 #include "desktop/input.h"
@@ -47,7 +48,12 @@ class Host {
   host::TickClock clock_;
   bool window_failed_ = false;
   uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
+  std::string output_;       // what the program wrote to standard output
 };
+
+// For the program's standard output: the hint on the /BIG option after the message that a font
+// is over 24 dots, or empty.
+std::string size_hint(const std::string& program_output);
 
 // The whole program: arguments and environment to exit code.
 int desktop_main(int argc, char** argv);
