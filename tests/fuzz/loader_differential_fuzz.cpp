@@ -3,7 +3,8 @@
 // what it holds: the blocks, in pages that cover exactly the codes each entry holds glyphs for;
 // where the glyphs lie; and read-only exactly where the library says the file may not be
 // written in place. The editor refuses what it cannot show (message 2 or 3) by rules of its
-// own, checked here from the file's bytes.
+// own, checked here from the file's bytes. Each file is loaded twice: as the editor opens it,
+// and with /BIG (glyphs up to 64 dots, in smaller pages).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ struct Loaded {
   kdj::FontFile font;
 };
 
-Loaded load(const std::string& bytes) {
+Loaded load(const std::string& bytes, bool big) {
   auto files = std::make_shared<pc::MemoryFiles>();
   files->put("F.FNT", bytes);
   pc::PcConfig config;
@@ -43,6 +44,7 @@ Loaded load(const std::string& bytes) {
   pc::Pc machine(config);
   kdj::Program p(machine);
   p.font_path = "F.FNT";
+  p.big_glyphs = big;
   Loaded l;
   try {
     kdj::load_font(p);
@@ -80,18 +82,32 @@ void compare_pages(const kdj::FontFile& f, const fontx::Reading& r) {
   check(kdj::page_position(f, f.page_total) == at - f.header_length, "the position rule");
 }
 
-void compare(const std::string& bytes, const Loaded& l, const fontx::Reading& r) {
+// The pages of a single-byte font: codes 0 to 255 in order.
+void compare_single_byte_pages(const kdj::FontFile& f) {
+  uint32_t code = 0;
+  for (int32_t page = 0; page < f.page_total; ++page) {
+    check(f.page_start[static_cast<size_t>(page)] == code, "a single-byte page's first code");
+    code += f.page_size[static_cast<size_t>(page)];
+  }
+  check(code == 256, "single-byte pages that do not hold 256 codes");
+  check(kdj::page_position(f, f.page_total) == 256 * int64_t{f.bytes_per_glyph},
+        "the position rule");
+}
+
+void compare(const std::string& bytes, const Loaded& l, const fontx::Reading& r, int largest) {
   if (!r.has_signature) {
     const bool headerless = !bytes.empty() && bytes.size() % 256 == 0;
     if (!headerless) return check(l.refused && l.message == 2, "no font, yet not refused");
-    if (bytes.size() / 256 > 24) return check(l.refused && l.message == 3, "too tall, yet shown");
+    if (bytes.size() / 256 > static_cast<size_t>(largest))
+      return check(l.refused && l.message == 3, "too tall, yet shown");
     check(!l.refused, "a headerless font refused");
-    check(l.font.header_length == 0 && l.font.code_type == 0 && l.font.page_total == 2,
-          "a headerless font's layout");
+    check(l.font.header_length == 0 && l.font.code_type == 0, "a headerless font's layout");
+    compare_single_byte_pages(l.font);
     return check(l.font.read_only == 0, "a headerless font read-only");
   }
   const int width = byte_at(bytes, 14), height = byte_at(bytes, 15);
-  if (width > 24 || height > 24) return check(l.refused && l.message == 3, "too large, yet shown");
+  if (width > largest || height > largest)
+    return check(l.refused && l.message == 3, "too large, yet shown");
   if (r.has_header && r.double_byte()) {
     // The entries of the stated table: one that ends before it starts is refused.
     const size_t stated = std::min<size_t>(static_cast<size_t>(r.stored_count), r.table.size());
@@ -106,7 +122,8 @@ void compare(const std::string& bytes, const Loaded& l, const fontx::Reading& r)
   const size_t glyph = static_cast<size_t>((width + 7) / 8 * height);
   check(static_cast<size_t>(f.bytes_per_glyph) == glyph, "the glyph size");
   if (f.code_type == 0) {
-    check(f.header_length == 17 && f.page_total == 2, "a single-byte font's layout");
+    check(f.header_length == 17, "a single-byte font's layout");
+    compare_single_byte_pages(f);
     const bool whole = glyph > 0 && 17 + 256 * glyph <= bytes.size();
     if (r.has_header) check(r.expected_size == 17 + 256 * glyph, "a single-byte font's length");
     return check((f.read_only != 0) == !whole, "read-only");
@@ -127,8 +144,9 @@ void compare(const std::string& bytes, const Loaded& l, const fontx::Reading& r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const Loaded loaded = load(bytes);
   fontx::MemorySource source(bytes);
-  compare(bytes, loaded, fontx::read(source));
+  const fontx::Reading reading = fontx::read(source);
+  compare(bytes, load(bytes, false), reading, kdj::kGlyphSide);
+  compare(bytes, load(bytes, true), reading, kdj::kBigGlyphSide);
   return 0;
 }
