@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     if (reader && reader->read(code, glyph) == 0) ++drawn;
     font.glyphs.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
   }
-  const common::Result<std::string, fontx::WriteError> out = fontx::encode(font);
+  const result::Result<std::string, fontx::WriteError> out = fontx::encode(font);
   if (!out) {
     std::fprintf(stderr, "%s: %s\n", argv[0], out.message().c_str());
     return 1;

@@ -29,7 +29,7 @@ std::string two_digits(int n) {
 // The FONTX2 file of a font. More than 255 blocks are written with the count byte modulo 256:
 // the page's reader takes the count back from the file's length.
 std::string encoded(const fontx::Font& font) {
-  const common::Result<std::string, fontx::WriteError> bytes =
+  const result::Result<std::string, fontx::WriteError> bytes =
       fontx::encode(font, {.wrap_count = true});
   if (!bytes) {
     std::fprintf(stderr, "kdj-web-fonts: %s\n", bytes.message().c_str());

@@ -96,7 +96,7 @@ class Parser {
     try {
       parse();
     } catch (const Fault& fault) {
-      return common::error(fault.kind, line_
+      return result::error(fault.kind, line_
                                            ? "line " + std::to_string(line_) + ": " + fault.message
                                            : fault.message);
     }

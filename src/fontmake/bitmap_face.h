@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
+#include "result/result.h"
 
 namespace fontmake {
 
@@ -50,7 +50,7 @@ enum class FaceError : uint8_t {
   charset,  // a charset whose codes FONTX2 files cannot hold
 };
 
-using FaceReading = common::Result<FaceRead, FaceError>;
+using FaceReading = result::Result<FaceRead, FaceError>;
 
 // Where a face's glyphs land on a cell: the face's own baseline, moved to keep the glyphs
 // centred when the cell is taller or shorter than the face.

@@ -195,8 +195,8 @@ bool text_characters(std::string_view utf8, std::vector<uint32_t>& points) {
 
 namespace {
 
-using common::error;
-using Added = common::Result<void, CodeError>;
+using result::error;
+using Added = result::Result<void, CodeError>;
 
 // The codes one word of a spec names, into `collect`.
 Added add_word(const std::string& word, bool latin1, fontx::UnicodeCodes& jis, Collector& collect) {
@@ -243,7 +243,7 @@ Added add_word(const std::string& word, bool latin1, fontx::UnicodeCodes& jis, C
 }
 
 // The coding the words and the request ask for, or why they cannot be one font.
-common::Result<Coding, CodeError> coding_of(const CodeRequest& request,
+result::Result<Coding, CodeError> coding_of(const CodeRequest& request,
                                             const std::vector<std::string>& words) {
   bool single = false, twofold = false;
   for (const std::string& word : words) (single_byte_word(word) ? single : twofold) = true;
@@ -261,10 +261,10 @@ common::Result<Coding, CodeError> coding_of(const CodeRequest& request,
 
 }  // namespace
 
-common::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
+result::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
                                                  fontx::UnicodeCodes& codes) {
   const std::vector<std::string> words = split(request.spec);
-  const common::Result<Coding, CodeError> coding = coding_of(request, words);
+  const result::Result<Coding, CodeError> coding = coding_of(request, words);
   if (!coding) return coding.error();
   Collector collect(*coding, codes);
   fontx::UnicodeCodes jis(fontx::UnicodeMapping::jis0208);  // which codes JIS X 0208 defines

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/result.h"
 #include "fontx/codes.h"
+#include "result/result.h"
 
 namespace fontmake {
 
@@ -51,7 +51,7 @@ enum class CodeError : uint8_t {
 };
 
 // The code space; the error's message says which word is wrong.
-common::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
+result::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
                                                  fontx::UnicodeCodes& codes);
 
 // Whether a spec names single-byte codes (ascii, jisx0201, latin1 or 2-digit ranges).

@@ -83,7 +83,7 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-common::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes) {
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes) {
   CodedFace coded;
   const std::string& r = face.registry;
   enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
@@ -103,7 +103,7 @@ common::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCo
     bool small = std::all_of(face.glyphs.begin(), face.glyphs.end(),
                              [](const BitmapGlyph& g) { return g.encoding < 256; });
     if (!small)
-      return common::error(FaceError::charset,
+      return result::error(FaceError::charset,
                            "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use");
     charset = bytes;  // another single-byte code: the bytes as they are
   }

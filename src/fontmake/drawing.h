@@ -44,7 +44,7 @@ struct CodedFace {
 
 // Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); fails (charset) when the
 // charset is not one FONTX2 codes can hold.
-common::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes);
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes);
 
 // The codes of a face in the coding of the file to make.
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);

@@ -71,7 +71,7 @@ bool is_scalable_font(const std::string& path) {
 }
 
 FaceReading read_pcf(const std::string& path) {
-  using common::error;
+  using result::error;
   Library library;
   FT_Face face;
   if (!library.get() || FT_New_Face(library.get(), path.c_str(), 0, &face))
@@ -165,7 +165,7 @@ FaceReading read_raw(std::string_view bytes, int width, int height) {
     face.registry = kShiftJisRegistry;
     codes = shift_jis_grid();
   } else {
-    return common::error(FaceError::wrong_length, raw_length_message(bytes.size(), width, height));
+    return result::error(FaceError::wrong_length, raw_length_message(bytes.size(), width, height));
   }
   face.pixel_size = face.ascent = height;
   for (size_t i = 0; i < codes.size(); ++i)

@@ -148,7 +148,7 @@ class SheetDecoder {
   SheetDecoder& operator=(const SheetDecoder&) = delete;
 
   FaceReading run() {
-    using common::error;
+    using result::error;
     if (!chunks_fit(cursor_.source))
       return error(FaceError::malformed,
                    "not a PNG image (or a chunk runs past the end of the file)");
@@ -300,7 +300,7 @@ class SheetDecoder {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   Stage stage_ = Stage::header;
-  common::Error<FaceError> header_fault_{FaceError::malformed, ""};
+  result::Error<FaceError> header_fault_{FaceError::malformed, ""};
   const char* failure_ = "";
   int64_t width_ = 0, height_ = 0, scale_ = 1;
   int paper_ = 255;

@@ -16,9 +16,9 @@ std::vector<std::string> Args::all(const std::string& name) const {
   return values;
 }
 
-common::Result<Args, ArgsError> parse_args(const std::vector<std::string>& words,
+result::Result<Args, ArgsError> parse_args(const std::vector<std::string>& words,
                                            const std::vector<OptionSpec>& specs) {
-  using common::error;
+  using result::error;
   Args args;
   bool options_end = false;
   for (size_t i = 0; i < words.size(); ++i) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
+#include "result/result.h"
 
 namespace fonttool {
 
@@ -35,7 +35,7 @@ enum class ArgsError : uint8_t {
 };
 
 // Parses `words` (the command's own words, after its name).
-common::Result<Args, ArgsError> parse_args(const std::vector<std::string>& words,
+result::Result<Args, ArgsError> parse_args(const std::vector<std::string>& words,
                                            const std::vector<OptionSpec>& specs);
 
 // The options' lines for a help text.

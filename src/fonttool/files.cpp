@@ -15,11 +15,11 @@ namespace fonttool {
 
 namespace {
 
-using common::error;
-using Opened = common::Result<std::unique_ptr<InputFile>, FileError>;
-using Written = common::Result<void, FileError>;
+using result::error;
+using Opened = result::Result<std::unique_ptr<InputFile>, FileError>;
+using Written = result::Result<void, FileError>;
 
-common::Error<FileError> system_error(int number) {
+result::Error<FileError> system_error(int number) {
   return {FileError::system, std::strerror(number)};
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/result.h"
 #include "fontx/reader.h"
+#include "result/result.h"
 
 namespace fonttool {
 
@@ -50,7 +50,7 @@ enum class FileError : uint8_t {
 // Opens a regular file for reading; a FIFO, a device or a directory is refused at once.
 // "-" is standard input: read in place when it is a regular file, else read whole (at most
 // kMaxStandardInput bytes).
-common::Result<std::unique_ptr<InputFile>, FileError> open_input(const std::string& path);
+result::Result<std::unique_ptr<InputFile>, FileError> open_input(const std::string& path);
 // The input's name in messages: "standard input" for "-".
 std::string input_name(const std::string& path);
 
@@ -59,7 +59,7 @@ std::string input_name(const std::string& path);
 // replaced file keeps its mode and, where the system allows, its owner. A character device
 // or a FIFO (or a link to one) is written into as a stream; a directory or another kind of
 // file is refused. A failed write removes the new file and leaves `path` as it was.
-common::Result<void, FileError> write_output(const std::string& path, std::string_view bytes,
+result::Result<void, FileError> write_output(const std::string& path, std::string_view bytes,
                                              bool force);
 
 // SIGINT, SIGTERM and SIGHUP remove the temporary file of a write under way, then end the

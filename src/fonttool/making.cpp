@@ -86,7 +86,7 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
   request.spec = args.get("codes");
   request.unicode = args.has("unicode");
   for (const std::string& path : args.all("text")) {
-    common::Result<std::unique_ptr<InputFile>, FileError> source = open_input(path);
+    result::Result<std::unique_ptr<InputFile>, FileError> source = open_input(path);
     std::string text;
     if (!source || !(*source)->read_all(text)) {
       context.complain(path, source ? "cannot be read" : source.message());
@@ -99,7 +99,7 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     }
     request.text_files.push_back(std::move(text));
   }
-  common::Result<fontmake::CodeSpace, fontmake::CodeError> space =
+  result::Result<fontmake::CodeSpace, fontmake::CodeError> space =
       fontmake::parse_codes(request, codes);
   if (!space) {
     context.complain("", std::string(command) + ": " + space.message());
@@ -117,9 +117,9 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
 
 namespace {
 
-using common::error;
 using fontmake::FaceError;
 using fontmake::FaceReading;
+using result::error;
 
 // The readers a font file may be for: by --raw, else by its first bytes.
 enum class Format : uint8_t { raw, fontx, bdf, sheet, scalable, freetype };
@@ -148,7 +148,7 @@ FaceReading raw_face(const InputFile& source, int width, int height) {
 // A FONTX2 file's glyphs as careful readers place them, faults or not (said so).
 FaceReading fontx_face(const std::string& path, const InputFile& source, const Context& context) {
   const fontx::Reading r = fontx::read(source);
-  common::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return error(FaceError::no_glyphs, "holds no glyphs (kdj-font check tells why)");
   if (r.has(fontx::Severity::error))
     context.complain(path,
@@ -177,7 +177,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
                                       bool& scalable, fontx::UnicodeCodes& codes,
                                       const Context& context) {
   scalable = false;
-  common::Result<std::unique_ptr<InputFile>, FileError> opened = open_input(path);
+  result::Result<std::unique_ptr<InputFile>, FileError> opened = open_input(path);
   if (!opened) {
     context.complain(path, opened.message());
     return nullptr;
@@ -219,7 +219,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     return nullptr;
   }
   for (const std::string& note : reading->notes) context.complain(path, note);
-  common::Result<fontmake::CodedFace, FaceError> coded =
+  result::Result<fontmake::CodedFace, FaceError> coded =
       fontmake::code_face(std::move(reading->face), codes);
   if (!coded) {
     context.complain(path, coded.message());
@@ -265,7 +265,7 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   }
   fontx::Built built =
       fontmake::make_font(name, width, height, space.coding, space.wanted, drawing.glyphs);
-  common::Result<std::string, fontx::WriteError> bytes = fontx::encode(built.font);
+  result::Result<std::string, fontx::WriteError> bytes = fontx::encode(built.font);
   if (!bytes) {
     context.complain(output, "cannot be made: " + bytes.message());
     return kFailure;

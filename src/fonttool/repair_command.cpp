@@ -65,7 +65,7 @@ int repair_command(const Args& args, Context& context) {
     reference = std::make_unique<DriverReference>(fonts ? fonts : "", r.width, r.height);
     options.reference = reference.get();
   }
-  common::Result<fontx::Repaired, fontx::RepairError> repaired =
+  result::Result<fontx::Repaired, fontx::RepairError> repaired =
       fontx::repair(r, *input->source, options);
   if (!repaired) {
     context.complain(input_name(path), "cannot be repaired: " + repaired.message());
@@ -75,7 +75,7 @@ int repair_command(const Args& args, Context& context) {
     context.out << shown_name(input_name(path)) << ": nothing to repair; nothing written\n";
     return kSuccess;
   }
-  common::Result<std::string, fontx::WriteError> bytes = fontx::encode(repaired->font);
+  result::Result<std::string, fontx::WriteError> bytes = fontx::encode(repaired->font);
   if (!bytes) {
     context.complain(input_name(path), "cannot be repaired: " + bytes.message());
     return kFailure;

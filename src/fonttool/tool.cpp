@@ -47,7 +47,7 @@ int run_command(const Command& command, const std::vector<std::string>& words, s
   std::vector<OptionSpec> options = command.options;
   options.push_back(kHelp);
   Context context{out, err, out};
-  common::Result<Args, ArgsError> args = parse_args(words, options);
+  result::Result<Args, ArgsError> args = parse_args(words, options);
   if (!args) {
     context.complain("", std::string(command.name) + ": " + args.message());
     err << "Usage: kdj-font " << command.synopsis << "\nTry 'kdj-font " << command.name
@@ -151,7 +151,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }
 
 std::optional<Input> open_font(const std::string& path, const Context& context) {
-  common::Result<std::unique_ptr<InputFile>, FileError> source = open_input(path);
+  result::Result<std::unique_ptr<InputFile>, FileError> source = open_input(path);
   if (!source) {
     context.complain(input_name(path), source.message());
     return std::nullopt;
@@ -182,7 +182,7 @@ bool write_file(const std::string& path, const std::string& bytes, bool force,
     context.complain("standard output", "cannot be written");
     return false;
   }
-  const common::Result<void, FileError> written = write_output(path, bytes, force);
+  const result::Result<void, FileError> written = write_output(path, bytes, force);
   if (written) return true;
   context.complain(path, written.message());
   return false;

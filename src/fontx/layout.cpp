@@ -52,7 +52,7 @@ Layout single_byte_layout(uint64_t file_size, size_t glyph_size, uint64_t header
   return l;
 }
 
-common::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
+result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
                                                      size_t stored_count, std::vector<Block> stated,
                                                      const ReadEntries& more) {
   Layout l;
@@ -90,7 +90,7 @@ common::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t 
       if (extra > 0) {
         std::vector<Block> read;
         if (!more(count, extra, read))
-          return common::error(LoadError::unreadable, "the block table cannot be read");
+          return result::error(LoadError::unreadable, "the block table cannot be read");
         read.resize(std::min(read.size(), extra));
         for (const Block& b : read) {
           sums.add(b);

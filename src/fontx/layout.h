@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/result.h"
 #include "fontx/font.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -70,7 +70,7 @@ enum class LoadError : uint8_t {
 // kMaxWrappedBlocks in all: a count byte plus a multiple of 256 that makes the file exactly its
 // header, table and glyphs is the true count. Reversed blocks hold nothing, or, where only so a
 // count is exact, their codes the other way round. Fails (unreadable) when `more` fails.
-common::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
+result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
                                                      size_t stored_count, std::vector<Block> stated,
                                                      const ReadEntries& more);
 

@@ -526,9 +526,9 @@ Weighing weigh_missing_block(const Reading& reading, const Source& source, Unico
   return Weigher(reading, source, codes, reference).run();
 }
 
-common::Result<Placement, PlacementError> placement_at(const Reading& r, Extra where,
+result::Result<Placement, PlacementError> placement_at(const Reading& r, Extra where,
                                                        const std::optional<Block>& given) {
-  using common::error;
+  using result::error;
   const size_t size = r.glyph_size();
   if (!r.double_byte() || size == 0 || r.size <= r.expected_size || r.table.empty() ||
       (r.size - r.expected_size) % size != 0)

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
 #include "fontx/codes.h"
 #include "fontx/font.h"
 #include "fontx/reader.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -68,7 +68,7 @@ enum class PlacementError : uint8_t {
 
 // The placement of the missing block at `where`: the given codes, or the run that ends just
 // before the first block (starts just after the last), when the codes fit the glyphs there are.
-common::Result<Placement, PlacementError> placement_at(const Reading& reading, Extra where,
+result::Result<Placement, PlacementError> placement_at(const Reading& reading, Extra where,
                                                        const std::optional<Block>& codes);
 
 // The reading with the missing block's entry put back into its table, and the stated

@@ -190,9 +190,9 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
   return l;
 }
 
-common::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& o,
+result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& o,
                                                   SheetReport* report) {
-  using common::error;
+  using result::error;
   SheetReport local;
   SheetReport& out = report ? *report : local;
   out = {};

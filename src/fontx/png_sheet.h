@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
 #include "fontx/font.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -71,7 +71,7 @@ enum class SheetError : uint8_t {
 };
 
 // The PNG.
-common::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
+result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
                                                   SheetReport* report = nullptr);
 
 }  // namespace fontx

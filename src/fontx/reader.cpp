@@ -219,7 +219,7 @@ class Checker {
     std::vector<Block> entries;
     if (!entries_at(0, stated, entries)) return;
     const size_t count = static_cast<size_t>(r_.stored_count);
-    common::Result<Layout, LoadError> layout =
+    result::Result<Layout, LoadError> layout =
         double_byte_layout(r_.size, r_.glyph_size(), count, std::move(entries),
                            [this](size_t from, size_t n, std::vector<Block>& out) {
                              return entries_at(from, n, out);
@@ -387,8 +387,8 @@ size_t glyphs_with_padding_dots(const Reading& r, const Source& source) {
   return found;
 }
 
-common::Result<Font, LoadError> load(const Reading& r, const Source& source, LoadNotes* notes) {
-  using common::error;
+result::Result<Font, LoadError> load(const Reading& r, const Source& source, LoadNotes* notes) {
+  using result::error;
   LoadNotes local;
   LoadNotes& n = notes ? *notes : local;
   n = {};

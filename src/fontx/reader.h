@@ -152,7 +152,7 @@ struct LoadNotes {
 // blank glyphs. A double-byte font comes back with its blocks the ascending runs of its codes,
 // possibly more than a file can hold (see pack in font.h). Fails when the file holds no glyphs
 // (no header, zero size) or cannot be read.
-common::Result<Font, LoadError> load(const Reading& reading, const Source& source,
+result::Result<Font, LoadError> load(const Reading& reading, const Source& source,
                                      LoadNotes* notes = nullptr);
 
 }  // namespace fontx

@@ -18,7 +18,7 @@ bool same_as_file(const std::string& bytes, const Source& source) {
 
 // Where the whole glyphs past the table go: as the options say, else where the evidence
 // puts them; `how` says which.
-common::Result<Placement, RepairError> missing_block(const Reading& r, const Source& source,
+result::Result<Placement, RepairError> missing_block(const Reading& r, const Source& source,
                                                      const RepairOptions& o, std::string& how) {
   std::optional<Extra> where = o.extra;
   std::optional<Placement> favoured;
@@ -26,7 +26,7 @@ common::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
     UnicodeCodes codes;
     Weighing w = weigh_missing_block(r, source, codes, o.reference);
     if (!w.decides())
-      return common::error(RepairError::undecided,
+      return result::error(RepairError::undecided,
                            w.summary + "; --extra first or --extra last says where they stand");
     where = w.favoured->where;
     favoured = w.favoured;
@@ -35,15 +35,15 @@ common::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
     how = std::string("as --extra ") + extra_name(*where) + " says";
   }
   if (favoured && !o.extra_codes && !favoured->blocks.empty()) return *favoured;
-  common::Result<Placement, PlacementError> placement = placement_at(r, *where, o.extra_codes);
+  result::Result<Placement, PlacementError> placement = placement_at(r, *where, o.extra_codes);
   if (!placement)
-    return common::error(RepairError::no_placement,
+    return result::error(RepairError::no_placement,
                          placement.message() + "; --extra-codes names the missing block's codes");
   return *std::move(placement);
 }
 
 // The failure of a file that holds no glyph to keep: its first error says why.
-common::Error<RepairError> no_glyphs(const Reading& r) {
+result::Error<RepairError> no_glyphs(const Reading& r) {
   const Fault* error = r.first(Severity::error);
   return {RepairError::no_glyphs, error ? error->message : "it holds no glyph"};
 }
@@ -91,7 +91,7 @@ std::vector<std::string> reading_changes(const Reading& r, const LoadNotes& note
 
 }  // namespace
 
-common::Result<Repaired, RepairError> repair(const Reading& stated, const Source& source,
+result::Result<Repaired, RepairError> repair(const Reading& stated, const Source& source,
                                              const RepairOptions& options) {
   Repaired out;
   std::vector<std::string> restored_block;
@@ -101,7 +101,7 @@ common::Result<Repaired, RepairError> repair(const Reading& stated, const Source
   if (stated.double_byte() && stated.holds_glyphs() && stated.size > stated.expected_size &&
       !stated.table.empty() && (stated.size - stated.expected_size) % size == 0) {
     std::string how;
-    common::Result<Placement, RepairError> placement = missing_block(stated, source, options, how);
+    result::Result<Placement, RepairError> placement = missing_block(stated, source, options, how);
     if (!placement) return placement.error();
     restored = with_missing_block(stated, *placement);
     reading = &restored;
@@ -111,14 +111,14 @@ common::Result<Repaired, RepairError> repair(const Reading& stated, const Source
         (placement->where == Extra::first ? "before the first block" : "after the last") + ": " +
         how);
   } else if (options.extra || options.extra_codes) {
-    return common::error(
+    return result::error(
         RepairError::extra_not_missing,
         "--extra and --extra-codes are for whole glyphs past the table's, and " +
             std::string(stated.double_byte() ? "this file has none" : "a single-byte file"));
   }
   const Reading& r = *reading;
   LoadNotes notes;
-  common::Result<Font, LoadError> font = load(r, source, &notes);
+  result::Result<Font, LoadError> font = load(r, source, &notes);
   if (!font) return no_glyphs(stated);
   out.changes = std::move(restored_block);
   for (std::string& line : reading_changes(r, notes)) out.changes.push_back(std::move(line));
@@ -138,7 +138,7 @@ common::Result<Repaired, RepairError> repair(const Reading& stated, const Source
     if (r.has(FaultKind::touching_blocks)) out.changes.push_back("merged the blocks that touch");
     *font = std::move(packed.font);
   }
-  common::Result<std::string, WriteError> bytes = encode(*font);
+  result::Result<std::string, WriteError> bytes = encode(*font);
   if (!bytes) return no_glyphs(stated);
   out.needed = !same_as_file(*bytes, source);
   if (out.needed && out.changes.empty())

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
 #include "fontx/font.h"
 #include "fontx/missing_block.h"
 #include "fontx/reader.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -40,7 +40,7 @@ enum class RepairError : uint8_t {
 // at most 255 remain, with every change listed. Whole glyphs past the table are a missing
 // block, restored where the options or the evidence put it; where neither decides nothing
 // is made rather than glyphs put under codes that are not theirs.
-common::Result<Repaired, RepairError> repair(const Reading& reading, const Source& source,
+result::Result<Repaired, RepairError> repair(const Reading& reading, const Source& source,
                                              const RepairOptions& options = {});
 
 }  // namespace fontx

@@ -6,9 +6,9 @@ namespace fontx {
 
 namespace {
 
-using common::error;
+using result::error;
 
-common::Result<void, WriteError> check_blocks(const Font& font, const WriteOptions& options) {
+result::Result<void, WriteError> check_blocks(const Font& font, const WriteOptions& options) {
   if (font.blocks.empty()) return error(WriteError::no_blocks, "the font has no blocks");
   if (font.blocks.size() > (options.wrap_count ? kMaxWrappedBlocks : kMaxBlocks))
     return error(WriteError::too_many_blocks, options.wrap_count
@@ -25,7 +25,7 @@ common::Result<void, WriteError> check_blocks(const Font& font, const WriteOptio
 
 }  // namespace
 
-common::Result<void, WriteError> check_sound(const Font& font, const WriteOptions& options) {
+result::Result<void, WriteError> check_sound(const Font& font, const WriteOptions& options) {
   if (font.name.size() != kNameLength) return error(WriteError::name, "the name is not 8 bytes");
   if (font.width < 1 || font.width > 255 || font.height < 1 || font.height > 255)
     return error(WriteError::size, "the size is not 1 to 255 dots each way");
@@ -39,7 +39,7 @@ common::Result<void, WriteError> check_sound(const Font& font, const WriteOption
   return {};
 }
 
-common::Result<std::string, WriteError> encode(const Font& font, const WriteOptions& options) {
+result::Result<std::string, WriteError> encode(const Font& font, const WriteOptions& options) {
   if (auto sound = check_sound(font, options); !sound) return sound.error();
   std::string out = "FONTX2" + font.name;
   out.push_back(static_cast<char>(font.width));

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/result.h"
 #include "fontx/font.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -31,9 +31,9 @@ struct WriteOptions {
 // Whether a font can be written as a sound file: an 8-byte name, a size of 1..255 dots, 256
 // glyphs (single-byte) or 1..255 ascending, disjoint blocks (double-byte), and exactly the
 // glyphs the blocks account for.
-common::Result<void, WriteError> check_sound(const Font& font, const WriteOptions& options = {});
+result::Result<void, WriteError> check_sound(const Font& font, const WriteOptions& options = {});
 
 // The bytes of the file, when the font is sound.
-common::Result<std::string, WriteError> encode(const Font& font, const WriteOptions& options = {});
+result::Result<std::string, WriteError> encode(const Font& font, const WriteOptions& options = {});
 
 }  // namespace fontx

@@ -104,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
                               r.code_type_byte, r.block_count, r.glyph_count};
     return done(fontx::c_header(bytes, facts, options), size);
   }
-  common::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return refused("cannot be read", size);
   if (kind == "bdf") {
     fontx::BdfOptions options;
@@ -119,7 +119,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
 EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const uint8_t* data, int length, const char* text,
                                           int* size) {
   fontx::MemorySource source(bytes_of(data, length));
-  common::Result<fontx::Font, fontx::LoadError> font = fontx::load(fontx::read(source), source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(fontx::read(source), source);
   if (!font) return refused("holds no glyphs", size);
   return done(preview_json(*font, text), size);
 }
@@ -133,14 +133,14 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* co
   fontx::UnicodeCodes unicode;
   fontmake::CodeRequest request;
   request.spec = codes;
-  common::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =
+  result::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =
       fontmake::parse_codes(request, unicode);
   if (!parsed) return refused(parsed.message(), size);
   const fontmake::CodeSpace& space = *parsed;
   std::optional<fontx::Font> from;
   if (source_length > 0) {
     fontx::MemorySource source(bytes_of(source_data, source_length));
-    common::Result<fontx::Font, fontx::LoadError> loaded = fontx::load(fontx::read(source), source);
+    result::Result<fontx::Font, fontx::LoadError> loaded = fontx::load(fontx::read(source), source);
     if (loaded && loaded->width == width && loaded->height == height) from = *std::move(loaded);
   }
   const size_t glyph_size = fontx::glyph_size(width, height);
@@ -166,7 +166,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* co
     }
     font = fontx::build_double_byte(name, width, height, ascending, glyphs).font;
   }
-  common::Result<std::string, fontx::WriteError> file = fontx::encode(font);
+  result::Result<std::string, fontx::WriteError> file = fontx::encode(font);
   if (!file) return refused(file.message(), size);
   return done(*file, size);
 }

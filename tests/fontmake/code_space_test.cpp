@@ -23,7 +23,7 @@ class Specs : public testing::TestWithParam<SpecCase> {};
 TEST_P(Specs, NameTheirCodes) {
   const SpecCase& c = GetParam();
   fontx::UnicodeCodes codes;
-  common::Result<CodeSpace, CodeError> parsed = parse_codes({c.spec, {}, c.unicode}, codes);
+  result::Result<CodeSpace, CodeError> parsed = parse_codes({c.spec, {}, c.unicode}, codes);
   ASSERT_TRUE(parsed) << parsed.message();
   const CodeSpace& space = *parsed;
   EXPECT_EQ(space.coding, c.coding);
@@ -63,12 +63,12 @@ TEST(Specs, FaultsNameTheWord) {
                                                      {"zz-zz", CodeError::bad_range},
                                                      {"", CodeError::no_codes}};
   for (const auto& [spec, kind] : cases) {
-    common::Result<CodeSpace, CodeError> parsed = parse_codes({spec, {}, false}, codes);
+    result::Result<CodeSpace, CodeError> parsed = parse_codes({spec, {}, false}, codes);
     ASSERT_FALSE(parsed) << spec;
     EXPECT_EQ(parsed.error().kind, kind) << spec << ": " << parsed.message();
     EXPECT_NE(parsed.message(), "") << spec;
   }
-  common::Result<CodeSpace, CodeError> parsed = parse_codes({"ascii", {}, true}, codes);
+  result::Result<CodeSpace, CodeError> parsed = parse_codes({"ascii", {}, true}, codes);
   ASSERT_TRUE(parsed.failed(CodeError::unicode_single_byte));
   EXPECT_NE(parsed.message().find("--unicode is for double-byte fonts"), std::string::npos)
       << parsed.message();
@@ -122,7 +122,7 @@ TEST(BdfReader, PropertiesCharsetAndUnencodedGlyphs) {
   EXPECT_EQ(face.pixel_size, 8);
   ASSERT_EQ(face.glyphs.size(), 2u);
   fontx::UnicodeCodes codes;
-  common::Result<CodedFace, FaceError> indexed = code_face(face, codes);
+  result::Result<CodedFace, FaceError> indexed = code_face(face, codes);
   ASSERT_TRUE(indexed) << indexed.message();
   const CodedFace& coded = *indexed;
   EXPECT_EQ(coded.unencoded, 1u);

@@ -143,7 +143,7 @@ TEST(CommandLine, FailuresHaveTheirKind) {
   };
   for (const auto& [words, kind] : args)
     EXPECT_TRUE(fonttool::parse_args(words, specs).failed(kind)) << words[0];
-  common::Result<fonttool::Args, ArgsError> parsed = fonttool::parse_args({"-fo", "X", "a"}, specs);
+  result::Result<fonttool::Args, ArgsError> parsed = fonttool::parse_args({"-fo", "X", "a"}, specs);
   ASSERT_TRUE(parsed) << parsed.message();
   EXPECT_EQ(parsed->get("output"), "X");
   EXPECT_EQ(parsed->files, std::vector<std::string>{"a"});

@@ -588,7 +588,7 @@ TEST(Writer, WritesOnlySoundFonts) {
   for (const Case& c : cases) {
     fontx::Font f = built.font;
     c.spoil(f);
-    common::Result<std::string, WriteError> written = fontx::encode(f);
+    result::Result<std::string, WriteError> written = fontx::encode(f);
     ASSERT_FALSE(written) << c.what;
     EXPECT_EQ(written.error().kind, c.kind) << c.what;
     EXPECT_NE(written.message().find(c.why), std::string::npos)
@@ -605,7 +605,7 @@ TEST(Writer, WrapsTheCountOnlyWhereAsked) {
       fontx::build_double_byte("WRAP", 8, 8, codes, std::string(300 * 8, '\x3C'), 1000).font;
   ASSERT_EQ(font.blocks.size(), 300u);
   EXPECT_TRUE(fontx::encode(font).failed(fontx::WriteError::too_many_blocks));
-  common::Result<std::string, fontx::WriteError> wrapped =
+  result::Result<std::string, fontx::WriteError> wrapped =
       fontx::encode(font, {.wrap_count = true});
   ASSERT_TRUE(wrapped) << wrapped.message();
   EXPECT_EQ(static_cast<uint8_t>((*wrapped)[17]), 300 - 256);

@@ -8,7 +8,7 @@
 inline void make_font_from(fontmake::FaceReading reading) {
   if (!reading) return;
   static fontx::UnicodeCodes codes;
-  common::Result<fontmake::CodedFace, fontmake::FaceError> coded =
+  result::Result<fontmake::CodedFace, fontmake::FaceError> coded =
       fontmake::code_face(std::move(reading->face), codes);
   if (!coded) return;
   const fontmake::CodedFace& face = *coded;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fontx::Reading reading = fontx::read(source);
   // Large cells make large sheets: the sheet code is the same at any size.
   if (reading.width > 40 || reading.height > 40) return 0;
-  common::Result<fontx::Font, fontx::LoadError> font = fontx::load(reading, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(reading, source);
   if (!font) return 0;
   fontx::LabelFont labels{8, 16, [](char c) { return std::string(16, c); }};
   fontx::SheetOptions options;
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.invert = data[0] & 2;
   options.unicode_codes = reading.unicode_codes;
   if (data[0] & 4) options.labels = &labels;
-  (void)fontx::png_sheet(*font, options);
+  fontx::png_sheet(*font, options);
   return 0;
 }

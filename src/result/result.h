@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace common {
+namespace result {
 
 template <typename Kind>
 struct Error {
@@ -21,7 +21,7 @@ Error<Kind> error(Kind kind, std::string message) {
 }
 
 template <typename T, typename Kind>
-class [[nodiscard]] Result {
+class Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   Result(Error<Kind> failure) : state_(std::in_place_index<1>, std::move(failure)) {}
@@ -49,7 +49,7 @@ class [[nodiscard]] Result {
 
 // A routine that gives back nothing but whether it failed.
 template <typename Kind>
-class [[nodiscard]] Result<void, Kind> {
+class Result<void, Kind> {
  public:
   Result() = default;
   Result(Error<Kind> failure) : failure_(std::move(failure)) {}
@@ -64,4 +64,4 @@ class [[nodiscard]] Result<void, Kind> {
   std::optional<Error<Kind>> failure_;
 };
 
-}  // namespace common
+}  // namespace result
