@@ -45,16 +45,10 @@ void check_open(Program& p) {
   throw ProgramEnd{};
 }
 
-Blocks blocks_of(const Bytes& table, size_t entries) {
-  Blocks blocks;
-  for (size_t i = 0; i < entries; ++i)
-    blocks.emplace_back(word_at(table, 4 * i), word_at(table, 4 * i + 2));
-  return blocks;
-}
-
-std::vector<fontx::Block> entries_of(const Blocks& blocks) {
+std::vector<fontx::Block> entries_of(const Bytes& table, size_t count) {
   std::vector<fontx::Block> entries;
-  for (const auto& [first, last] : blocks) entries.push_back({first, last});
+  for (size_t i = 0; i < count; ++i)
+    entries.push_back({word_at(table, 4 * i), word_at(table, 4 * i + 2)});
   return entries;
 }
 
@@ -69,17 +63,18 @@ fontx::Layout read_block_table(Program& p) {
   // font is only shown.
   const int64_t stored = (static_cast<int64_t>(f.file_length) - 18) / 4;
   const int kept = static_cast<int>(std::clamp<int64_t>(stored, 0, n));
-  const Blocks stated = blocks_of(table, static_cast<size_t>(kept));
-  for (const auto& [first, last] : stated)
-    if (last < first) refuse(p, 2);
+  std::vector<fontx::Block> stated = entries_of(table, static_cast<size_t>(kept));
+  for (const fontx::Block& b : stated)
+    if (b.last < b.first) refuse(p, 2);
+  // A read that fails goes to the error trap, so the layout is always made.
   auto more = [&](size_t from, size_t count, std::vector<fontx::Block>& out) {
-    const Bytes extra = p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(18 + 4 * from),
-                                             static_cast<uint32_t>(4 * count));
-    out = entries_of(blocks_of(extra, count));
+    out = entries_of(p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(18 + 4 * from),
+                                          static_cast<uint32_t>(4 * count)),
+                     count);
     return true;
   };
   return *fontx::double_byte_layout(f.file_length, static_cast<size_t>(f.bytes_per_glyph),
-                                    static_cast<size_t>(n), entries_of(stated), more);
+                                    static_cast<size_t>(n), std::move(stated), more);
 }
 
 }  // namespace
