@@ -5,7 +5,7 @@
 #include <charconv>
 #include <map>
 
-#include "fontmake/ascii.h"
+#include "codes/ascii.h"
 
 namespace fontmake {
 
@@ -17,7 +17,7 @@ std::vector<std::string> split(std::string_view spec) {
   while (start <= spec.size()) {
     size_t comma = spec.find(',', start);
     if (comma == std::string_view::npos) comma = spec.size();
-    std::string word = lower(spec.substr(start, comma - start));
+    std::string word = codes::lower(spec.substr(start, comma - start));
     word.erase(0, word.find_first_not_of(" \t"));
     word.erase(word.find_last_not_of(" \t") + 1);
     if (!word.empty()) words.push_back(word);

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "codes/sjis.h"
 #include "pc/host_names.h"
 #include "pc/input_method.h"
-#include "pc/sjis.h"
 
 namespace pc {
 
@@ -170,7 +170,7 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   }
   const std::string named = names_.to_host(path);
   const std::string opened =
-      "open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
+      "open " + text_.to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
   auto aside = aside_.find(named);
   if (aside != aside_.end() && access == Access::read_write) {
     // The new file this program created and closed empty goes on.
@@ -235,7 +235,7 @@ int Dos::create(const Bytes& path, uint16_t& handle) {
   if (int e = make_temp(host, temp, fd)) return e;
   // A file replaced keeps its permissions, as one rewritten in place would.
   if (exists_here && S_ISREG(st.mode)) host_->fchmod(fd, st.mode & 0777);
-  trace_.line("create " + sjis_to_utf8(path));
+  trace_.line("create " + text_.to_utf8(path));
   File f{File::Kind::file, fd, path, true};
   f.host = host;
   f.temp = temp;
@@ -355,7 +355,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   if (trace_.on())
-    trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
+    trace_.line("read " + text_.to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
                 std::to_string(n));
   if (int e = flush(*f)) return e;
   const int64_t file_end = check_ahead(*f);
@@ -390,7 +390,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
 }
 
 void Dos::emit(File& f, const Bytes& bytes) {
-  if (on_console) on_console(sjis_to_utf8(bytes));
+  if (on_console) on_console(text_.to_utf8(bytes));
   (void)f;
 }
 
@@ -405,7 +405,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   if (f->kind != File::Kind::file) return kBadFileMode;
   const int64_t at = f->pos;
   if (trace_.on())
-    trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
+    trace_.line("write " + text_.to_utf8(f->name) + " " + std::to_string(at) + " " +
                 std::to_string(n));
   if (config_.fail_writes) return config_.fail_writes;
   if (!f->writable) return kPermissionDenied;
@@ -485,7 +485,7 @@ int Dos::close_file(uint16_t handle) {
     } else {
       e = put_in_place(f->fd, f->temp, f->host);
     }
-    trace_.line("close " + sjis_to_utf8(f->name));
+    trace_.line("close " + text_.to_utf8(f->name));
   }
   files_.erase(handle);
   return e;
@@ -504,7 +504,7 @@ void Dos::abandon_all() {
     if (f.kind != File::Kind::file) continue;
     if (!f.temp.empty() && !f.failed) remove_temp(f.fd, f.temp);
     host_->close(f.fd);
-    trace_.line("close " + sjis_to_utf8(f.name));
+    trace_.line("close " + text_.to_utf8(f.name));
   }
   files_.clear();
   for (auto& [host, aside] : aside_) discard(aside.fd, aside.temp);
@@ -546,8 +546,8 @@ int Dos::ioctl_read(uint16_t handle, uint8_t* buffer, uint16_t n, uint16_t& got)
 
 void Dos::put_char(uint8_t c) {
   stdout_pending_.push_back(static_cast<char>(c));
-  if (stdout_pending_.size() == 1 && is_sjis_lead(c)) return;  // wait for the trail byte
-  if (on_stdout) on_stdout(sjis_to_utf8(stdout_pending_));
+  if (stdout_pending_.size() == 1 && codes::is_lead_byte(c)) return;  // wait for the trail byte
+  if (on_stdout) on_stdout(text_.to_utf8(stdout_pending_));
   stdout_pending_.clear();
 }
 

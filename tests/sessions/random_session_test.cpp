@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "pc/sjis.h"
 #include "program/program.h"
 #include "screen/keys.h"
 #include "sessions/session_model.h"
@@ -35,6 +34,7 @@
 #include "support/replay.h"
 #include "support/screen.h"
 #include "support/screens.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -127,7 +127,7 @@ std::vector<Probe> make_probes() {
   std::vector<Probe> probes;
   for (const auto& s : landmarks) {
     Probe p{s.name, s.column, s.row & ~3, 0, {}};
-    const Bytes text = pc::utf8_to_sjis(s.utf8);
+    const Bytes text = kdjtest::sjis(s.utf8);
     p.width = static_cast<int>(text.size());
     for (int a : s.attributes) p.images.push_back(text_cells(text, a != 0));
     probes.push_back(std::move(p));
