@@ -6,6 +6,7 @@
 #include <map>
 
 #include "codes/ascii.h"
+#include "codes/sjis.h"
 
 namespace fontmake {
 
@@ -148,9 +149,10 @@ uint8_t jisx0201_code(uint32_t point) {
 std::vector<uint16_t> shift_jis_grid() {
   std::vector<uint16_t> codes;
   for (int lead = 0x81; lead <= 0xEF; ++lead) {
-    if (lead == 0xA0) lead = 0xE0;
+    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail)
-      if (trail != 0x7F) codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
+      if (codes::is_trail_byte(static_cast<uint8_t>(trail)))
+        codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
   }
   return codes;
 }

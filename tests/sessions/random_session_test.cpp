@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "codes/sjis.h"
 #include "pc/pc.h"
 #include "program/program.h"
 #include "screen/keys.h"
@@ -541,7 +542,7 @@ class RandomSession {
         if (after[6] == ' ') fail("a name beginning with a blank was stored");
         for (size_t i = 6; i < 14; ++i) {
           const auto c = static_cast<uint8_t>(after[i]);
-          if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) continue;
+          if (!codes::is_lead_byte(c)) continue;
           if (i == 13) fail("the name ends in half a double-byte character");
           ++i;
         }
