@@ -26,6 +26,8 @@ namespace {
 
 constexpr char kCtrlQ = 0x11;
 
+constexpr int16_t kHeaderRow = 24;
+constexpr int16_t kTableLeft = 6;
 constexpr int16_t kTableTop = 48;
 constexpr int16_t kViewColumn = 55;
 
@@ -41,13 +43,15 @@ class Table {
         h_(p.font.glyph_height),
         b_(p.font.bytes_per_glyph),
         double_byte_(p.font.code_type != 0),
-        save_mode_(p.edit_mode == EditMode::save) {}
+        save_mode_(p.edit_mode == EditMode::save),
+        layout_(table_layout(w_, h_)) {}
 
   void run();
 
  private:
   TablePages pages() const {
-    return {p_.font.page_size, p_.font.page_total, p_.font.bytes_per_glyph};
+    return {p_.font.page_size, p_.font.page_total, p_.font.bytes_per_glyph, layout_.columns,
+            layout_.capacity()};
   }
   int16_t count() const { return pages().count(p_.current.current_page); }
   uint16_t page_start() const {
@@ -55,16 +59,19 @@ class Table {
     if (count() == 0 || static_cast<size_t>(k) >= p_.font.page_start.size()) return 0;
     return p_.font.page_start[k];
   }
-  int16_t col() const { return p_.current.page_index % 16; }
-  int16_t row() const { return p_.current.page_index / 16; }
-  int16_t cell_column() const { return 6 + 3 * col(); }
-  int16_t cell_row() const { return kTableTop + p_.table_row_height * row(); }
+  int16_t col() const { return p_.current.page_index % layout_.columns; }
+  int16_t row() const { return p_.current.page_index / layout_.columns; }
+  int16_t column_of(int16_t c) const { return kTableLeft + layout_.column_pitch * c; }
+  int16_t row_of(int16_t r) const { return kTableTop + p_.table_row_height * r; }
+  int16_t cell_column() const { return column_of(col()); }
+  int16_t cell_row() const { return row_of(row()); }
   // A pattern of exactly b bytes, for drawing.
   Bytes sized(Bytes pattern) const {
     pattern.resize(std::max<int16_t>(b_, 0), '\0');
     return pattern;
   }
 
+  Bytes column_header() const;
   void enter();
   void load_page();
   void draw_page();
@@ -83,6 +90,7 @@ class Table {
   const int16_t w_, h_, b_;
   const bool double_byte_;
   const bool save_mode_;
+  const TableLayout layout_;
 };
 
 void Table::run() {
@@ -112,24 +120,41 @@ void Table::load_page() {
   p_.browser.page_buffer = read_font_bytes(p_, static_cast<uint32_t>(std::max<int64_t>(at, 0)), n);
   p_.browser.page_buffer.resize(n, '\0');
   flush_keyboard(p_);
-  const int16_t g = ((count() + 15) / 16) * 6 + 6;
-  if (g < 73) fill_box(p_, 0, g, 53, 95, 0);
+  // Below the top of the page's last row, the rows of a longer page drawn before go.
+  const int16_t across = layout_.columns;
+  const int16_t rows = static_cast<int16_t>((count() + across - 1) / across);
+  const int16_t top =
+      std::max<int16_t>(kHeaderRow, static_cast<int16_t>(row_of(rows) - p_.table_row_height));
+  if (rows < layout_.rows) fill_box(p_, 0, static_cast<int16_t>(top / 4), 53, 95, 0);
+}
+
+// "+0 +1 ... +F" over 16 cells of 3 columns; over fewer, wider cells a label over each.
+Bytes Table::column_header() const {
+  Bytes header;
+  for (int16_t c = 0; c < layout_.columns; ++c) {
+    if (c > 0) header.resize(static_cast<size_t>(layout_.column_pitch * c), ' ');
+    header += "+" + hex_text(static_cast<uint16_t>(c), 1);
+  }
+  return header;
 }
 
 void Table::draw_page() {
-  draw_text(p_, "+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F", 6, 24, 0);
+  draw_text(p_, column_header(), kTableLeft, kHeaderRow, 0);
   const int16_t n = count();
+  const int16_t across = layout_.columns;
   const Bytes filler(std::max<int16_t>(b_, 0), '\x55');
-  for (int16_t r = 0; 16 * r <= n - 1; ++r) {
-    const int16_t y = kTableTop + p_.table_row_height * r;
-    draw_text(p_, hex_text(static_cast<uint16_t>(page_start() + 16 * r), 4), 1, y, 0);
-    const int16_t last = 16 * r < n - 15 ? 15 : (n % 16) - 1;
-    for (int16_t c = 0; c < 16; ++c) {
-      const Bytes glyph = c <= last ? p_.browser.page_buffer.substr((16 * r + c) * b_, b_) : filler;
-      draw_glyph(p_, glyph, 6 + 3 * c, y, w_, h_, 0);
+  for (int16_t r = 0; across * r <= n - 1; ++r) {
+    const int16_t y = row_of(r);
+    draw_text(p_, hex_text(static_cast<uint16_t>(page_start() + across * r), 4), 1, y, 0);
+    const int16_t last = across * r < n - (across - 1) ? across - 1 : (n % across) - 1;
+    for (int16_t c = 0; c < across; ++c) {
+      const Bytes glyph =
+          c <= last ? p_.browser.page_buffer.substr((across * r + c) * b_, b_) : filler;
+      draw_glyph(p_, glyph, column_of(c), y, w_, h_, 0);
     }
   }
-  draw_frame(p_, kViewColumn, kTableTop, kViewColumn + w_, kTableTop + 8 * h_);
+  draw_frame(p_, kViewColumn, kTableTop, kViewColumn + magnified_columns(w_, h_),
+             kTableTop + magnified_rows(w_, h_));
   if (save_mode_) {
     draw_text(p_, " Save Font Pattarn", 57, 24, 0);
   } else if (!double_byte_) {

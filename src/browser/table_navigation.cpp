@@ -4,9 +4,24 @@
 
 namespace kdj {
 
+namespace {
+
+constexpr int16_t kCellColumns = 48;  // byte columns 6 to 53
+constexpr int16_t kTableRows = 336;   // pixel rows 48 to 383
+
+}  // namespace
+
+TableLayout table_layout(int16_t width, int16_t height) {
+  if (width <= 24 && height <= 24) return {16, 12, 3, 24};
+  const auto column_pitch = static_cast<int16_t>(std::max(3, (width + 7) / 8));
+  const auto row_pitch = static_cast<int16_t>(std::max(24, (height + 3) / 4 * 4));
+  return {static_cast<int16_t>(kCellColumns / column_pitch),
+          static_cast<int16_t>(kTableRows / row_pitch), column_pitch, row_pitch};
+}
+
 int16_t TablePages::count(int32_t k) const {
   if (k < 0 || k >= total || static_cast<size_t>(k) >= size.size()) return 0;
-  return static_cast<int16_t>(std::min<uint16_t>(size[k], 192));
+  return static_cast<int16_t>(std::min<int32_t>(size[k], capacity));
 }
 
 namespace {
@@ -49,27 +64,28 @@ TableMove navigate_table(const TablePages& pages, const TablePosition& from, Tab
   Walk w(pages, from);
   int16_t& i = w.index();
   const int16_t count = w.count();
-  const int16_t col = i % 16;
-  const int16_t row = i / 16;
+  const int16_t n_col = pages.columns;
+  const int16_t col = i % n_col;
+  const int16_t row = i / n_col;
   switch (key) {
     case TableKey::Up:
-      if (i >= 16) {
-        i = shift ? col : i - 16;
+      if (i >= n_col) {
+        i = shift ? col : i - n_col;
       } else if (w.has_previous()) {
         w.previous();
         const int16_t n = w.count();
-        i = col + 16 * (n / 16);
-        if (i >= n) i -= 16;
+        i = col + n_col * (n / n_col);
+        if (i >= n) i -= n_col;
         if (i < 0) i = 0;
       }
       break;
     case TableKey::Down:
-      if (i < count - 16) {
+      if (i < count - n_col) {
         if (shift) {
-          i = col + 16 * (count / 16);
-          if (i >= count) i -= 16;
+          i = col + n_col * (count / n_col);
+          if (i >= count) i -= n_col;
         } else {
-          i += 16;
+          i += n_col;
         }
       } else if (w.has_next()) {
         w.next();
@@ -79,7 +95,7 @@ TableMove navigate_table(const TablePages& pages, const TablePosition& from, Tab
       break;
     case TableKey::Left:
       if (shift) {
-        i = 16 * row;
+        i = n_col * row;
       } else if (i > 0) {
         --i;
       } else if (w.has_previous()) {
@@ -89,7 +105,7 @@ TableMove navigate_table(const TablePages& pages, const TablePosition& from, Tab
       break;
     case TableKey::Right:
       if (shift) {
-        i = 16 * row + 15;
+        i = n_col * row + n_col - 1;
         if (i >= count) i = count - 1;
       } else if (i < count - 1) {
         ++i;

@@ -6,6 +6,21 @@
 
 namespace kdj {
 
+// Where the character table puts a font's glyphs: cells at their real size, `columns` to a
+// row from byte column 6 on, `rows` table rows from pixel row 48 on. Up to 24 dots, 16 cells
+// of 3 columns by 12 rows of 24 pixel rows; a larger glyph takes its own width in byte columns
+// and its height rounded up to 4 rows, as many as fit left of the enlarged view (columns 6 to
+// 53) and above the bottom (rows 48 to 383).
+struct TableLayout {
+  int16_t columns;       // cells a row
+  int16_t rows;          // table rows a page
+  int16_t column_pitch;  // byte columns from a cell to the next
+  int16_t row_pitch;     // pixel rows from a table row to the next
+  int16_t capacity() const { return static_cast<int16_t>(columns * rows); }
+};
+
+TableLayout table_layout(int16_t width, int16_t height);
+
 enum class TableKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
 
 struct TablePosition {
@@ -23,9 +38,11 @@ struct TablePages {
   const std::vector<uint16_t>& size;  // codes per page
   int32_t total;
   int16_t bytes_per_glyph;
+  int16_t columns = 16;    // cells a table row
+  int16_t capacity = 192;  // cells a page
 
-  // Codes of page k as the table uses them: at most a page's 192, none for a page outside
-  // the table, so that a damaged page table never sends the table beyond its 12 rows.
+  // Codes of page k as the table uses them: at most what a page shows, none for a page
+  // outside the table, so that a damaged page table never sends the table beyond its rows.
   int16_t count(int32_t k) const;
 };
 

@@ -4,13 +4,14 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <optional>
+#include <string>
 
 #include "desktop/audio.h"
 #include "desktop/input.h"
 #include "desktop/settings.h"
 #include "desktop/window.h"
+#include "host/clock.h"
 #include "pc/pc.h"
 
 namespace desktop {
@@ -44,10 +45,15 @@ class Host {
   Window window_;
   Input input_;
   Audio audio_;
-  std::chrono::steady_clock::time_point start_;
+  host::TickClock clock_;
   bool window_failed_ = false;
   uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
+  std::string output_;       // what the program wrote to standard output
 };
+
+// For the program's standard output: the hint on the /BIG option after the message that a font
+// is over 24 dots, or empty.
+std::string size_hint(const std::string& program_output);
 
 // The whole program: arguments and environment to exit code.
 int desktop_main(int argc, char** argv);

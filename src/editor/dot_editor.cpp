@@ -24,12 +24,31 @@ const char kBlankStatus[] = "         ";
 // The control characters of the whole-pattern operations, in GlyphOperation code order.
 const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
 
+// The edit pane (its magnifier from column 10, the preview after its frame) and the
+// reference pane (the preview on column 42, the magnifier from 47), both from row 64. Up to 24
+// dots a cell is 8 x 8 pixels, so a magnifier is W columns; a larger glyph's cells shrink to
+// fit 24 columns by 192 rows, and the reference pane moves right so that its preview, up to 8
+// columns wide, keeps a column free on either side.
 struct Geometry {
   int16_t w, h;
+  int16_t cell;               // magnifier pixels a dot
+  int16_t span, depth;        // a magnifier's byte columns and (rounded to 4) pixel rows
+  int16_t preview;            // the edit preview's column
+  int16_t reference_preview;  // the reference preview's column
+  int16_t reference;          // the reference magnifier's column
 };
 
 Geometry geometry(const Program& p) {
-  return {p.font.glyph_width, p.font.glyph_height};
+  const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
+  const auto span = magnified_columns(w, h);
+  const auto preview_columns = static_cast<int16_t>((w + 7) / 8);
+  const auto preview = static_cast<int16_t>(kMagnifierColumn + 1 + span);
+  const auto reference_preview =
+      std::max<int16_t>(42, static_cast<int16_t>(preview + preview_columns + 1));
+  const auto reference =
+      std::max<int16_t>(47, static_cast<int16_t>(reference_preview + preview_columns + 2));
+  return {w,        h, magnifier_cell(w, h), span, magnified_rows(w, h), preview, reference_preview,
+          reference};
 }
 
 void draw_help(Program& p) {
@@ -60,20 +79,21 @@ void draw_code_line(Program& p) {
 }
 
 void build_screen(Program& p) {
-  const auto [w, h] = geometry(p);
+  const Geometry g = geometry(p);
   fill_box(p, 0, 4, 79, 76, 0);
   draw_help(p);
   p.screen.status_text.clear();
-  draw_frame(p, kMagnifierColumn, kMagnifierRow, static_cast<int16_t>(kMagnifierColumn + w),
-             static_cast<int16_t>(kMagnifierRow + kMagnifierCell * h));
+  draw_frame(p, kMagnifierColumn, kMagnifierRow, static_cast<int16_t>(kMagnifierColumn + g.span),
+             static_cast<int16_t>(kMagnifierRow + g.depth));
   p.editor.cursor_column = 1;
   p.editor.cursor_row = 1;
   // Reference pane, with the cursor cell outside every pattern so that no cell is marked.
   set_cursor_cell(p, 0, 0, 1, 1);
-  draw_text(p, u8"参照画面"_sjis, static_cast<int16_t>(w / 3 + 45), 40, 0);
-  draw_magnified(p, p.reference_pattern, 47, 64, w, h);
-  draw_glyph(p, p.reference_pattern, 42, 64, w, h, 0);
-  draw_frame(p, 47, 64, static_cast<int16_t>(47 + w), static_cast<int16_t>(64 + 8 * h));
+  draw_text(p, u8"参照画面"_sjis, static_cast<int16_t>(g.reference + g.span / 3 - 2), 40, 0);
+  draw_magnified(p, p.reference_pattern, g.reference, 64, g.w, g.h);
+  draw_glyph(p, p.reference_pattern, g.reference_preview, 64, g.w, g.h, 0);
+  draw_frame(p, g.reference, 64, static_cast<int16_t>(g.reference + g.span),
+             static_cast<int16_t>(64 + g.depth));
   draw_code_line(p);
   p.edit_mode = EditMode::select;
   p.editor.pen_down = false;
@@ -83,9 +103,9 @@ void build_screen(Program& p) {
 }
 
 void draw_edit_views(Program& p) {
-  const auto [w, h] = geometry(p);
-  draw_magnified(p, p.edit_pattern, kMagnifierColumn, kMagnifierRow, w, h);
-  draw_glyph(p, p.edit_pattern, static_cast<int16_t>(w + 11), 64, w, h, 0);
+  const Geometry g = geometry(p);
+  draw_magnified(p, p.edit_pattern, kMagnifierColumn, kMagnifierRow, g.w, g.h);
+  draw_glyph(p, p.edit_pattern, g.preview, kMagnifierRow, g.w, g.h, 0);
 }
 
 Bytes two_places(int16_t n) {
@@ -107,7 +127,7 @@ void set_status(Program& p, const Bytes& text) {
 // Polls keyboard, mouse and shift flags until a key or a mouse motion arrives; the pen is
 // tracked on every round.
 Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
-  const auto [w, h] = geometry(p);
+  const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   Bytes key;
   while (key.empty()) {
     key = read_key(p);
@@ -140,7 +160,7 @@ int16_t clamp_add(int16_t value, int16_t delta, int16_t top) {
 }
 
 void move_cursor(Program& p, int16_t dc, int16_t dr) {
-  const auto [w, h] = geometry(p);
+  const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   auto& e = p.editor;
   e.cursor_column = static_cast<int16_t>(std::clamp<int32_t>(e.cursor_column + dc, 1, w));
   e.cursor_row = static_cast<int16_t>(std::clamp<int32_t>(e.cursor_row + dr, 1, h));
@@ -155,7 +175,7 @@ bool is_one_of(const Bytes& key, const char* singles, std::initializer_list<cons
 
 // Runs one key through the key table; a command may leave or re-enter the editor.
 CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
-  const auto [w, h] = geometry(p);
+  const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   auto& e = p.editor;
   if (key == key::f2) {
     e.menu_state = 1;
@@ -175,10 +195,12 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
   } else if (key == " ") {
     dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle);
   } else if (key == kMouseMotion) {
-    e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(kMagnifierCell * h - 1));
-    e.cursor_row = static_cast<int16_t>(e.mouse_y / 8 + 1);
-    e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(kMagnifierCell * w - 1));
-    e.cursor_column = static_cast<int16_t>(e.mouse_x / 8 + 1);
+    // A magnifier cell's pixels in mickeys a dot: the cursor keeps pace with the pointer.
+    const int16_t cell = magnifier_cell(w, h);
+    e.mouse_y = clamp_add(e.mouse_y, dy, static_cast<int16_t>(cell * h - 1));
+    e.cursor_row = static_cast<int16_t>(e.mouse_y / cell + 1);
+    e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(cell * w - 1));
+    e.cursor_column = static_cast<int16_t>(e.mouse_x / cell + 1);
   } else if (is_one_of(key, "8Ee", {&key::up})) {
     move_cursor(p, 0, -1);
   } else if (is_one_of(key, "2Xx", {&key::down})) {
@@ -206,7 +228,7 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
 
 // One pass after another until a command leaves (false) or re-enters the editor (true).
 bool edit_loop(Program& p) {
-  const auto [w, h] = geometry(p);
+  const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   auto& e = p.editor;
   for (;;) {
     set_cursor_cell(p, w, h, e.cursor_column, e.cursor_row);

@@ -5,8 +5,9 @@
 
 namespace kdj {
 
-// The edit magnifier: its byte column and pixel row, and its cells of 8 x 8 dots, which the
-// mouse crosses in 8 mickeys.
+// The edit magnifier: its byte column and pixel row, and its cells of 8 x 8 dots up to 24 dots,
+// which the mouse crosses in 8 mickeys (a larger glyph's cells are smaller, magnifier_cell in
+// screen/glyph_ops.h, and crossed in as many mickeys as their pixels).
 constexpr int16_t kMagnifierColumn = 10;
 constexpr int16_t kMagnifierRow = 64;
 constexpr int16_t kMagnifierCell = 8;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,14 @@ enum class EditMode : uint8_t { select, save, impose, view };
 // What dot_at_cursor does to the dot under the cursor cell; test changes nothing.
 enum class DotAction : int16_t { set = 0, clear = 1, toggle = 2, test = 3 };
 
+// The largest glyph side the editor opens: 24 dots, or 64 with the /BIG option. The glyph
+// operations' scratch holds what the largest glyph needs: 24 working rows of 48 dots, or 64 of
+// 64 dots (8 x 64 bytes, also a whole 64 x 64 pattern).
+inline constexpr int16_t kGlyphSide = 24;
+inline constexpr int16_t kBigGlyphSide = 64;
+inline constexpr size_t kGlyphScratch = 144;
+inline constexpr size_t kBigGlyphScratch = 512;
+
 // A yes/no answer of the confirmation dialog.
 enum class Answer : int16_t { yes = 0, no = 1 };
 
@@ -38,8 +47,10 @@ struct FontFile {
   int16_t code_type = 0;
   int32_t header_length = 0;  // wider than 16 bits: a wrapped count byte may hide 65535 blocks
   int16_t bytes_per_glyph = 0;
-  // Pages: runs of at most 192 consecutive codes of one block, in file order. The table
-  // grows as needed, so page numbers and the total are wider than 16 bits.
+  // Pages: runs of at most page_codes consecutive codes of one block, in file order: 192, or
+  // for a glyph over 24 dots what the character table shows of it. The table grows as
+  // needed, so page numbers and the total are wider than 16 bits.
+  int16_t page_codes = 192;
   int32_t page_total = 0;
   std::vector<uint16_t> page_start;
   std::vector<uint16_t> page_size;
@@ -64,7 +75,7 @@ struct ScreenState {
   uint8_t mouse_present = 0;
   uint8_t highlight_index = 0;
   uint8_t display_mode_byte = 0;
-  std::array<uint8_t, 144> glyph_buffer{};
+  std::vector<uint8_t> glyph_buffer = std::vector<uint8_t>(kGlyphScratch, 0);
   Bytes status_text;
   uint8_t shift_state = 0;
   uint8_t cursor_dx = 0;  // cursor cell: distance from the right edge
@@ -109,6 +120,7 @@ struct Program {
   // Start-up.
   Bytes font_path;
   Bytes option_text;
+  bool big_glyphs = false;                  // the /BIG option: fonts of up to 64 x 64 dots
   std::array<Bytes, 16> menu_labels;        // 1 .. 15
   std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
   int16_t table_row_height = 24;
@@ -132,5 +144,9 @@ struct Program {
   EditorState editor;
   BrowserState browser;
 };
+
+inline int16_t max_glyph_side(const Program& p) {
+  return p.big_glyphs ? kBigGlyphSide : kGlyphSide;
+}
 
 }  // namespace kdj

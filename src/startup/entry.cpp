@@ -1,6 +1,7 @@
 #include "startup/entry.h"
 
 #include "browser/character_table.h"
+#include "browser/table_navigation.h"
 #include "editor/dot_editor.h"
 #include "editor/menus.h"
 #include "screen/font_driver_interface.h"
@@ -46,10 +47,14 @@ void start(Program& p, const Bytes& command_line) {
     p.font_path = line;
     p.option_text.clear();
   } else {
-    // Leading blanks of the option stay: only its "VM=" is ever looked for.
+    // Leading blanks of the option stay: only its "VM=" and "BIG" are ever looked for.
     p.font_path = line.substr(0, blank);
     p.option_text = upper_case(line.substr(blank + 1));
   }
+  p.big_glyphs =
+      p.option_text.find("/BIG") != Bytes::npos || p.option_text.find("-BIG") != Bytes::npos;
+  // The glyph operations' scratch grows only for the larger glyphs.
+  p.screen.glyph_buffer.assign(p.big_glyphs ? kBigGlyphScratch : kGlyphScratch, 0);
 
   const int16_t attribute = file_attributes(p, p.font_path);
   if (attribute == -1) fail(p, 8, true);
@@ -62,7 +67,7 @@ void start(Program& p, const Bytes& command_line) {
   if (!select_display_mode(p)) throw ProgramEnd{};
   set_cursor_shape(p, 32, 0);
 
-  p.table_row_height = 24;
+  p.table_row_height = table_layout(p.font.glyph_width, p.font.glyph_height).row_pitch;
   p.current.page_index = 0;
   p.current.current_page = 0;
   p.current.page_offset = 0;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "browser/table_navigation.h"
 #include "startup/messages.h"
 
 namespace kdj {
 
 namespace {
 
-constexpr int32_t kPageCodes = 192;
-constexpr int16_t kMaxGlyphSize = 24;
+constexpr int32_t kSingleBytePage = 128;
 // The largest block count a wrapped count byte is taken for: a 16-bit count, so that the
 // search reads at most 256 KiB of block table however long the file is.
 constexpr int64_t kMaxWrappedBlocks = 0xFFFF;
@@ -93,8 +93,9 @@ bool build_page_table(FontFile& font, const Blocks& blocks) {
     // Counted wide: a block 0000h-FFFFh has 65536 codes.
     int32_t left = int32_t{last} - int32_t{first} + 1;
     int32_t start = first;
+    const int32_t page = std::max<int32_t>(font.page_codes, 1);
     while (left > 0) {
-      const int32_t n = left > kPageCodes ? kPageCodes : left;
+      const int32_t n = left > page ? page : left;
       font.page_start.push_back(static_cast<uint16_t>(start));
       font.page_size.push_back(static_cast<uint16_t>(n));
       start += n;
@@ -133,16 +134,24 @@ void load_font(Program& p) {
   } else {
     f.font_name = head.substr(6, 8);
   }
-  if (width > kMaxGlyphSize || height > kMaxGlyphSize) refuse(p, 3);
+  if (width > max_glyph_side(p) || height > max_glyph_side(p)) refuse(p, 3);
   f.glyph_width = static_cast<int16_t>(width);
   f.glyph_height = static_cast<int16_t>(height);
   f.bytes_per_glyph = static_cast<int16_t>((f.glyph_width + 7) / 8 * f.glyph_height);
+  // A page is what the character table shows at once: 192 codes up to 24 dots, fewer above.
+  f.page_codes = table_layout(f.glyph_width, f.glyph_height).capacity();
 
   bool complete = f.glyph_width != 0 && f.glyph_height != 0;
   if (f.code_type == 0) {
-    f.page_start = {0, 128};
-    f.page_size = {128, 128};
-    f.page_total = 2;
+    // Codes 0 to 255 in pages of 128, or of what the table shows when that is less.
+    const int32_t page = std::min<int32_t>(kSingleBytePage, f.page_codes);
+    f.page_start.clear();
+    f.page_size.clear();
+    for (int32_t code = 0; code < 256; code += page) {
+      f.page_start.push_back(static_cast<uint16_t>(code));
+      f.page_size.push_back(static_cast<uint16_t>(std::min(page, 256 - code)));
+    }
+    f.page_total = static_cast<int32_t>(f.page_size.size());
     f.header_length = headerless ? 0 : 17;
   } else {
     const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);

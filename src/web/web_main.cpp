@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/dot_editor.h"
+#include "screen/glyph_ops.h"
 #include "web/web_host.h"
 
 namespace {
@@ -43,6 +44,12 @@ EMSCRIPTEN_KEEPALIVE const char* kdj_contract() {
       ",\"y\":" + std::to_string(kdj::kMagnifierRow) +
       ",\"cell\":" + std::to_string(kdj::kMagnifierCell) + "}}";
   return contract.c_str();
+}
+
+// The pixels a dot of the magnifier takes, and the mickeys that cross it, for a glyph size: the
+// contract's cell up to 24 dots, fewer for larger glyphs (/BIG).
+EMSCRIPTEN_KEEPALIVE int kdj_magnifier_cell(int width, int height) {
+  return kdj::magnifier_cell(static_cast<int16_t>(width), static_cast<int16_t>(height));
 }
 
 // Runs the program on a new PC; the page hears of its end by page_ended. name: the font's

@@ -1,5 +1,6 @@
 // The whole program on the emulated PC, on a 24 x 24 font of every JIS X 0208 code: start-up
-// to the first table screen, a page change, an editor key, and a rebuild through the code map.
+// to the first table screen, a page change, an editor key, and a rebuild through the code map;
+// and the page change and the editor keys on the same codes at 64 x 64 dots (/BIG).
 //
 // The program is its own loop: keys are handed over one per keyboard read, and each read
 // counts one iteration (State::KeepRunning), so a figure is the cost of one key from the
@@ -40,12 +41,14 @@ struct Fixture {
     write_file(dir / "KNJ16.FNT", fontx2_double("KNJ16", 16, 16, blocks));
     write_file(dir / "DRV24.FNT",
                fontx2_double("DRV24", 24, 24, jis_blocks([](int row) { return row % 3 == 0; })));
+    big_font = dir / "JIS64.FNT";
+    write_file(big_font, fontx2_double("JIS64", 64, 64, blocks));
     config.fonts = (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string() + ":" +
                    (dir / "DRV24.FNT").string();
   }
   ~Fixture() { fs::remove_all(dir); }
 
-  fs::path dir, font;
+  fs::path dir, font, big_font;
   CodeBlocks blocks;
   pc::PcConfig config;
 };
@@ -60,16 +63,24 @@ struct Key {
   uint8_t shift = 0;
 };
 
+// The command line of the 24-dot font, and of the 64-dot one.
+std::string small_font() {
+  return fixture().font.string();
+}
+std::string big_font() {
+  return fixture().big_font.string() + " /BIG";
+}
+
 // Runs the program until `next` throws pc::PowerOff; `next` is called at every keyboard read
 // that finds the buffer empty and returns the key to hand over.
 template <typename Next>
-void run(pc::Pc& machine, Next next) {
+void run(pc::Pc& machine, Next next, const std::string& command_line = small_font()) {
   machine.keyboard.on_empty = [&](bool) {
     const Key k = next();
     machine.keyboard.push(k.bytes, k.shift);
   };
   try {
-    kdj::run_program(machine, fixture().font.string());
+    kdj::run_program(machine, command_line);
   } catch (const pc::PowerOff&) {
   }
   machine.dos.close_all();
@@ -78,17 +89,21 @@ void run(pc::Pc& machine, Next next) {
 
 // Keys for reaching a screen, then the measured keys, one iteration each.
 template <typename Measured>
-void run_measured(benchmark::State& state, std::deque<Key> setup, Measured measured) {
+void run_measured(benchmark::State& state, std::deque<Key> setup, Measured measured,
+                  const std::string& command_line = small_font()) {
   pc::Pc machine(fixture().config);
-  run(machine, [&]() -> Key {
-    if (!setup.empty()) {
-      Key k = setup.front();
-      setup.pop_front();
-      return k;
-    }
-    if (!state.KeepRunning()) throw pc::PowerOff{};
-    return measured();
-  });
+  run(
+      machine,
+      [&]() -> Key {
+        if (!setup.empty()) {
+          Key k = setup.front();
+          setup.pop_front();
+          return k;
+        }
+        if (!state.KeepRunning()) throw pc::PowerOff{};
+        return measured();
+      },
+      command_line);
 }
 
 // Start-up: a fresh machine (its font driver's cache empty), the loader, the driver's
@@ -138,6 +153,49 @@ void BM_EditorPatternKey(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EditorPatternKey)->Unit(benchmark::kMicrosecond);
+
+// Ctrl-R turns the glyph a quarter turn.
+void BM_EditorRotateKey(benchmark::State& state) {
+  run_measured(state, {{"\r"}}, []() -> Key { return {"\x12"}; });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditorRotateKey)->Unit(benchmark::kMicrosecond);
+
+// The same at 64 x 64 dots: pages of 30 codes, magnifiers of 3 pixels a dot.
+void BM_TablePageChange64(benchmark::State& state) {
+  const int moves = 100;
+  int step = 0;
+  run_measured(
+      state, {},
+      [&]() -> Key { return {step++ / moves % 2 == 0 ? kdj::key::pg_dn : kdj::key::pg_up}; },
+      big_font());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TablePageChange64)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorCursorKey64(benchmark::State& state) {
+  int step = 0;
+  run_measured(
+      state, {{"\r"}},
+      [&]() -> Key { return {step++ / 63 % 2 == 0 ? kdj::key::right : kdj::key::left}; },
+      big_font());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditorCursorKey64)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorPatternKey64(benchmark::State& state) {
+  run_measured(
+      state, {{"\r"}}, []() -> Key { return {"\x05"}; }, big_font());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditorPatternKey64)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorRotateKey64(benchmark::State& state) {
+  run_measured(
+      state, {{"\r"}}, []() -> Key { return {"\x12"}; }, big_font());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditorRotateKey64)->Unit(benchmark::kMicrosecond);
 
 // The rebuild as the user runs it, once an iteration: Ctrl-Q Ctrl-P opens the code map (its
 // bitmap built again, as every rebuild drops it), Space Left Space toggles a code and back,

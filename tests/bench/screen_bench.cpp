@@ -1,4 +1,5 @@
-// Screen library costs: one mixed line of text, and one character-table page of glyphs.
+// Screen library costs: one mixed line of text, one character-table page of glyphs, and the
+// magnifier at 24 x 24 dots (8 pixels a dot) and at 64 x 64 (3 pixels a dot).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "pc/font_driver.h"
+#include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/text_output.h"
 
@@ -66,5 +68,21 @@ void BM_DrawGlyphTablePage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 192);
 }
 BENCHMARK(BM_DrawGlyphTablePage);
+
+// The dot editor's edit magnifier, with the cursor on a dot, as every pass of its loop draws it.
+void BM_DrawMagnified(benchmark::State& state) {
+  const auto side = static_cast<int16_t>(state.range(0));
+  pc::Pc machine;
+  kdj::Program p(machine);
+  kdj::Bytes pattern(static_cast<size_t>((side + 7) / 8 * side), '\0');
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 29 + 5);
+  kdj::set_cursor_cell(p, side, side, 5, 7);
+  for (auto _ : state) {
+    kdj::draw_magnified(p, pattern, 10, 64, side, side);
+    benchmark::DoNotOptimize(machine.video.memory.data());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_DrawMagnified)->Arg(24)->Arg(64);
 
 }  // namespace

@@ -467,6 +467,36 @@ TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
   EXPECT_EQ(read_file(dir_ / "stderr"), "");
 }
 
+// A font over 24 dots: the program's message 3 on standard output, then the desktop's hint
+// on the option on standard error; with the option the font opens (here: no display, so the
+// program ends with its own message and no hint).
+TEST_F(Desktop, AFontOver24DotsGetsAHintOnTheOption) {
+  kdjtest::write_file(dir_ / "BIG.FNT", kdjtest::fontx2_double("BIG", 32, 32, {{0x8140, 0x817E}}));
+  const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  {
+    const kdjtest::ReplayResult expected = kdjtest::run_replay("", "BIG.FNT", {}, dir_);
+    ASSERT_EQ(expected.out, "Font size over (Only 24 x 24 or smaller).\r\n");
+    Child c({kKdj.string(), "BIG.FNT"}, no_display, dir_, dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = c.wait(30s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected.exit_code);
+    EXPECT_EQ(expected.exit_code, 6);
+    EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+    EXPECT_EQ(read_file(dir_ / "stderr"),
+              "kdj: fonts of up to 64 x 64 dots open with the option /BIG: kdj FONT /BIG\n");
+  }
+  {
+    const kdjtest::ReplayResult expected =
+        kdjtest::run_replay("", "BIG.FNT /BIG", {"--modes", "none"}, dir_);
+    Child c({kKdj.string(), "BIG.FNT", "/BIG"}, no_display, dir_, dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = c.wait(30s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+    EXPECT_NE(expected.out.find("Non support display mode."), std::string::npos);
+    EXPECT_EQ(read_file(dir_ / "stderr"), "");
+  }
+}
+
 TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
   struct Case {
     std::vector<std::string> args;
@@ -510,7 +540,7 @@ TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
     std::string out;           // the start of standard output; empty: as kdj-replay's
     std::string command_line;  // what the program gets otherwise
   };
-  const std::string usage = "Usage: kdj FONT [/VM=xx]\n";
+  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG]\n";
   const std::string version = std::string("kdj ") + KDJ_VERSION + "\n";
   const Case cases[] = {
       {{"--help"}, usage, ""},

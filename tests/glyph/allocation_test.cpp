@@ -27,23 +27,38 @@ void operator delete(void* block, std::size_t) noexcept {
 namespace kdj {
 namespace {
 
+// Every operation once on a side x side pattern; the allocations they made.
+long allocations_in_operations(Program& p, int16_t side) {
+  const size_t size = static_cast<size_t>((side + 7) / 8 * side);
+  Bytes pattern(size, '\x5A'), other(size, '\xA5');
+  set_shift_flags(p, 4);
+  set_cursor_cell(p, side, side, 5, 7);
+  const long before = allocations.load();
+  for (int code = 0; code <= 8; ++code)
+    transform_glyph(p, pattern, side, side, static_cast<GlyphOperation>(code));
+  rotate_square(p, other, pattern, side, side);
+  rotate_square(p, pattern, pattern, side, side);
+  overlay_glyph(pattern, other);
+  dot_at_cursor(p, pattern, side, side, DotAction::toggle);
+  draw_magnified(p, pattern, 10, 40, side, side);
+  read_shift_flags(p);
+  const long made = allocations.load() - before;
+  EXPECT_EQ(pattern.size(), size);
+  return made;
+}
+
 TEST(GlyphOpsAllocation, NoneInTheOperations) {
   pc::Pc machine;
   Program p(machine);
-  Bytes pattern(72, '\x5A'), other(72, '\xA5');
-  set_shift_flags(p, 4);
-  set_cursor_cell(p, 24, 24, 5, 7);
-  const long before = allocations.load();
-  for (int code = 0; code <= 8; ++code)
-    transform_glyph(p, pattern, 24, 24, static_cast<GlyphOperation>(code));
-  rotate_square(p, other, pattern, 24, 24);
-  rotate_square(p, pattern, pattern, 24, 24);
-  overlay_glyph(pattern, other);
-  dot_at_cursor(p, pattern, 24, 24, DotAction::toggle);
-  draw_magnified(p, pattern, 10, 40, 24, 24);
-  read_shift_flags(p);
-  EXPECT_EQ(allocations.load() - before, 0);
-  EXPECT_EQ(pattern.size(), 72u);
+  EXPECT_EQ(allocations_in_operations(p, 24), 0);
+}
+
+TEST(GlyphOpsAllocation, NoneAt64DotsEither) {
+  pc::Pc machine;
+  Program p(machine);
+  p.big_glyphs = true;
+  p.screen.glyph_buffer.assign(kBigGlyphScratch, 0);
+  EXPECT_EQ(allocations_in_operations(p, 64), 0);
 }
 
 }  // namespace

@@ -379,6 +379,59 @@ TEST_F(GlyphOps, ShiftFlags) {
   EXPECT_EQ(p.screen.shift_state, 0);
 }
 
+// With the /BIG option the scratch holds 512 bytes, and patterns of up to 64 dots each way
+// are worked on; without it they are left alone (PatternsOfTheWrongShapeAreLeftAlone).
+class BigGlyphOps : public GlyphOps {
+ protected:
+  BigGlyphOps() {
+    p.big_glyphs = true;
+    p.screen.glyph_buffer.assign(kBigGlyphScratch, 0);
+  }
+};
+
+TEST_F(BigGlyphOps, EveryCodeMatchesTheDotModelUpTo64Dots) {
+  for (int w : {1, 24, 25, 31, 32, 33, 40, 48, 57, 63, 64}) {
+    for (int h : {1, 2, 24, 25, 47, 64}) {
+      for (int code = 0; code <= 7; ++code) {
+        SCOPED_TRACE(testing::Message() << "width " << w << " height " << h << " code " << code);
+        set_shift_flags(p, 4);
+        const Bytes before = random_pattern(rng, w, h);
+        Bytes pattern = before;
+        transform_glyph(p, pattern, static_cast<int16_t>(w), static_cast<int16_t>(h),
+                        static_cast<GlyphOperation>(code));
+        ASSERT_EQ(pattern, reference(before, w, h, code, 4));
+      }
+    }
+  }
+}
+
+TEST_F(BigGlyphOps, RotateSquareMatchesTheDotModelUpTo64Dots) {
+  for (int n = 25; n <= 64; ++n) {
+    SCOPED_TRACE(n);
+    const Bytes source = random_pattern(rng, n, n);
+    Bytes destination(source.size(), '\x5A');
+    rotate_square(p, source, destination, static_cast<int16_t>(n), static_cast<int16_t>(n));
+    EXPECT_EQ(destination, turned(source, n));
+    Bytes same = source;
+    rotate_square(p, same, same, static_cast<int16_t>(n), static_cast<int16_t>(n));
+    EXPECT_EQ(same, turned(source, n));
+  }
+}
+
+TEST_F(BigGlyphOps, PatternsOver64DotsAreLeftAlone) {
+  set_shift_flags(p, 4);
+  Bytes any(9 * 65, '\x5A');
+  for (int code = 0; code <= 7; ++code) {
+    for (auto [w, h] : {std::pair{65, 8}, {8, 65}}) {
+      transform_glyph(p, any, static_cast<int16_t>(w), static_cast<int16_t>(h),
+                      static_cast<GlyphOperation>(code));
+      EXPECT_EQ(any, Bytes(9 * 65, '\x5A')) << code << " " << w << "x" << h;
+    }
+  }
+  rotate_square(p, any, any, 65, 65);
+  EXPECT_EQ(any, Bytes(9 * 65, '\x5A'));
+}
+
 using Cell = std::vector<uint8_t>;
 const Cell kClear{0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00};
 const Cell kSet{0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0x00};
@@ -427,6 +480,19 @@ TEST_F(Magnifier, NoCursorCellOutsideThePattern) {
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 3; ++x) EXPECT_EQ(cell(x, 8 * y), expected[y][x]) << x << "," << y;
     }
+  }
+}
+
+// A 64-dot glyph's cells of 3 pixels stay in video memory too, wherever the view is put.
+TEST_F(Magnifier, SmallCellsStayInVideoMemory) {
+  machine.video.memory.fill(0x5A);
+  const Bytes pattern(512, '\xFF');
+  set_cursor_cell(p, 64, 64, 64, 64);
+  for (auto [column, row] :
+       {std::pair{70, 300}, {-30, -100}, {79, 396}, {32767, 32767}, {-32768, 0}})
+    draw_magnified(p, pattern, static_cast<int16_t>(column), static_cast<int16_t>(row), 64, 64);
+  for (int bank = 0; bank < 4; ++bank) {
+    for (int i = 8000; i < 0x2000; ++i) ASSERT_EQ(machine.video.memory[0x2000 * bank + i], 0x5A);
   }
 }
 

@@ -79,6 +79,35 @@ test('a click on a cell of the magnifier changes that cell, whatever the mouse d
   assert.deepEqual(errors, []);
 });
 
+test('with /BIG the pen follows the pointer over a magnifier of smaller cells', async (t) => {
+  // 32 x 32 dots: cells of 6 pixels, crossed in 6 mickeys. The pen goes down on the cell of
+  // column 20, row 9, is pushed past the right edge (the cursor stops on column 32) and comes
+  // back onto column 30: a dot set on each of the three.
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const font = copyFont('ILGZ32XB.FNT', dir);
+  assert.equal(replay(dir, 'key Enter\nmouse -4096 -4096\nwait\nmouse 114 48\nwait\n' +
+    'mouse down\nwait\nmouse 77 0\nwait\nmouse -14 0\nwait\nmouse up\nwait\nshot drawn\n',
+  'ILGZ32XB.FNT /BIG'), 3);
+  const drawn = readPbm(path.join(dir, 'shots', 'drawn.pbm'));
+  const {page, errors} = await openPage(t);
+  await page.click('#big');
+  await chooseFont(page, font);
+  await press(page, 'Enter');
+  const y = 64 + 6 * 8 + 3;
+  await page.mouse.move(...await dotPoint(page, 80 + 6 * 19 + 3, y));
+  await page.mouse.down();
+  await settled(page);
+  await page.mouse.move(...await dotPoint(page, 300, y));
+  await settled(page);
+  await page.mouse.move(...await dotPoint(page, 80 + 6 * 29 + 3, y));
+  await settled(page);
+  await page.mouse.up();
+  await settled(page);
+  assert.equal(difference(await screen(page), drawn), '', 'dots on columns 20, 32 and 30');
+  assert.deepEqual(errors, []);
+});
+
 test('the pen is let go when the pointer is cancelled, its capture lost, or the page left', async (t) => {
   const {dir, shot} = shots('key Enter\nmouse -4096 -4096\nwait\nmouse 28 20\nwait\n' +
     'mouse down\nwait\nshot down\nmouse up\nwait\nshot up\n');

@@ -23,7 +23,7 @@ const files = [
   {name: 'PICTURE.FNT', bytes: Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10]), Buffer.alloc(300)]),
     what: /^PICTURE\.FNT is not a FONTX2 file \(it is a PNG image\)/},
   {name: 'BIG32.FNT', bytes: single(32, 32),
-    what: /^BIG32\.FNT is a 32 x 32 font: the editor opens glyphs of up to 24 x 24 dots; larger ones need its large-glyph option, which this page cannot offer yet\./},
+    what: /^BIG32\.FNT is a 32 x 32 font: the editor opens glyphs of up to 24 x 24 dots; tick "Glyphs up to 64 dots" for larger ones\./},
 ];
 
 test('a file the program refuses: the page says what it is, then how the program ended', async (t) => {

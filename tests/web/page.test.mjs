@@ -116,6 +116,20 @@ test('the video mode field starts the program with /VM=', async (t) => {
   assert.deepEqual(errors, []);
 });
 
+test('the large glyphs box starts the program with /BIG', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const font = copyFont('ILGZ32XB.FNT', dir);
+  assert.equal(replay(dir, 'shot big\n', 'ILGZ32XB.FNT /BIG /VM=74'), 3);
+  const big = readPbm(path.join(dir, 'shots', 'big.pbm'));
+  const {page, errors} = await openPage(t);
+  await page.select('#mode', '74');
+  await page.click('#big');
+  await chooseFont(page, font);
+  assert.equal(difference(await screen(page), big), '');
+  assert.deepEqual(errors, []);
+});
+
 test('a double-byte font of a size not built into the page: the page says so', async (t) => {
   const {page, errors} = await openPage(t);
   // A 20 x 20 FONTX2 file of one code block, 8140 to 8142.

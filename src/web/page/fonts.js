@@ -38,8 +38,9 @@ export class DriverFonts {
   }
 
   // The driver's files for a font of `shape` (the text screen's, and double-byte glyphs of its
-  // size for a rebuild), and a note for people when the rebuild must leave codes blank.
-  async forFont(FS, shape) {
+  // size for a rebuild), and a note for people when the rebuild must leave codes blank. big:
+  // the editor is started with /BIG.
+  async forFont(FS, shape, big = false) {
     const list = [await this.put(FS, this.index.single[0]), await this.put(FS, this.index.double['16x16'])];
     let note = '';
     if (shape.has_header && shape.double_byte) {
@@ -47,7 +48,7 @@ export class DriverFonts {
       const baked = this.index.double[size];
       if (baked) {
         if (size !== '16x16') list.push(await this.put(FS, baked));
-      } else if (shape.width <= shape.editor_max && shape.height <= shape.editor_max) {
+      } else if (Math.max(shape.width, shape.height) <= (big ? shape.editor_big_max : shape.editor_max)) {
         note = ` The page has no ${shape.width} x ${shape.height} Japanese glyphs of its own: ` +
           'codes that a rebuild adds and the font lacks stay blank.';
       }

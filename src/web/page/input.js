@@ -95,19 +95,20 @@ export class Input {
   }
 
   // The program reads the mouse's motion; the page knows where that puts the dot editor's
-  // cursor, since it clamps the motion as the editor does: within the magnifier, 8 mickeys a
-  // cell. A press first moves the mouse far to the top left (the editor's position stops at
-  // 0, 0 whatever it was), then onto the cell pointed at, then presses the button, each at a
-  // read of its own; later motion is sent from there. So a click lands on the cell pointed
-  // at, whatever the mouse did before (motion outside the screen, pushes past an edge, the
-  // editor opened anew with its position at 0, 0).
+  // cursor, since it clamps the motion as the editor does: within the magnifier, as many
+  // mickeys a cell as its pixels (8 up to 24 dots, fewer above). A press first moves the mouse
+  // far to the top left (the editor's position stops at 0, 0 whatever it was), then onto the
+  // cell pointed at, then presses the button, each at a read of its own; later motion is sent
+  // from there. So a click lands on the cell pointed at, whatever the mouse did before (motion
+  // outside the screen, pushes past an edge, the editor opened anew with its position at 0, 0).
   target(e) {
     const dot = this.screen.dotAt(e.clientX, e.clientY);
     const m = this.program.contract.magnifier;
+    const cell = this.program.magnifierCell(this.font.width, this.font.height);
     const clamp = (v, max) => Math.max(0, Math.min(max, v));
     return {
-      x: clamp(dot.x - m.x, m.cell * this.font.width - 1),
-      y: clamp(dot.y - m.y, m.cell * this.font.height - 1),
+      x: clamp(dot.x - m.x, cell * this.font.width - 1),
+      y: clamp(dot.y - m.y, cell * this.font.height - 1),
     };
   }
 

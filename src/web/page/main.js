@@ -73,10 +73,11 @@ async function openFont(name, bytes, commandLine, restored = []) {
   }
   visited();
   const shape = program.shape(bytes);
-  const what = explain(name, shape, bytes);
+  const big = $('big').checked;
+  const what = explain(name, shape, bytes, big);
   let driver;
   try {
-    driver = await fonts.forFont(program.FS, shape);
+    driver = await fonts.forFont(program.FS, shape, big);
   } catch (e) {
     status(e.message);
     return;
@@ -98,8 +99,9 @@ async function openFont(name, bytes, commandLine, restored = []) {
   screen.clearText();
   $('ended').hidden = true;
   const mode = $('mode').value;
+  const given = [mode ? `/VM=${mode}` : '', big ? '/BIG' : ''];
   const [argument, options] = commandLine === undefined ?
-    [name, mode ? `/VM=${mode}` : ''] : ['', commandLine];
+    [name, given.filter((o) => o).join(' ')] : ['', commandLine];
   document.body.classList.add('text', 'running');
   status(what ? `${what} Starting the editor on it.` : `Editing ${name}.${driver.note}`);
   program.run(argument, options, driver.list);

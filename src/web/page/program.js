@@ -72,6 +72,11 @@ export class Program {
     this.handlers.ended(code);
   }
 
+  // The pixels (and mickeys) a dot of the dot editor's magnifier takes for a glyph size.
+  magnifierCell(width, height) {
+    return this.module._kdj_magnifier_cell(width, height);
+  }
+
   // The bits of the modifiers held, as the program names them.
   modifierBits(held) {
     let bits = 0;
