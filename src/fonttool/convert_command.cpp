@@ -97,7 +97,7 @@ int convert_command(const Args& args, Context& context) {
       return kFailure;
     }
     sources.drawers.push_back(fontmake::driver_drawer(*found.front().face, path));
-    sources.drivers.push_back(std::move(driver));
+    sources.fonts.push_back(std::move(driver));
   }
 
   std::string name = args.get("name");

@@ -37,7 +37,7 @@ int new_command(const Args& args, Context& context) {
       }
       sources.drawers.push_back(fontmake::driver_drawer(*c.face, c.path));
     }
-    sources.drivers.push_back(std::move(driver));
+    sources.fonts.push_back(std::move(driver));
   };
   std::vector<std::string> fonts = args.all("font");
   if (fonts.empty()) {
