@@ -1,4 +1,4 @@
-// Writes the web page's fonts: the system font driver's glyphs baked into FONTX2 files, so
+// Writes the web page's fonts: the font driver's glyphs baked into FONTX2 files, so
 // that the page draws and rebuilds as the desktop does without FreeType or fontconfig.
 //
 //   kdj-web-fonts OUTPUT-DIR
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/font_driver.h"
+#include "glyphs/fonts.h"
 
 namespace {
 
@@ -34,25 +34,23 @@ std::string header(const std::string& name, int width, int height, bool double_b
   return out;
 }
 
-std::string single_byte_font(pc::FontDriver& fonts) {
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::single_byte, 8, 16, status);
+std::string single_byte_font(glyphs::Fonts& fonts) {
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::single_byte, 8, 16);
   std::string out = header("WEB0816", 8, 16, false);
   for (int code = 0; code < 256; ++code) {
     uint8_t glyph[16] = {};
-    if (reader) reader->read(static_cast<uint16_t>(code), glyph);
+    if (face) face->read(static_cast<uint16_t>(code), glyph);
     out.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
   }
   return out;
 }
 
 // Empty when the driver has no font of the size.
-std::string double_byte_font(pc::FontDriver& fonts, int size, int& glyphs) {
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::double_byte, static_cast<uint8_t>(size),
-                                       static_cast<uint8_t>(size), status);
+std::string double_byte_font(glyphs::Fonts& fonts, int size, int& glyphs) {
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::double_byte, static_cast<uint8_t>(size),
+                                  static_cast<uint8_t>(size));
   glyphs = 0;
-  if (!reader) return {};
+  if (!face) return {};
   const size_t glyph_size = static_cast<size_t>((size + 7) / 8) * size;
   std::vector<std::pair<uint16_t, uint16_t>> blocks;
   std::string data;
@@ -62,7 +60,7 @@ std::string double_byte_font(pc::FontDriver& fonts, int size, int& glyphs) {
     bool inside = false;
     for (int trail = 0x40; trail <= 0xFD; ++trail) {
       const auto code = static_cast<uint16_t>(lead << 8 | trail);
-      bool found = trail <= 0xFC && trail != 0x7F && reader->read(code, glyph.data()) == 0;
+      bool found = trail <= 0xFC && trail != 0x7F && face->read(code, glyph.data());
       if (found) {
         if (!inside) blocks.emplace_back(code, code);
         blocks.back().second = code;
@@ -115,17 +113,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* list = std::getenv("KDJ_FONTS");
-  pc::FontDriver fonts(list ? list : "");
+  glyphs::Fonts fonts(list ? list : "");
 
   // The file a baked font's glyphs come from: the font the driver's reader reads.
-  auto source = [&fonts](pc::GlyphKind kind, int size) -> std::string {
-    const auto all =
-        fonts.candidates(kind, static_cast<uint8_t>(kind == pc::GlyphKind::single_byte ? 8 : size),
-                         static_cast<uint8_t>(size));
+  auto source = [&fonts](glyphs::GlyphKind kind, int size) -> std::string {
+    const auto all = fonts.candidates(
+        kind, static_cast<uint8_t>(kind == glyphs::GlyphKind::single_byte ? 8 : size),
+        static_cast<uint8_t>(size));
     return all.empty() ? "none" : all.front().path;
   };
   std::string json = "{\"single\": [\"S0816.FNT\"], \"double\": {";
-  std::string sources = "S0816.FNT " + source(pc::GlyphKind::single_byte, 16) + "\n";
+  std::string sources = "S0816.FNT " + source(glyphs::GlyphKind::single_byte, 16) + "\n";
   if (!write(dir + "/S0816.FNT", single_byte_font(fonts))) return 1;
   bool first = true;
   for (int size : kDoubleSizes) {
@@ -137,7 +135,7 @@ int main(int argc, char** argv) {
     }
     std::string name = "D" + two_digits(size) + two_digits(size) + ".FNT";
     if (!write(dir + "/" + name, font)) return 1;
-    sources += name + " " + source(pc::GlyphKind::double_byte, size) + "\n";
+    sources += name + " " + source(glyphs::GlyphKind::double_byte, size) + "\n";
     json += std::string(first ? "" : ", ") + "\"" + std::to_string(size) + "x" +
             std::to_string(size) + "\": \"" + name + "\"";
     first = false;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "fontmake/ascii.h"
+#include "codes/ascii.h"
 #include "fontx/font.h"
 
 namespace fontmake {
@@ -242,7 +242,7 @@ class Parser {
         encoding = font_name.substr(dash + 1);
       }
     }
-    face_.registry = upper(registry + (encoding.empty() ? "" : "-" + encoding));
+    face_.registry = codes::upper(registry + (encoding.empty() ? "" : "-" + encoding));
 
     int found = 0;
     for (;;) {

@@ -11,6 +11,7 @@
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
 #include "fontx/writer.h"
+#include "glyphs/bitmap_font.h"
 
 namespace fonttool {
 
@@ -166,21 +167,22 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
     reading = fontmake::read_bdf(*source);
   } else if (head.starts_with("\x89PNG")) {
     reading = fontmake::read_sheet(*source);
-  } else if (fontmake::is_scalable_font(path)) {
+  } else if (glyphs::is_scalable_font(path)) {
     scalable = true;
     return nullptr;
+  } else if (glyphs::FontReading pcf = glyphs::read_bitmap_font(path)) {
+    reading.face = std::move(*pcf);
+  } else if (pcf.error().kind != glyphs::FontError::unreadable) {
+    reading.error = pcf.error().message;
   } else {
-    reading = fontmake::read_pcf(path);
-    if (!reading.face && reading.error == "not a font FreeType can read") {
-      std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
-      for (char& c : ext) c = static_cast<char>(c | 0x20);
-      if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
-        reading.error = "FreeType cannot load it: a damaged or cut TrueType/OpenType font";
-      else
-        reading.error =
-            "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
-            "kdj-font export; --raw WxH for a headerless file)";
-    }
+    std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
+    for (char& c : ext) c = static_cast<char>(c | 0x20);
+    if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
+      reading.error = "FreeType cannot load it: a damaged or cut TrueType/OpenType font";
+    else
+      reading.error =
+          "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
+          "kdj-font export; --raw WxH for a headerless file)";
   }
   for (const std::string& note : reading.notes) context.complain(path, note);
   auto loaded = std::make_unique<LoadedFace>();
