@@ -1,5 +1,5 @@
 // Writes the sample font: a 16 x 16 Shift-JIS FONTX2 file of the JIS X 0208 non-kanji rows
-// and the level 1 kanji, glyphs from the system font driver (blank where it has none).
+// and the level 1 kanji, glyphs from the font driver's fonts (blank where they have none).
 //
 //   kdj-sample-font OUTPUT
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fontx/writer.h"
-#include "pc/font_driver.h"
+#include "glyphs/fonts.h"
 
 namespace {
 
@@ -22,10 +22,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* list = std::getenv("KDJ_FONTS");
-  pc::FontDriver fonts(list ? list : "");
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::double_byte, kSize, kSize, status);
-  if (!reader) std::fprintf(stderr, "%s: no 16 x 16 font; glyphs left blank\n", argv[0]);
+  glyphs::Fonts fonts(list ? list : "");
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::double_byte, kSize, kSize);
+  if (!face) std::fprintf(stderr, "%s: no 16 x 16 font; glyphs left blank\n", argv[0]);
 
   // Two blocks per lead byte, as real fonts have them: xx40-xx7E and xx80-xxFC.
   fontx::Font font;
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
   int drawn = 0;
   for (uint16_t code : font.codes()) {
     uint8_t glyph[kGlyphBytes] = {};
-    if (reader && reader->read(code, glyph) == 0) ++drawn;
+    if (face && face->read(code, glyph)) ++drawn;
     font.glyphs.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
   }
   const result::Result<std::string, fontx::WriteError> out = fontx::encode(font);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fontx/writer.h"
-#include "pc/font_driver.h"
+#include "glyphs/fonts.h"
 
 namespace {
 
@@ -47,25 +47,23 @@ fontx::Font font_of(const std::string& name, int width, int height, fontx::CodeT
   return font;
 }
 
-std::string single_byte_font(pc::FontDriver& fonts) {
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::single_byte, 8, 16, status);
+std::string single_byte_font(glyphs::Fonts& fonts) {
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::single_byte, 8, 16);
   fontx::Font font = font_of("WEB0816", 8, 16, fontx::CodeType::single_byte);
   for (int code = 0; code < 256; ++code) {
     uint8_t glyph[16] = {};
-    if (reader) reader->read(static_cast<uint16_t>(code), glyph);
+    if (face) face->read(static_cast<uint16_t>(code), glyph);
     font.glyphs.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
   }
   return encoded(font);
 }
 
 // Empty when the driver has no font of the size, or no glyph in it.
-std::string double_byte_font(pc::FontDriver& fonts, int size, int& glyphs) {
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::double_byte, static_cast<uint8_t>(size),
-                                       static_cast<uint8_t>(size), status);
+std::string double_byte_font(glyphs::Fonts& fonts, int size, int& glyphs) {
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::double_byte, static_cast<uint8_t>(size),
+                                  static_cast<uint8_t>(size));
   glyphs = 0;
-  if (!reader) return {};
+  if (!face) return {};
   fontx::Font font = font_of("WEB" + two_digits(size) + two_digits(size), size, size,
                              fontx::CodeType::double_byte);
   std::vector<uint8_t> glyph(font.glyph_size());
@@ -74,7 +72,7 @@ std::string double_byte_font(pc::FontDriver& fonts, int size, int& glyphs) {
     bool inside = false;
     for (int trail = 0x40; trail <= 0xFD; ++trail) {
       const auto code = static_cast<uint16_t>(lead << 8 | trail);
-      bool found = trail <= 0xFC && trail != 0x7F && reader->read(code, glyph.data()) == 0;
+      bool found = trail <= 0xFC && trail != 0x7F && face->read(code, glyph.data());
       if (found) {
         if (!inside) font.blocks.push_back({code, code});
         font.blocks.back().last = code;
@@ -118,17 +116,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* list = std::getenv("KDJ_FONTS");
-  pc::FontDriver fonts(list ? list : "");
+  glyphs::Fonts fonts(list ? list : "");
 
   // The file a baked font's glyphs come from: the font the driver's reader reads.
-  auto source = [&fonts](pc::GlyphKind kind, int size) -> std::string {
-    const auto all =
-        fonts.candidates(kind, static_cast<uint8_t>(kind == pc::GlyphKind::single_byte ? 8 : size),
-                         static_cast<uint8_t>(size));
+  auto source = [&fonts](glyphs::GlyphKind kind, int size) -> std::string {
+    const auto all = fonts.candidates(
+        kind, static_cast<uint8_t>(kind == glyphs::GlyphKind::single_byte ? 8 : size),
+        static_cast<uint8_t>(size));
     return all.empty() ? "none" : all.front().path;
   };
   std::string json = "{\"single\": [\"S0816.FNT\"], \"double\": {";
-  std::string sources = "S0816.FNT " + source(pc::GlyphKind::single_byte, 16) + "\n";
+  std::string sources = "S0816.FNT " + source(glyphs::GlyphKind::single_byte, 16) + "\n";
   if (!write(dir + "/S0816.FNT", single_byte_font(fonts))) return 1;
   bool first = true;
   for (int size : kDoubleSizes) {
@@ -140,7 +138,7 @@ int main(int argc, char** argv) {
     }
     std::string name = "D" + two_digits(size) + two_digits(size) + ".FNT";
     if (!write(dir + "/" + name, font)) return 1;
-    sources += name + " " + source(pc::GlyphKind::double_byte, size) + "\n";
+    sources += name + " " + source(glyphs::GlyphKind::double_byte, size) + "\n";
     json += std::string(first ? "" : ", ") + "\"" + std::to_string(size) + "x" +
             std::to_string(size) + "\": \"" + name + "\"";
     first = false;

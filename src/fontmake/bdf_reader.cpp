@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "fontmake/ascii.h"
+#include "codes/ascii.h"
 #include "fontx/font.h"
 
 namespace fontmake {
@@ -266,7 +266,7 @@ class Parser {
         h.encoding = name.substr(dash + 1);
       }
     }
-    face_.registry = upper(h.registry + (h.encoding.empty() ? "" : "-" + h.encoding));
+    face_.registry = codes::upper(h.registry + (h.encoding.empty() ? "" : "-" + h.encoding));
   }
 
   // The glyphs after CHARS, up to ENDFONT: `glyph_count` of them.

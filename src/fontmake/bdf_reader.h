@@ -12,8 +12,7 @@
 
 namespace fontmake {
 
-// Boxes, advances and offsets beyond this are not glyphs of any FONTX2 cell.
-constexpr int kMaxGlyphDots = 1024;
+using glyphs::kMaxGlyphDots;
 // A BDF file is read a line at a time: its lines may be this long, and its glyphs together
 // this many bytes (as FONTX2 rows); the file itself may be any length.
 constexpr size_t kMaxBdfLine = size_t{1} << 16;

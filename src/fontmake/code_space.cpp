@@ -5,7 +5,8 @@
 #include <charconv>
 #include <map>
 
-#include "fontmake/ascii.h"
+#include "codes/ascii.h"
+#include "codes/sjis.h"
 
 namespace fontmake {
 
@@ -17,7 +18,7 @@ std::vector<std::string> split(std::string_view spec) {
   while (start <= spec.size()) {
     size_t comma = spec.find(',', start);
     if (comma == std::string_view::npos) comma = spec.size();
-    std::string word = lower(spec.substr(start, comma - start));
+    std::string word = codes::lower(spec.substr(start, comma - start));
     word.erase(0, word.find_first_not_of(" \t"));
     word.erase(word.find_last_not_of(" \t") + 1);
     if (!word.empty()) words.push_back(word);
@@ -148,9 +149,10 @@ uint8_t jisx0201_code(uint32_t point) {
 std::vector<uint16_t> shift_jis_grid() {
   std::vector<uint16_t> codes;
   for (int lead = 0x81; lead <= 0xEF; ++lead) {
-    if (lead == 0xA0) lead = 0xE0;
+    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail)
-      if (trail != 0x7F) codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
+      if (codes::is_trail_byte(static_cast<uint8_t>(trail)))
+        codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
   }
   return codes;
 }

@@ -1,5 +1,5 @@
 // Drawing the glyphs of a code space from several sources in order, the first that has a
-// glyph winning: fonts of the system font driver at the cell's size, and bitmap faces
+// glyph winning: faces of the glyph library's fonts at the cell's size, and bitmap faces
 // (BDF, PCF, FONTX2, sheets) placed on the cell by their baseline.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include "fontmake/code_space.h"
 #include "fontx/codes.h"
 #include "fontx/font.h"
-#include "pc/font_driver.h"
+#include "glyphs/fonts.h"
 
 namespace fontmake {
 
@@ -68,7 +68,7 @@ class Drawer {
   virtual PlacementNotes notes() const { return {}; }
 };
 
-std::unique_ptr<Drawer> driver_drawer(pc::FontReader& reader, std::string name);
+std::unique_ptr<Drawer> driver_drawer(glyphs::Face& face, std::string name);
 std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, std::string name);
 
 struct Drawing {

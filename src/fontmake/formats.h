@@ -1,5 +1,5 @@
-// Faces from the other formats a font may come in: PCF (through FreeType), FONTX2 fonts, and
-// headerless raw files as DOS/V system fonts were stored.
+// Faces from the other formats a font may come in: FONTX2 fonts, and headerless raw files as
+// DOS/V system fonts were stored. (PCF is the glyph library's: glyphs/bitmap_font.h.)
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,6 @@
 #include "fontx/font.h"
 
 namespace fontmake {
-
-// Whether FreeType opens the file as a scalable font (TrueType, OpenType, Type 1).
-bool is_scalable_font(const std::string& path);
-
-// A PCF font (.pcf or .pcf.gz), or any bitmap font FreeType reads, with its properties.
-FaceReading read_pcf(const std::string& path);
 
 // The glyphs of a FONTX2 font, each a full cell on the baseline at the cell's foot.
 BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes);

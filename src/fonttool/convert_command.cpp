@@ -82,26 +82,27 @@ bool cell_size(const Args& args, const LoadedFace* first, const fontmake::CodeSp
 // driver at the cell's size; false after complaining.
 bool add_drawers(const Inputs& inputs, fontmake::Coding coding, int width, int height,
                  Sources& sources, const Context& context) {
-  const pc::GlyphKind kind = coding == fontmake::Coding::single_byte ? pc::GlyphKind::single_byte
-                                                                     : pc::GlyphKind::double_byte;
+  const glyphs::GlyphKind kind = coding == fontmake::Coding::single_byte
+                                     ? glyphs::GlyphKind::single_byte
+                                     : glyphs::GlyphKind::double_byte;
   for (const auto& [path, face] : inputs) {
     if (face) {
       sources.drawers.push_back(fontmake::face_drawer(
           face->face, fontmake::natural_placement(face->face.face, width, height), path));
       continue;
     }
-    auto driver = std::make_unique<pc::FontDriver>(std::vector<std::string>{path}, "kdj-font");
+    auto driver = std::make_unique<glyphs::Fonts>(std::vector<std::string>{path}, "kdj-font");
     auto found =
         driver->candidates(kind, static_cast<uint8_t>(width), static_cast<uint8_t>(height));
     if (found.empty()) {
       context.complain(path,
                        std::string("has no ") +
-                           (kind == pc::GlyphKind::single_byte ? "half-width" : "full-width") +
+                           (kind == glyphs::GlyphKind::single_byte ? "half-width" : "full-width") +
                            " glyphs to draw");
       return false;
     }
-    sources.drawers.push_back(fontmake::driver_drawer(*found.front().reader, path));
-    sources.drivers.push_back(std::move(driver));
+    sources.drawers.push_back(fontmake::driver_drawer(*found.front().face, path));
+    sources.fonts.push_back(std::move(driver));
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
 #include "fontx/writer.h"
+#include "glyphs/bitmap_font.h"
 
 namespace fonttool {
 
@@ -129,7 +130,7 @@ Format format_of(const std::string& path, const std::string& head, bool raw) {
   if (head.starts_with("FONTX2")) return Format::fontx;
   if (head.starts_with("STARTFONT")) return Format::bdf;
   if (head.starts_with("\x89PNG")) return Format::sheet;
-  if (fontmake::is_scalable_font(path)) return Format::scalable;
+  if (glyphs::is_scalable_font(path)) return Format::scalable;
   return Format::freetype;
 }
 
@@ -159,8 +160,18 @@ FaceReading fontx_face(const std::string& path, const InputFile& source, const C
 
 // PCF, or another bitmap font FreeType reads; a file it cannot read is named as what it is not.
 FaceReading freetype_face(const std::string& path) {
-  FaceReading reading = fontmake::read_pcf(path);
-  if (!reading.failed(FaceError::not_a_font)) return reading;
+  glyphs::FontReading font = glyphs::read_bitmap_font(path);
+  if (font) return fontmake::FaceRead{*std::move(font), {}};
+  switch (font.error().kind) {
+    case glyphs::FontError::not_bitmap:
+      return error(FaceError::not_bitmap, font.message());
+    case glyphs::FontError::bad_cell:
+      return error(FaceError::bad_cell, font.message());
+    case glyphs::FontError::glyph_too_large:
+      return error(FaceError::too_large, font.message());
+    case glyphs::FontError::unreadable:
+      break;
+  }
   std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
   for (char& c : ext) c = static_cast<char>(c | 0x20);
   if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")

@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "codes/sjis.h"
+
 namespace fontx {
 
 namespace {
@@ -36,7 +38,7 @@ uint32_t rank(uint32_t code, bool unicode) {
   const uint32_t leads_below =
       std::min(lead, 0xA0u) - std::min(lead, 0x81u) + std::min(lead, 0xFDu) - std::min(lead, 0xE0u);
   uint32_t trails_below = 0;
-  if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC))
+  if (lead <= 0xFF && codes::is_lead_byte(static_cast<uint8_t>(lead)))
     trails_below = std::min(trail, 0x7Fu) - std::min(trail, 0x40u) + std::min(trail, 0xFDu) -
                    std::min(trail, 0x80u);
   return leads_below * kShiftJisTrails + trails_below;

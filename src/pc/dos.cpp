@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "codes/sjis.h"
 #include "pc/host_names.h"
 #include "pc/input_method.h"
-#include "pc/sjis.h"
 
 namespace pc {
 
@@ -164,7 +164,7 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   }
   const std::string named = names_.to_host(path);
   const std::string opened =
-      "open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
+      "open " + text_.to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
   if (access == Access::read_write) {
     // The new file this program created and closed empty goes on.
     if (NewFile aside = new_files_.take_aside(named); aside.is_open()) {
@@ -222,7 +222,7 @@ int Dos::create(const Bytes& path, uint16_t& handle) {
     // A folder at the name is no file; no hidden name was free after many tries.
     return r == -EISDIR || r == -EEXIST ? kPathFileAccessError : create_error(-r, host);
   }
-  trace_.line("create " + sjis_to_utf8(path));
+  trace_.line("create " + text_.to_utf8(path));
   File f{File::Kind::file, created.fd(), path, true};
   f.host = host;
   f.created = std::move(created);
@@ -296,7 +296,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   if (trace_.on())
-    trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
+    trace_.line("read " + text_.to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
                 std::to_string(n));
   if (int e = flush(*f)) return e;
   const int64_t file_end = check_ahead(*f);
@@ -331,7 +331,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
 }
 
 void Dos::emit(File& f, const Bytes& bytes) {
-  if (on_console) on_console(sjis_to_utf8(bytes));
+  if (on_console) on_console(text_.to_utf8(bytes));
   (void)f;
 }
 
@@ -346,7 +346,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   if (f->kind != File::Kind::file) return kBadFileMode;
   const int64_t at = f->pos;
   if (trace_.on())
-    trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
+    trace_.line("write " + text_.to_utf8(f->name) + " " + std::to_string(at) + " " +
                 std::to_string(n));
   if (config_.fail_writes) return config_.fail_writes;
   if (!f->writable) return kPermissionDenied;
@@ -429,7 +429,7 @@ int Dos::close_file(uint16_t handle) {
       else
         e = put_in_place(*f);
     }
-    trace_.line("close " + sjis_to_utf8(f->name));
+    trace_.line("close " + text_.to_utf8(f->name));
   }
   files_.erase(handle);
   return e;
@@ -450,7 +450,7 @@ void Dos::abandon_all() {
       f.created.abandon();
     else
       host_->close(f.fd);
-    trace_.line("close " + sjis_to_utf8(f.name));
+    trace_.line("close " + text_.to_utf8(f.name));
   }
   files_.clear();
   new_files_.discard_all();
@@ -491,8 +491,8 @@ int Dos::ioctl_read(uint16_t handle, uint8_t* buffer, uint16_t n, uint16_t& got)
 
 void Dos::put_char(uint8_t c) {
   stdout_pending_.push_back(static_cast<char>(c));
-  if (stdout_pending_.size() == 1 && is_sjis_lead(c)) return;  // wait for the trail byte
-  if (on_stdout) on_stdout(sjis_to_utf8(stdout_pending_));
+  if (stdout_pending_.size() == 1 && codes::is_lead_byte(c)) return;  // wait for the trail byte
+  if (on_stdout) on_stdout(text_.to_utf8(stdout_pending_));
   stdout_pending_.clear();
 }
 

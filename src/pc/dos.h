@@ -30,6 +30,7 @@
 #include <string>
 #include <utility>
 
+#include "codes/text.h"
 #include "pc/bytes.h"
 #include "pc/host_files.h"
 #include "pc/trace.h"
@@ -168,6 +169,7 @@ class Dos {
   uint16_t next_handle_ = 5;
   uint64_t moment_ = 1;  // counts the keyboard reads
   Bytes stdout_pending_;
+  codes::ShiftJisText text_;  // names in the trace, text on the console and standard output
 };
 
 }  // namespace pc

@@ -36,6 +36,7 @@ std::string base_name(const std::string& path) {
 std::string preview_json(const fontx::Font& font, const std::string& utf8) {
   std::string glyphs = "[";
   size_t i = 0;
+  const codes::ShiftJisText sjis;
   static const char digits[] = "0123456789abcdef";
   auto add = [&](const std::string& text, int code, std::string_view glyph) {
     std::string hex;
@@ -53,7 +54,7 @@ std::string preview_json(const fontx::Font& font, const std::string& utf8) {
     const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
     const std::string ch = utf8.substr(i, n);
     i += n;
-    std::vector<pc::Bytes> keys = host::text_keys(ch);
+    std::vector<pc::Bytes> keys = host::text_keys(sjis, ch);
     int code = -1;
     if (keys.size() == 1 && !font.double_byte()) code = static_cast<uint8_t>(keys[0][0]);
     if (keys.size() == 2 && font.double_byte())

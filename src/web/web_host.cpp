@@ -158,7 +158,7 @@ void Host::held(host::Modifiers mods) {
 void Host::text(const std::string& utf8) {
   input();
   const uint8_t flags = machine_.keyboard.held();
-  for (pc::Bytes& key : host::text_keys(utf8)) machine_.keyboard.push(std::move(key), flags);
+  for (pc::Bytes& key : host::text_keys(text_, utf8)) machine_.keyboard.push(std::move(key), flags);
 }
 
 void Host::pointer_move(int dx, int dy) {

@@ -65,6 +65,7 @@ class Host {
   std::shared_ptr<WrittenFiles> files_;
   pc::Pc machine_;
   host::HeldShift held_shift_;
+  codes::ShiftJisText text_;  // composed text to Shift-JIS
   host::TickClock clock_;
   int polls_since_input_ = 0;
   std::vector<uint8_t> frame_;  // the screen as rendered now

@@ -357,8 +357,6 @@ TEST(FaceReaders, FailuresHaveTheirKind) {
        "no \"kdj-font layout\" text"},
       {"a sheet of the wrong size", fontmake::read_sheet(png_of(146, 18, layout)),
        FaceError::malformed, "the sheet is 146x18 pixels"},
-      {"no font at all", fontmake::read_pcf(fixture_font("README.md").string()),
-       FaceError::not_a_font, "not a font FreeType can read"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.reading) << c.what;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/sjis.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -361,7 +361,7 @@ TEST(LoadFont, JapaneseNameAndBothSlashes) {
   write_file(dir / "sub" / name, headerless(8));
   StartupRig rig;
   kdj::install_error_trap(rig.p);
-  rig.p.font_path = pc::utf8_to_sjis(dir.string() + "\\sub/" + name);
+  rig.p.font_path = kdjtest::sjis(dir.string() + "\\sub/" + name);
   ASSERT_FALSE(rig.ends([&] { kdj::load_font(rig.p); })) << rig.out;
   EXPECT_EQ(rig.p.font.glyph_height, 8);
   EXPECT_EQ(rig.trace.front(), "open " + dir.string() + "\\sub/" + name + " rw");
