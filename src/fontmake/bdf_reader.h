@@ -18,14 +18,8 @@ using glyphs::kMaxGlyphDots;
 constexpr size_t kMaxBdfLine = size_t{1} << 16;
 constexpr size_t kMaxBdfGlyphBytes = size_t{256} << 20;
 
-struct FaceReading {
-  std::optional<BitmapFace> face;
-  std::string error;               // "line 12: ..." or a fault of the whole file; empty with a face
-  std::vector<std::string> notes;  // what the reading passed over, one line each
-};
-
 // BDF 2.1, and the gray levels of BDF 2.3 (SIZE's fourth number, bits a dot): a dot is set
-// at half intensity or more.
+// at half intensity or more. A fault's message starts "line 12: " where it has a line.
 FaceReading read_bdf(const fontx::Source& file);
 FaceReading read_bdf(std::string_view text);
 

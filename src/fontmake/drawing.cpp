@@ -79,8 +79,8 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error) {
-  coded = CodedFace();
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes) {
+  CodedFace coded;
   const std::string& r = face.registry;
   enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
   if (r == kShiftJisRegistry) {
@@ -113,10 +113,9 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
       case glyphs::Charset::iso8859:
       case glyphs::Charset::other:
         if (!std::all_of(face.glyphs.begin(), face.glyphs.end(),
-                         [](const BitmapGlyph& g) { return g.encoding < 256; })) {
-          error = "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use";
-          return false;
-        }
+                         [](const BitmapGlyph& g) { return g.encoding < 256; }))
+          return result::error(FaceError::charset,
+                               "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use");
         charset = bytes;  // another single-byte code: the bytes as they are
         break;
     }
@@ -183,7 +182,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
   }
   for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
   coded.face = std::move(face);
-  return true;
+  return coded;
 }
 
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {

@@ -42,9 +42,9 @@ struct CodedFace {
   const BitmapGlyph* glyph_for(const Wanted& wanted, Coding output) const;
 };
 
-// Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); false with `error` when
-// the charset is not one FONTX2 codes can hold.
-bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error);
+// Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); fails (charset) when the
+// charset is not one FONTX2 codes can hold.
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes);
 
 // The codes of a face in the coding of the file to make.
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);

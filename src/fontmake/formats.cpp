@@ -32,7 +32,6 @@ BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes) {
 }
 
 FaceReading read_raw(std::string_view bytes, int width, int height) {
-  FaceReading result;
   size_t size = fontx::glyph_size(width, height);
   std::vector<uint16_t> codes;
   BitmapFace face;
@@ -43,15 +42,17 @@ FaceReading read_raw(std::string_view bytes, int width, int height) {
     face.registry = kShiftJisRegistry;
     codes = shift_jis_grid();
   } else {
-    result.error = std::to_string(bytes.size()) + " bytes is neither 256 nor 8836 glyphs of " +
-                   std::to_string(width) + "x" + std::to_string(height);
-    return result;
+    return result::error(FaceError::wrong_length, raw_length_message(bytes.size(), width, height));
   }
   face.pixel_size = face.ascent = height;
   for (size_t i = 0; i < codes.size(); ++i)
     face.glyphs.push_back(cell_glyph(codes[i], width, height, bytes.substr(i * size, size)));
-  result.face = std::move(face);
-  return result;
+  return FaceRead{std::move(face), {}};
+}
+
+std::string raw_length_message(uint64_t length, int width, int height) {
+  return std::to_string(length) + " bytes is neither 256 nor 8836 glyphs of " +
+         std::to_string(width) + "x" + std::to_string(height);
 }
 
 }  // namespace fontmake

@@ -2,6 +2,7 @@
 // DOS/V system fonts were stored. (PCF is the glyph library's: glyphs/bitmap_font.h.)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,7 @@ BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes);
 // A headerless file of width x height glyphs: 256 single-byte glyphs, or the 8836 of a full
 // Shift-JIS grid (lead bytes 81h..9Fh and E0h..EFh) in code order.
 FaceReading read_raw(std::string_view bytes, int width, int height);
+// Why a file of `length` bytes is no headerless file of width x height glyphs.
+std::string raw_length_message(uint64_t length, int width, int height);
 
 }  // namespace fontmake

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fontx/font.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -60,8 +61,17 @@ struct SheetReport {
   size_t padding_dots = 0;         // glyphs with dots past the width, which no cell shows
 };
 
-// The PNG; nullopt with `why` when the sheet cannot be made.
-std::optional<std::string> png_sheet(const Font& font, const SheetOptions& options,
-                                     SheetReport* report = nullptr, std::string* why = nullptr);
+// Why a sheet cannot be made.
+enum class SheetError : uint8_t {
+  scale,     // not 1 to 64
+  no_size,   // glyphs of no width or height
+  no_codes,  // no code of the font has a place on a sheet
+  too_large,
+  libpng,
+};
+
+// The PNG.
+result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
+                                                  SheetReport* report = nullptr);
 
 }  // namespace fontx

@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
                               r.code_type_byte, r.block_count, r.glyph_count};
     return done(fontx::c_header(bytes, facts, options), size);
   }
-  std::optional<fontx::Font> font = fontx::load(r, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return refused("cannot be read", size);
   if (kind == "bdf") {
     fontx::BdfOptions options;
@@ -120,7 +120,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
 EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const uint8_t* data, int length, const char* text,
                                           int* size) {
   fontx::MemorySource source(bytes_of(data, length));
-  std::optional<fontx::Font> font = fontx::load(fontx::read(source), source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(fontx::read(source), source);
   if (!font) return refused("holds no glyphs", size);
   return done(preview_json(*font, text), size);
 }
@@ -134,14 +134,15 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* co
   fontx::UnicodeCodes unicode;
   fontmake::CodeRequest request;
   request.spec = codes;
-  std::string error;
-  fontmake::CodeSpace space = fontmake::parse_codes(request, unicode, error);
-  if (!error.empty()) return refused(error, size);
+  result::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =
+      fontmake::parse_codes(request, unicode);
+  if (!parsed) return refused(parsed.message(), size);
+  const fontmake::CodeSpace& space = *parsed;
   std::optional<fontx::Font> from;
   if (source_length > 0) {
     fontx::MemorySource source(bytes_of(source_data, source_length));
-    from = fontx::load(fontx::read(source), source);
-    if (from && (from->width != width || from->height != height)) from.reset();
+    result::Result<fontx::Font, fontx::LoadError> loaded = fontx::load(fontx::read(source), source);
+    if (loaded && loaded->width == width && loaded->height == height) from = *std::move(loaded);
   }
   const size_t glyph_size = fontx::glyph_size(width, height);
   auto glyph = [&](uint16_t code) {
@@ -166,9 +167,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* co
     }
     font = fontx::build_double_byte(name, width, height, ascending, glyphs).font;
   }
-  std::string why;
-  std::optional<std::string> file = fontx::encode(font, &why);
-  if (!file) return refused(why, size);
+  result::Result<std::string, fontx::WriteError> file = fontx::encode(font);
+  if (!file) return refused(file.message(), size);
   return done(*file, size);
 }
 

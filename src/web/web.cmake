@@ -16,7 +16,7 @@ target_include_directories(kdj_codes PUBLIC src)
 
 # The FONTX2 format: the reader the font driver uses, the writer, and the exports but the PNG
 # sheet (libpng is not built for the page).
-add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/codes.cpp
+add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/layout.cpp src/fontx/codes.cpp
   src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
 target_link_libraries(kdj_fontx PUBLIC kdj_codes)

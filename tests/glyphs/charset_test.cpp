@@ -123,13 +123,13 @@ TEST(Charset, WhatTheDriverAndKdjFontMakeOfIt) {
     EXPECT_EQ(full && full->read(0x82A0, out), c.hiragana);
 
     fontmake::FaceReading reading = fontmake::read_bdf(text);
-    ASSERT_TRUE(reading.face) << reading.error;
-    fontmake::CodedFace coded;
-    std::string error;
-    const bool made = fontmake::code_face(*reading.face, unicode_codes, coded, error);
-    EXPECT_EQ(made ? static_cast<int>(coded.native) : refused, c.made) << error;
-    if (!made) continue;
-    const bool e_unicode = std::any_of(coded.keys.begin(), coded.keys.end(),
+    ASSERT_TRUE(reading) << reading.message();
+    const result::Result<fontmake::CodedFace, fontmake::FaceError> coded =
+        fontmake::code_face(reading->face, unicode_codes);
+    EXPECT_EQ(coded ? static_cast<int>(coded->native) : refused, c.made)
+        << (coded ? "" : coded.message());
+    if (!coded) continue;
+    const bool e_unicode = std::any_of(coded->keys.begin(), coded->keys.end(),
                                        [](const fontmake::Wanted& w) { return w.unicode == 0xE9; });
     EXPECT_EQ(e_unicode, c.e_unicode);
   }
