@@ -156,7 +156,7 @@ format: deps-format
 
 bench: deps-bench
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKDJ_DESKTOP=OFF -DKDJ_TESTS=ON >/dev/null
-	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-replay kdj-font
+	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-bench-fonts kdj-replay kdj-font
 	./build-release/kdj-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	tools/bench.sh build-release
 	tools/bench_fonts.sh build-release

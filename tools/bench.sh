@@ -2,7 +2,8 @@
 # Timings of whole kdj-replay runs on a 24 x 24 font of every JIS X 0208 code, and the peak
 # memory of a run that browses every page and rebuilds the font.
 #
-# Usage: tools/bench.sh [BUILD-DIR] (default build-release; it must hold kdj-replay)
+# Usage: tools/bench.sh [BUILD-DIR] (default build-release; it must hold kdj-replay and
+#        kdj-bench-fonts)
 #        RUNS=N sets the timed runs per script (default 20).
 # Uses hyperfine when installed (HYPERFINE=none: a plain loop), /usr/bin/time -v for memory.
 set -eu
@@ -12,73 +13,19 @@ RUNS=${RUNS:-20}
 HYPERFINE=${HYPERFINE:-hyperfine}
 command -v "$HYPERFINE" >/dev/null 2>&1 || HYPERFINE=
 REPLAY=$(cd "$BUILD" && pwd)/kdj-replay
-[ -x "$REPLAY" ] || { echo "bench.sh: no $REPLAY (build the kdj-replay target first)" >&2; exit 1; }
+FONTS=$(dirname "$REPLAY")/kdj-bench-fonts
+for program in "$REPLAY" "$FONTS"; do
+  [ -x "$program" ] || { echo "bench.sh: no $program (build kdj-replay and kdj-bench-fonts first)" >&2; exit 1; }
+done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kdj-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 # The fonts: JIS24.FNT (8836 codes, 24 x 24) to edit; for the font driver ANK16.FNT (8 x 16),
-# KNJ16.FNT (16 x 16, every code) and DRV24.FNT (24 x 24, every third JIS row). Glyphs are
-# the test support library's default_glyph, so they equal the in-process benchmark's.
-python3 - <<'EOF'
-import struct
-
-def jis_to_sjis(j1, j2):
-    s1 = (j1 + 1) // 2 + 0x70
-    if s1 >= 0xA0:
-        s1 += 0x40
-    if j1 & 1:
-        s2 = j2 + 0x1F + (1 if j2 >= 0x60 else 0)
-    else:
-        s2 = j2 + 0x7E
-    return s1 << 8 | s2
-
-def blocks_of(codes):
-    runs = []
-    for c in sorted(codes):
-        if runs and runs[-1][1] == c - 1:
-            runs[-1][1] = c
-        else:
-            runs.append([c, c])
-    return runs
-
-def glyph(code, width, height):
-    stride = (width + 7) // 8
-    state = (code * 2654435761 + 0x9E3779B9) & 0xFFFFFFFF
-    out = bytearray()
-    for _ in range(height):
-        for b in range(stride):
-            state = (state * 1664525 + 1013904223) & 0xFFFFFFFF
-            v = state >> 24
-            dots = width - 8 * b
-            if dots < 8:
-                v &= (0xFF00 >> dots) & 0xFF
-            out.append(v)
-    return bytes(out)
-
-def header(name, width, height, code_type):
-    return b"FONTX2" + name.ljust(8).encode() + bytes([width, height, code_type])
-
-def double(name, width, height, codes):
-    runs = blocks_of(codes)
-    f = bytearray(header(name, width, height, 1))
-    f.append(len(runs))
-    for first, last in runs:
-        f += struct.pack("<HH", first, last)
-    for first, last in runs:
-        for c in range(first, last + 1):
-            f += glyph(c, width, height)
-    return bytes(f)
-
-rows = range(0x21, 0x7F)
-every = [jis_to_sjis(r, c) for r in rows for c in range(0x21, 0x7F)]
-third = [jis_to_sjis(r, c) for r in rows if r % 3 == 0 for c in range(0x21, 0x7F)]
-open("JIS24.FNT", "wb").write(double("JIS24", 24, 24, every))
-open("KNJ16.FNT", "wb").write(double("KNJ16", 16, 16, every))
-open("DRV24.FNT", "wb").write(double("DRV24", 24, 24, third))
-open("ANK16.FNT", "wb").write(header("ANK16", 8, 16, 0) + b"".join(glyph(c, 8, 16) for c in range(256)))
-EOF
+# KNJ16.FNT (16 x 16, every code) and DRV24.FNT (24 x 24, every third JIS row), as the
+# in-process benchmark has them.
+"$FONTS" "$WORK"
 KDJ_FONTS=$WORK/ANK16.FNT:$WORK/KNJ16.FNT:$WORK/DRV24.FNT
 export KDJ_FONTS
 

@@ -1,60 +1,19 @@
-// Writes the CP932 conversion table as C++ source, from the host's iconv, for a C library
-// that has no CP932 of its own (the web build's); and, given a header's name, the table from
-// Unicode to Shift-JIS as constants, with which the program's texts are converted as it is
-// compiled (program/sjis_literal.h).
+// Writes the CP932 conversion tables (and EUC-JP's JIS X 0208 codes) as C++ source, from the
+// host's iconv through the codes library, for a C library that has no CP932 of its own (the
+// web build's: codes/cp932_table.h); and, given a header's name, the table from Unicode to
+// Shift-JIS as constants, with which the program's texts are converted as it is compiled
+// (program/sjis_literal.h).
 //
 //   kdj-cp932-table OUTPUT.cpp [OUTPUT.h]
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "codes/conversion.h"
+
 namespace {
-
-// The one code point `in` converts to, or -1.
-long decode(iconv_t cd, const std::string& in) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
-  unsigned char out[8];
-  char* dst = reinterpret_cast<char*>(out);
-  size_t room = sizeof out;
-  if (iconv(cd, &src, &left, &dst, &room) == static_cast<size_t>(-1) || left != 0 ||
-      sizeof out - room != 4)
-    return -1;
-  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<long>(out[3]) << 24;
-}
-
-std::string utf8(unsigned c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | c >> 6);
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | c >> 12);
-    s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
-// The CP932 bytes of one code point, or empty.
-std::string encode(iconv_t cd, unsigned c) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string in = utf8(c);
-  char* src = in.data();
-  size_t left = in.size();
-  char out[8];
-  char* dst = out;
-  size_t room = sizeof out;
-  if (iconv(cd, &src, &left, &dst, &room) == static_cast<size_t>(-1) || left != 0) return {};
-  return std::string(out, dst - out);
-}
 
 void write_pairs(std::FILE* f, const char* name,
                  const std::vector<std::pair<unsigned, unsigned>>& pairs) {
@@ -87,53 +46,67 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT.cpp [OUTPUT.h]\n", argv[0]);
     return 2;
   }
-  iconv_t to_unicode = iconv_open("UTF-32LE", "CP932");
-  iconv_t from_unicode = iconv_open("CP932", "UTF-8");
-  if (to_unicode == reinterpret_cast<iconv_t>(-1) ||
-      from_unicode == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "%s: the host's iconv has no CP932\n", argv[0]);
+  codes::Conversion cp932(codes::Charset::cp932), euc(codes::Charset::euc_jp);
+  if (!cp932.available() || !euc.available()) {
+    std::fprintf(stderr, "%s: the host's iconv has no CP932 or EUC-JP\n", argv[0]);
     return 1;
   }
-  std::vector<std::pair<unsigned, unsigned>> decoded, encoded;
+  using Pairs = std::vector<std::pair<unsigned, unsigned>>;
+  Pairs decoded, encoded, euc_decoded, euc_encoded;
   for (unsigned b = 0; b < 0x100; ++b) {
-    long c = decode(to_unicode, std::string(1, static_cast<char>(b)));
+    long c = cp932.decode(std::string(1, static_cast<char>(b)));
     if (c >= 0) {
       decoded.emplace_back(b, c);
       continue;
     }
     for (unsigned t = 0; t < 0x100; ++t) {
-      long d = decode(to_unicode, std::string{static_cast<char>(b), static_cast<char>(t)});
+      long d = cp932.decode(std::string{static_cast<char>(b), static_cast<char>(t)});
       if (d >= 0) decoded.emplace_back(b << 8 | t, d);
     }
   }
+  // EUC-JP's JIS X 0208 codes: both bytes A1h..FEh.
+  for (unsigned row = 0xA1; row <= 0xFE; ++row)
+    for (unsigned cell = 0xA1; cell <= 0xFE; ++cell) {
+      long c = euc.decode(std::string{static_cast<char>(row), static_cast<char>(cell)});
+      if (c >= 0) euc_decoded.emplace_back(row << 8 | cell, c);
+    }
+  auto code_of = [](const std::string& bytes) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                 static_cast<unsigned char>(bytes[1]));
+  };
   for (unsigned c = 0; c < 0x10000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    std::string bytes = encode(from_unicode, c);
+    std::string bytes = cp932.encode(c);
     if (bytes.size() == 1)
       encoded.emplace_back(c, static_cast<unsigned char>(bytes[0]));
     else if (bytes.size() == 2)
-      encoded.emplace_back(
-          c, static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+      encoded.emplace_back(c, code_of(bytes));
+    bytes = euc.encode(c);
+    if (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0xA1 &&
+        static_cast<unsigned char>(bytes[1]) >= 0xA1)
+      euc_encoded.emplace_back(c, code_of(bytes));
   }
-  iconv_close(to_unicode);
-  iconv_close(from_unicode);
   std::sort(decoded.begin(), decoded.end());
-  for (auto& [from, to] : decoded)
-    if (to > 0xFFFF) {
-      std::fprintf(stderr, "%s: %X decodes beyond the BMP\n", argv[0], from);
-      return 1;
-    }
+  for (const Pairs* pairs : {&decoded, &euc_decoded})
+    for (auto& [from, to] : *pairs)
+      if (to > 0xFFFF) {
+        std::fprintf(stderr, "%s: %X decodes beyond the BMP\n", argv[0], from);
+        return 1;
+      }
   std::FILE* f = std::fopen(argv[1], "w");
   if (!f) {
     std::perror(argv[1]);
     return 1;
   }
-  std::fprintf(f,
-               "// Made by kdj-cp932-table from the host's iconv.\n#include \"pc/cp932_table.h\"\n"
-               "namespace pc::cp932 {\n");
+  std::fprintf(
+      f,
+      "// Made by kdj-cp932-table from the host's iconv.\n#include \"codes/cp932_table.h\"\n"
+      "namespace codes::tables {\n");
   write_pairs(f, "kDecode", decoded);
   write_pairs(f, "kEncode", encoded);
-  std::fprintf(f, "}  // namespace pc::cp932\n");
+  write_pairs(f, "kEucDecode", euc_decoded);
+  write_pairs(f, "kEucEncode", euc_encoded);
+  std::fprintf(f, "}  // namespace codes::tables\n");
   if (std::fclose(f) != 0) {
     std::perror(argv[1]);
     std::remove(argv[1]);

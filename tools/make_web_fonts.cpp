@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/font_driver.h"
+#include "fontx/writer.h"
+#include "glyphs/fonts.h"
 
 namespace {
 
@@ -25,64 +26,64 @@ std::string two_digits(int n) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
 
-std::string header(const std::string& name, int width, int height, bool double_byte) {
-  std::string out = "FONTX2" + name;
-  out.resize(14, ' ');
-  out += static_cast<char>(width);
-  out += static_cast<char>(height);
-  out += static_cast<char>(double_byte ? 1 : 0);
-  return out;
+// The FONTX2 file of a font. More than 255 blocks are written with the count byte modulo 256:
+// the page's reader takes the count back from the file's length.
+std::string encoded(const fontx::Font& font) {
+  const result::Result<std::string, fontx::WriteError> bytes =
+      fontx::encode(font, {.wrap_count = true});
+  if (!bytes) {
+    std::fprintf(stderr, "kdj-web-fonts: %s\n", bytes.message().c_str());
+    std::exit(1);
+  }
+  return *bytes;
 }
 
-std::string single_byte_font(pc::FontDriver& fonts) {
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::single_byte, 8, 16, status);
-  std::string out = header("WEB0816", 8, 16, false);
+fontx::Font font_of(const std::string& name, int width, int height, fontx::CodeType code_type) {
+  fontx::Font font;
+  font.name = fontx::name_field(name);
+  font.width = width;
+  font.height = height;
+  font.code_type = code_type;
+  return font;
+}
+
+std::string single_byte_font(glyphs::Fonts& fonts) {
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::single_byte, 8, 16);
+  fontx::Font font = font_of("WEB0816", 8, 16, fontx::CodeType::single_byte);
   for (int code = 0; code < 256; ++code) {
     uint8_t glyph[16] = {};
-    if (reader) reader->read(static_cast<uint16_t>(code), glyph);
-    out.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
+    if (face) face->read(static_cast<uint16_t>(code), glyph);
+    font.glyphs.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
   }
-  return out;
+  return encoded(font);
 }
 
-// Empty when the driver has no font of the size.
-std::string double_byte_font(pc::FontDriver& fonts, int size, int& glyphs) {
-  uint16_t status = 0;
-  pc::FontReader* reader = fonts.query(pc::GlyphKind::double_byte, static_cast<uint8_t>(size),
-                                       static_cast<uint8_t>(size), status);
+// Empty when the driver has no font of the size, or no glyph in it.
+std::string double_byte_font(glyphs::Fonts& fonts, int size, int& glyphs) {
+  glyphs::Face* face = fonts.face(glyphs::GlyphKind::double_byte, static_cast<uint8_t>(size),
+                                  static_cast<uint8_t>(size));
   glyphs = 0;
-  if (!reader) return {};
-  const size_t glyph_size = static_cast<size_t>((size + 7) / 8) * size;
-  std::vector<std::pair<uint16_t, uint16_t>> blocks;
-  std::string data;
-  std::vector<uint8_t> glyph(glyph_size);
+  if (!face) return {};
+  fontx::Font font = font_of("WEB" + two_digits(size) + two_digits(size), size, size,
+                             fontx::CodeType::double_byte);
+  std::vector<uint8_t> glyph(font.glyph_size());
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
     if (lead > 0x9F && lead < 0xE0) continue;
     bool inside = false;
     for (int trail = 0x40; trail <= 0xFD; ++trail) {
       const auto code = static_cast<uint16_t>(lead << 8 | trail);
-      bool found = trail <= 0xFC && trail != 0x7F && reader->read(code, glyph.data()) == 0;
+      bool found = trail <= 0xFC && trail != 0x7F && face->read(code, glyph.data());
       if (found) {
-        if (!inside) blocks.emplace_back(code, code);
-        blocks.back().second = code;
-        data.append(reinterpret_cast<const char*>(glyph.data()), glyph_size);
+        if (!inside) font.blocks.push_back({code, code});
+        font.blocks.back().last = code;
+        font.glyphs.append(reinterpret_cast<const char*>(glyph.data()), glyph.size());
         ++glyphs;
         std::fill(glyph.begin(), glyph.end(), 0);
       }
       inside = found;
     }
   }
-  // More than 255 blocks: the count byte holds it modulo 256, and the reader recovers it
-  // from the file's length.
-  std::string out = header("WEB" + two_digits(size) + two_digits(size), size, size, true);
-  out += static_cast<char>(blocks.size() & 0xFF);
-  for (auto [first, last] : blocks)
-    for (uint16_t code : {first, last}) {
-      out += static_cast<char>(code & 0xFF);
-      out += static_cast<char>(code >> 8);
-    }
-  return out + data;
+  return font.blocks.empty() ? std::string() : encoded(font);
 }
 
 bool write(const std::string& path, const std::string& bytes) {
@@ -115,17 +116,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* list = std::getenv("KDJ_FONTS");
-  pc::FontDriver fonts(list ? list : "");
+  glyphs::Fonts fonts(list ? list : "");
 
   // The file a baked font's glyphs come from: the font the driver's reader reads.
-  auto source = [&fonts](pc::GlyphKind kind, int size) -> std::string {
-    const auto all =
-        fonts.candidates(kind, static_cast<uint8_t>(kind == pc::GlyphKind::single_byte ? 8 : size),
-                         static_cast<uint8_t>(size));
+  auto source = [&fonts](glyphs::GlyphKind kind, int size) -> std::string {
+    const auto all = fonts.candidates(
+        kind, static_cast<uint8_t>(kind == glyphs::GlyphKind::single_byte ? 8 : size),
+        static_cast<uint8_t>(size));
     return all.empty() ? "none" : all.front().path;
   };
   std::string json = "{\"single\": [\"S0816.FNT\"], \"double\": {";
-  std::string sources = "S0816.FNT " + source(pc::GlyphKind::single_byte, 16) + "\n";
+  std::string sources = "S0816.FNT " + source(glyphs::GlyphKind::single_byte, 16) + "\n";
   if (!write(dir + "/S0816.FNT", single_byte_font(fonts))) return 1;
   bool first = true;
   for (int size : kDoubleSizes) {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     }
     std::string name = "D" + two_digits(size) + two_digits(size) + ".FNT";
     if (!write(dir + "/" + name, font)) return 1;
-    sources += name + " " + source(pc::GlyphKind::double_byte, size) + "\n";
+    sources += name + " " + source(glyphs::GlyphKind::double_byte, size) + "\n";
     json += std::string(first ? "" : ", ") + "\"" + std::to_string(size) + "x" +
             std::to_string(size) + "\": \"" + name + "\"";
     first = false;

@@ -38,7 +38,8 @@ void Input::handle(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT: {
       uint8_t flags = keyboard_.held();
-      for (pc::Bytes& key : text_keys(event.text.text)) keyboard_.push(std::move(key), flags);
+      for (pc::Bytes& key : text_keys(text_, event.text.text))
+        keyboard_.push(std::move(key), flags);
       break;
     }
     case SDL_MOUSEMOTION:

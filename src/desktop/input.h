@@ -25,6 +25,7 @@ class Input {
   void motion(int dx, int dy);
 
   host::HeldShift held_shift_;
+  codes::ShiftJisText text_;  // committed text to Shift-JIS
   pc::Keyboard& keyboard_;
   pc::Mouse& mouse_;
   int scale_;

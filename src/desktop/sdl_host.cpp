@@ -2,14 +2,15 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <thread>
 
 #include "desktop/quiet_stderr.h"
 #include "host/exit_status.h"
+#include "host/run.h"
 #include "host/signals.h"
 #include "startup/entry.h"
 #include "startup/messages.h"
@@ -64,8 +65,7 @@ Host::Host(const Settings& settings, bool display)
       window_(settings.scale > 0 ? settings.scale
               : display          ? fitting_scale()
                                  : 1),
-      input_(machine_.keyboard, machine_.mouse, window_.scale()),
-      start_(std::chrono::steady_clock::now()) {
+      input_(machine_.keyboard, machine_.mouse, window_.scale()) {
   machine_.dos.on_stdout = [this](const std::string& text) {
     write_out(stdout, text);
     output_ += text;
@@ -74,12 +74,7 @@ Host::Host(const Settings& settings, bool display)
   machine_.video.on_mode_set = [this](uint8_t) { on_mode_set(); };
   machine_.keyboard.on_empty = [this](bool waiting) { on_empty(waiting); };
   machine_.speaker.on_play = [this](const pc::Bytes& music) { audio_.play(music); };
-  machine_.timer.source = [this] {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - start_)
-                  .count();
-    return static_cast<uint32_t>(ms * 182 / 10000);
-  };
+  machine_.timer.source = [this] { return clock_.ticks(); };
 }
 
 // A signal ends the program at its next keyboard read.
@@ -141,27 +136,27 @@ void Host::on_empty(bool waiting) {
 }
 
 int Host::run(const pc::Bytes& command_line) {
-  int code;
+  std::optional<int> code;
   try {
-    code = host::exit_status(kdj::run_program(machine_, command_line), machine_.ending);
+    code = host::run_reporting_failure(
+        machine_, "kdj", [&] { return kdj::run_program(machine_, command_line); },
+        [](const std::string& text) { write_out(stderr, text); });
   } catch (const pc::PowerOff&) {
     machine_.dos.close_all();
     window_.close();
     std::fflush(stdout);
     if (window_failed_) return 1;
     return 128 + host::pending_signal();
-  } catch (const std::exception& e) {
-    machine_.dos.close_all();
-    window_.close();
-    std::fflush(stdout);
-    write_out(stderr, std::string("kdj: the program failed: ") + e.what() + "\n");
-    return 4;
   }
   window_.close();
+  if (!code) {
+    std::fflush(stdout);
+    return host::kExitProgramFailed;
+  }
   audio_.drain(3000);
   std::fflush(stdout);
   write_out(stderr, size_hint(output_));
-  return code;
+  return host::exit_status(*code, machine_.ending);
 }
 
 std::string size_hint(const std::string& program_output) {

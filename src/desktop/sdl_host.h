@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "desktop/input.h"
 #include "desktop/settings.h"
 #include "desktop/window.h"
+#include "host/clock.h"
 #include "pc/pc.h"
 
 namespace desktop {
@@ -45,7 +45,7 @@ class Host {
   Window window_;
   Input input_;
   Audio audio_;
-  std::chrono::steady_clock::time_point start_;
+  host::TickClock clock_;
   bool window_failed_ = false;
   uint32_t last_input_ = 0;  // SDL_GetTicks() of the last event
   std::string output_;       // what the program wrote to standard output

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "fontmake/ascii.h"
+#include "codes/ascii.h"
 #include "fontx/font.h"
 
 namespace fontmake {
@@ -13,6 +13,7 @@ namespace {
 
 struct Fault {
   std::string message;
+  FaceError kind = FaceError::malformed;
 };
 
 std::vector<std::string_view> words(std::string_view line) {
@@ -67,13 +68,15 @@ class Lines {
         start_ = std::min(buffer_.size(), end + 1);
         return true;
       }
-      if (buffer_.size() - start_ > kMaxBdfLine) throw Fault{"a line longer than 64 KiB"};
+      if (buffer_.size() - start_ > kMaxBdfLine)
+        throw Fault{"a line longer than 64 KiB", FaceError::too_large};
       buffer_.erase(0, start_);
       start_ = 0;
       const size_t piece = static_cast<size_t>(std::min<uint64_t>(file_.size() - at_, 1 << 16));
       const size_t had = buffer_.size();
       buffer_.resize(had + piece);
-      if (!file_.read(at_, piece, buffer_.data() + had)) throw Fault{"the file cannot be read"};
+      if (!file_.read(at_, piece, buffer_.data() + had))
+        throw Fault{"the file cannot be read", FaceError::unreadable};
       at_ += piece;
     }
   }
@@ -90,19 +93,19 @@ class Parser {
   explicit Parser(const fontx::Source& file) : lines_(file) {}
 
   FaceReading run() {
-    FaceReading result;
     try {
       parse();
-      if (long_rows_)
-        result.notes.push_back("line " + std::to_string(first_long_row_) + ": " +
-                               fontx::count_of(long_rows_, "glyph has", "glyphs have") +
-                               " BITMAP rows longer than their box; the digits past it are "
-                               "ignored");
-      result.face = std::move(face_);
     } catch (const Fault& fault) {
-      result.error = line_ ? "line " + std::to_string(line_) + ": " + fault.message : fault.message;
+      return result::error(fault.kind, line_
+                                           ? "line " + std::to_string(line_) + ": " + fault.message
+                                           : fault.message);
     }
-    return result;
+    FaceRead read{std::move(face_), {}};
+    if (long_rows_)
+      read.notes.push_back("line " + std::to_string(first_long_row_) + ": " +
+                           fontx::count_of(long_rows_, "glyph has", "glyphs have") +
+                           " BITMAP rows longer than their box; the digits past it are ignored");
+    return read;
   }
 
  private:
@@ -138,22 +141,33 @@ class Parser {
     if (w.size() < n + 1) throw Fault{std::string(w[0]) + " needs " + usage};
   }
 
-  void parse() {
-    std::string_view line = expect_line("STARTFONT");
-    auto w = words(line);
-    if (w.empty() || w[0] != "STARTFONT") throw Fault{"not a BDF font: no STARTFONT"};
+  // What the lines before CHARS say of the font as a whole.
+  struct Header {
     int fbb_height = -1, fbb_y = 0;
     bool have_ascent = false, have_descent = false, have_pixel_size = false;
     std::string registry, encoding, font_name;
     int glyph_count = -1;
     int default_advance = -1;
+  };
+
+  void parse() {
+    auto w = words(expect_line("STARTFONT"));
+    if (w.empty() || w[0] != "STARTFONT") throw Fault{"not a BDF font: no STARTFONT"};
+    Header h = read_header();
+    settle_cell(h);
+    read_glyphs(h.glyph_count, h.default_advance);
+  }
+
+  // The lines up to CHARS.
+  Header read_header() {
+    Header h;
     for (;;) {
-      line = expect_line("ENDFONT");
-      w = words(line);
+      const std::string_view line = expect_line("ENDFONT");
+      const auto w = words(line);
       if (w.empty()) continue;
       std::string_view key = w[0];
       if (key == "FONT") {
-        font_name = w.size() > 1 ? std::string(w[1]) : "";
+        h.font_name = w.size() > 1 ? std::string(w[1]) : "";
       } else if (key == "SIZE" && w.size() > 4) {
         // BDF 2.3: bits a dot, for fonts with gray levels.
         depth_ = number(w[4], "SIZE bits per dot", 1, 8);
@@ -162,92 +176,104 @@ class Parser {
       } else if (key == "FONTBOUNDINGBOX") {
         need(w, 4, "width, height and offsets");
         number(w[1], "FONTBOUNDINGBOX width", 0, kMaxGlyphDots);
-        fbb_height = number(w[2], "FONTBOUNDINGBOX height", 0, kMaxGlyphDots);
+        h.fbb_height = number(w[2], "FONTBOUNDINGBOX height", 0, kMaxGlyphDots);
         number(w[3], "FONTBOUNDINGBOX x offset", -kMaxGlyphDots, kMaxGlyphDots);
-        fbb_y = number(w[4], "FONTBOUNDINGBOX y offset", -kMaxGlyphDots, kMaxGlyphDots);
+        h.fbb_y = number(w[4], "FONTBOUNDINGBOX y offset", -kMaxGlyphDots, kMaxGlyphDots);
       } else if (key == "DWIDTH") {
         need(w, 1, "an advance");
-        default_advance = number(w[1], "DWIDTH", 0, kMaxGlyphDots);
+        h.default_advance = number(w[1], "DWIDTH", 0, kMaxGlyphDots);
       } else if (key == "STARTPROPERTIES") {
         need(w, 1, "a count");
-        int count = number(w[1], "STARTPROPERTIES count", 0, 1 << 20);
-        int found = 0;
-        for (;;) {
-          line = expect_line("ENDPROPERTIES");
-          auto p = words(line);
-          if (p.empty()) continue;
-          if (p[0] == "ENDPROPERTIES") break;
-          if (p[0] == "STARTCHAR" || p[0] == "CHARS" || p[0] == "ENDFONT")
-            throw Fault{std::string(p[0]) + " inside the properties: no ENDPROPERTIES"};
-          ++found;
-          std::string name(p[0]);
-          auto integer = [&](int low) {
-            need(p, 1, "a value");
-            return number(p[1], name, low, kMaxGlyphDots);
-          };
-          if (name == "PIXEL_SIZE") {
-            face_.pixel_size = integer(1);
-            have_pixel_size = true;
-          } else if (name == "FONT_ASCENT") {
-            face_.ascent = integer(-kMaxGlyphDots);
-            have_ascent = true;
-          } else if (name == "FONT_DESCENT") {
-            face_.descent = integer(-kMaxGlyphDots);
-            have_descent = true;
-          } else if (name == "CHARSET_REGISTRY") {
-            registry = property_string(line, "CHARSET_REGISTRY");
-          } else if (name == "CHARSET_ENCODING") {
-            encoding = property_string(line, "CHARSET_ENCODING");
-          } else if (name == "FAMILY_NAME") {
-            face_.family = property_string(line, "FAMILY_NAME");
-          }
-        }
-        if (found != count)
-          throw Fault{"STARTPROPERTIES says " + std::to_string(count) + " properties, " +
-                      std::to_string(found) + " are given"};
+        read_properties(number(w[1], "STARTPROPERTIES count", 0, 1 << 20), h);
       } else if (key == "CHARS") {
         need(w, 1, "a count");
-        glyph_count = number(w[1], "CHARS", 0, 1 << 20);
-        break;
+        h.glyph_count = number(w[1], "CHARS", 0, 1 << 20);
+        return h;
       } else if (key == "STARTCHAR" || key == "ENDFONT") {
         throw Fault{std::string(key) + " before CHARS"};
       }
     }
-    if (!have_ascent || !have_descent) {
-      if (fbb_height < 0 && !have_pixel_size)
+  }
+
+  // The lines up to ENDPROPERTIES, which must be `count`.
+  void read_properties(int count, Header& h) {
+    int found = 0;
+    for (;;) {
+      const std::string_view line = expect_line("ENDPROPERTIES");
+      const auto p = words(line);
+      if (p.empty()) continue;
+      if (p[0] == "ENDPROPERTIES") break;
+      if (p[0] == "STARTCHAR" || p[0] == "CHARS" || p[0] == "ENDFONT")
+        throw Fault{std::string(p[0]) + " inside the properties: no ENDPROPERTIES"};
+      ++found;
+      std::string name(p[0]);
+      auto integer = [&](int low) {
+        need(p, 1, "a value");
+        return number(p[1], name, low, kMaxGlyphDots);
+      };
+      if (name == "PIXEL_SIZE") {
+        face_.pixel_size = integer(1);
+        h.have_pixel_size = true;
+      } else if (name == "FONT_ASCENT") {
+        face_.ascent = integer(-kMaxGlyphDots);
+        h.have_ascent = true;
+      } else if (name == "FONT_DESCENT") {
+        face_.descent = integer(-kMaxGlyphDots);
+        h.have_descent = true;
+      } else if (name == "CHARSET_REGISTRY") {
+        h.registry = property_string(line, "CHARSET_REGISTRY");
+      } else if (name == "CHARSET_ENCODING") {
+        h.encoding = property_string(line, "CHARSET_ENCODING");
+      } else if (name == "FAMILY_NAME") {
+        face_.family = property_string(line, "FAMILY_NAME");
+      }
+    }
+    if (found != count)
+      throw Fault{"STARTPROPERTIES says " + std::to_string(count) + " properties, " +
+                  std::to_string(found) + " are given"};
+  }
+
+  // The face's cell and charset from what the header gave.
+  void settle_cell(Header& h) {
+    if (!h.have_ascent || !h.have_descent) {
+      if (h.fbb_height < 0 && !h.have_pixel_size)
         throw Fault{
             "no FONT_ASCENT and FONT_DESCENT, PIXEL_SIZE or FONTBOUNDINGBOX gives the "
             "cell"};
-      if (fbb_height >= 0) {
-        if (!have_ascent) face_.ascent = fbb_height + fbb_y;
-        if (!have_descent) face_.descent = -fbb_y;
+      if (h.fbb_height >= 0) {
+        if (!h.have_ascent) face_.ascent = h.fbb_height + h.fbb_y;
+        if (!h.have_descent) face_.descent = -h.fbb_y;
       } else {
-        if (!have_ascent) face_.ascent = face_.pixel_size - face_.descent;
+        if (!h.have_ascent) face_.ascent = face_.pixel_size - face_.descent;
       }
     }
     // The line the glyphs stand on decides the cell; some fonts' PIXEL_SIZE is wrong (Sony's
     // 8x16rk says 24).
-    if (!have_pixel_size || (have_ascent && have_descent && face_.ascent + face_.descent > 0))
+    if (!h.have_pixel_size || (h.have_ascent && h.have_descent && face_.ascent + face_.descent > 0))
       face_.pixel_size = face_.ascent + face_.descent;
     if (face_.pixel_size <= 0 || face_.pixel_size > 255)
       throw Fault{"the cell is " + std::to_string(face_.pixel_size) +
-                  " dots high (FONT_ASCENT + FONT_DESCENT); a FONTX2 cell is 1 to 255"};
-    if (registry.empty() && !font_name.empty()) {
+                      " dots high (FONT_ASCENT + FONT_DESCENT); a FONTX2 cell is 1 to 255",
+                  FaceError::bad_cell};
+    if (h.registry.empty() && !h.font_name.empty()) {
       // The charset is the XLFD name's last two fields.
-      size_t dash = font_name.rfind('-');
-      size_t dash2 = dash == std::string::npos || dash == 0 ? std::string::npos
-                                                            : font_name.rfind('-', dash - 1);
+      const std::string& name = h.font_name;
+      size_t dash = name.rfind('-');
+      size_t dash2 =
+          dash == std::string::npos || dash == 0 ? std::string::npos : name.rfind('-', dash - 1);
       if (dash2 != std::string::npos) {
-        registry = font_name.substr(dash2 + 1, dash - dash2 - 1);
-        encoding = font_name.substr(dash + 1);
+        h.registry = name.substr(dash2 + 1, dash - dash2 - 1);
+        h.encoding = name.substr(dash + 1);
       }
     }
-    face_.registry = upper(registry + (encoding.empty() ? "" : "-" + encoding));
+    face_.registry = codes::upper(h.registry + (h.encoding.empty() ? "" : "-" + h.encoding));
+  }
 
+  // The glyphs after CHARS, up to ENDFONT: `glyph_count` of them.
+  void read_glyphs(int glyph_count, int default_advance) {
     int found = 0;
     for (;;) {
-      line = expect_line("ENDFONT");
-      w = words(line);
+      const auto w = words(expect_line("ENDFONT"));
       if (w.empty()) continue;
       if (w[0] == "ENDFONT") break;
       if (w[0] != "STARTCHAR") {
@@ -308,7 +334,8 @@ class Parser {
     // A row of the file holds `depth_` bits a dot, in whole bytes.
     const size_t digits = 2 * ((static_cast<size_t>(glyph.width) * depth_ + 7) / 8);
     glyph_bytes_ += stride * static_cast<size_t>(glyph.height);
-    if (glyph_bytes_ > kMaxBdfGlyphBytes) throw Fault{"the glyphs take more than 256 MiB"};
+    if (glyph_bytes_ > kMaxBdfGlyphBytes)
+      throw Fault{"the glyphs take more than 256 MiB", FaceError::too_large};
     glyph.rows.assign(stride * glyph.height, '\0');
     bool long_row = false;
     for (int row = 0; row < glyph.height; ++row) {

@@ -12,21 +12,14 @@
 
 namespace fontmake {
 
-// Boxes, advances and offsets beyond this are not glyphs of any FONTX2 cell.
-constexpr int kMaxGlyphDots = 1024;
+using glyphs::kMaxGlyphDots;
 // A BDF file is read a line at a time: its lines may be this long, and its glyphs together
 // this many bytes (as FONTX2 rows); the file itself may be any length.
 constexpr size_t kMaxBdfLine = size_t{1} << 16;
 constexpr size_t kMaxBdfGlyphBytes = size_t{256} << 20;
 
-struct FaceReading {
-  std::optional<BitmapFace> face;
-  std::string error;               // "line 12: ..." or a fault of the whole file; empty with a face
-  std::vector<std::string> notes;  // what the reading passed over, one line each
-};
-
 // BDF 2.1, and the gray levels of BDF 2.3 (SIZE's fourth number, bits a dot): a dot is set
-// at half intensity or more.
+// at half intensity or more. A fault's message starts "line 12: " where it has a line.
 FaceReading read_bdf(const fontx::Source& file);
 FaceReading read_bdf(std::string_view text);
 

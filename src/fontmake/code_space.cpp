@@ -5,7 +5,8 @@
 #include <charconv>
 #include <map>
 
-#include "fontmake/ascii.h"
+#include "codes/ascii.h"
+#include "codes/sjis.h"
 
 namespace fontmake {
 
@@ -17,7 +18,7 @@ std::vector<std::string> split(std::string_view spec) {
   while (start <= spec.size()) {
     size_t comma = spec.find(',', start);
     if (comma == std::string_view::npos) comma = spec.size();
-    std::string word = lower(spec.substr(start, comma - start));
+    std::string word = codes::lower(spec.substr(start, comma - start));
     word.erase(0, word.find_first_not_of(" \t"));
     word.erase(word.find_last_not_of(" \t") + 1);
     if (!word.empty()) words.push_back(word);
@@ -148,9 +149,10 @@ uint8_t jisx0201_code(uint32_t point) {
 std::vector<uint16_t> shift_jis_grid() {
   std::vector<uint16_t> codes;
   for (int lead = 0x81; lead <= 0xEF; ++lead) {
-    if (lead == 0xA0) lead = 0xE0;
+    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail)
-      if (trail != 0x7F) codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
+      if (codes::is_trail_byte(static_cast<uint8_t>(trail)))
+        codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
   }
   return codes;
 }
@@ -193,78 +195,87 @@ bool text_characters(std::string_view utf8, std::vector<uint32_t>& points) {
   return true;
 }
 
-CodeSpace parse_codes(const CodeRequest& request, fontx::UnicodeCodes& codes, std::string& error) {
-  std::vector<std::string> words = split(request.spec);
+namespace {
+
+using result::error;
+using Added = result::Result<void, CodeError>;
+
+// The codes one word of a spec names, into `collect`.
+Added add_word(const std::string& word, bool latin1, fontx::UnicodeCodes& jis, Collector& collect) {
+  int first_row, last_row;
+  std::string_view a, b;
+  if (word == "ascii" || word == "jisx0201" || word == "latin1") {
+    for (uint16_t c = 0x20; c <= 0x7E; ++c) collect.add_code(c);
+    if (word == "jisx0201")
+      for (uint16_t c = 0xA1; c <= 0xDF; ++c) collect.add_code(c);
+    if (word == "latin1")
+      for (uint16_t c = 0xA0; c <= 0xFF; ++c) collect.add_code(c, true);
+  } else if (jis_rows(word, first_row, last_row)) {
+    for (int row = first_row; row <= last_row; ++row)
+      for (int cell = 1; cell <= 94; ++cell) {
+        uint16_t sjis =
+            fontx::jis_to_sjis(static_cast<uint16_t>((row + 0x20) << 8 | (cell + 0x20)));
+        if (jis.from_sjis(sjis)) collect.add_code(sjis);
+      }
+  } else if (word == "grid") {
+    for (uint16_t code : shift_jis_grid()) collect.add_code(code);
+  } else if (word.starts_with("u+") && range(word, a, b)) {
+    uint32_t from, to;
+    if (b.starts_with("u+")) b.remove_prefix(2);
+    if (!hex(a.substr(2), from) || !hex(b, to) || from > to || to > 0x10FFFF)
+      return error(CodeError::bad_points,
+                   "\"" + word + "\" is not a range of code points such as U+3040-U+309F");
+    for (uint32_t p = from; p <= to; ++p) collect.add_point(p, latin1);
+  } else if (range(word, a, b) && a.size() == b.size() && (a.size() == 2 || a.size() == 4)) {
+    uint32_t from, to;
+    if (!hex(a, from) || !hex(b, to) || from > to)
+      return error(CodeError::bad_range,
+                   "\"" + word + "\" is not a range of hexadecimal codes such as 8140-84BE");
+    for (uint32_t c = from; c <= to; ++c) {
+      if (a.size() == 4 && !fontx::is_shift_jis_code(static_cast<uint16_t>(c))) continue;
+      collect.add_code(static_cast<uint16_t>(c), latin1);
+    }
+  } else {
+    return error(CodeError::unknown,
+                 "unknown codes \"" + word +
+                     "\": ascii, jisx0201, latin1, jis0208, nonkanji, level1, level2, grid, or "
+                     "hexadecimal ranges such as 8140-84BE or U+3040-U+309F");
+  }
+  return {};
+}
+
+// The coding the words and the request ask for, or why they cannot be one font.
+result::Result<Coding, CodeError> coding_of(const CodeRequest& request,
+                                            const std::vector<std::string>& words) {
   bool single = false, twofold = false;
   for (const std::string& word : words) (single_byte_word(word) ? single : twofold) = true;
-  if (single && twofold) {
-    error =
-        "\"" + request.spec + "\" mixes single-byte and double-byte codes; a font holds one kind";
-    return {};
-  }
-  if (single && request.unicode) {
-    error = "--unicode is for double-byte fonts, and \"" + request.spec + "\" is single-byte";
-    return {};
-  }
-  if (words.empty() && request.text_files.empty()) {
-    error = "no codes: give --codes or --text";
-    return {};
-  }
-  Coding coding = single            ? Coding::single_byte
-                  : request.unicode ? Coding::unicode
-                                    : Coding::shift_jis;
-  Collector collect(coding, codes);
+  if (single && twofold)
+    return error(CodeError::mixed, "\"" + request.spec +
+                                       "\" mixes single-byte and double-byte codes; a font holds "
+                                       "one kind");
+  if (single && request.unicode)
+    return error(CodeError::unicode_single_byte,
+                 "--unicode is for double-byte fonts, and \"" + request.spec + "\" is single-byte");
+  if (words.empty() && request.text_files.empty())
+    return error(CodeError::no_codes, "no codes: give --codes or --text");
+  return single ? Coding::single_byte : request.unicode ? Coding::unicode : Coding::shift_jis;
+}
+
+}  // namespace
+
+result::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
+                                                 fontx::UnicodeCodes& codes) {
+  const std::vector<std::string> words = split(request.spec);
+  const result::Result<Coding, CodeError> coding = coding_of(request, words);
+  if (!coding) return coding.error();
+  Collector collect(*coding, codes);
   fontx::UnicodeCodes jis(fontx::UnicodeMapping::jis0208);  // which codes JIS X 0208 defines
-  bool latin1 = std::find(words.begin(), words.end(), "latin1") != words.end();
-  for (const std::string& word : words) {
-    int first_row, last_row;
-    std::string_view a, b;
-    if (word == "ascii" || word == "jisx0201" || word == "latin1") {
-      for (uint16_t c = 0x20; c <= 0x7E; ++c) collect.add_code(c);
-      if (word == "jisx0201")
-        for (uint16_t c = 0xA1; c <= 0xDF; ++c) collect.add_code(c);
-      if (word == "latin1")
-        for (uint16_t c = 0xA0; c <= 0xFF; ++c) collect.add_code(c, true);
-    } else if (jis_rows(word, first_row, last_row)) {
-      for (int row = first_row; row <= last_row; ++row)
-        for (int cell = 1; cell <= 94; ++cell) {
-          uint16_t sjis =
-              fontx::jis_to_sjis(static_cast<uint16_t>((row + 0x20) << 8 | (cell + 0x20)));
-          if (jis.from_sjis(sjis)) collect.add_code(sjis);
-        }
-    } else if (word == "grid") {
-      for (uint16_t code : shift_jis_grid()) collect.add_code(code);
-    } else if (word.starts_with("u+") && range(word, a, b)) {
-      uint32_t from, to;
-      if (b.starts_with("u+")) b.remove_prefix(2);
-      if (!hex(a.substr(2), from) || !hex(b, to) || from > to || to > 0x10FFFF) {
-        error = "\"" + word + "\" is not a range of code points such as U+3040-U+309F";
-        return {};
-      }
-      for (uint32_t p = from; p <= to; ++p) collect.add_point(p, latin1);
-    } else if (range(word, a, b) && a.size() == b.size() && (a.size() == 2 || a.size() == 4)) {
-      uint32_t from, to;
-      if (!hex(a, from) || !hex(b, to) || from > to) {
-        error = "\"" + word + "\" is not a range of hexadecimal codes such as 8140-84BE";
-        return {};
-      }
-      for (uint32_t c = from; c <= to; ++c) {
-        if (a.size() == 4 && !fontx::is_shift_jis_code(static_cast<uint16_t>(c))) continue;
-        collect.add_code(static_cast<uint16_t>(c), latin1);
-      }
-    } else {
-      error = "unknown codes \"" + word +
-              "\": ascii, jisx0201, latin1, jis0208, nonkanji, level1, level2, grid, or "
-              "hexadecimal ranges such as 8140-84BE or U+3040-U+309F";
-      return {};
-    }
-  }
+  const bool latin1 = std::find(words.begin(), words.end(), "latin1") != words.end();
+  for (const std::string& word : words)
+    if (Added added = add_word(word, latin1, jis, collect); !added) return added.error();
   for (const std::string& text : request.text_files) {
     std::vector<uint32_t> points;
-    if (!text_characters(text, points)) {
-      error = "the text is not UTF-8";
-      return {};
-    }
+    if (!text_characters(text, points)) return error(CodeError::not_utf8, "the text is not UTF-8");
     for (uint32_t p : points) collect.add_point(p, latin1);
   }
   CodeSpace space = collect.finish();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fontx/codes.h"
+#include "result/result.h"
 
 namespace fontmake {
 
@@ -38,8 +39,20 @@ struct CodeRequest {
   bool unicode = false;                 // the double-byte codes are code points
 };
 
-// The code space, or a message saying which word is wrong (in `error`).
-CodeSpace parse_codes(const CodeRequest& request, fontx::UnicodeCodes& codes, std::string& error);
+// Why a request names no code space.
+enum class CodeError : uint8_t {
+  mixed,                // single-byte and double-byte codes together
+  unicode_single_byte,  // --unicode with single-byte codes
+  no_codes,             // neither codes nor a text
+  bad_points,           // a range of code points that is not one
+  bad_range,            // a range of hexadecimal codes that is not one
+  unknown,              // a word that names no codes
+  not_utf8,             // a text that is not UTF-8
+};
+
+// The code space; the error's message says which word is wrong.
+result::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
+                                                 fontx::UnicodeCodes& codes);
 
 // Whether a spec names single-byte codes (ascii, jisx0201, latin1 or 2-digit ranges).
 bool names_single_byte(std::string_view spec);

@@ -1,22 +1,18 @@
 #include "fontmake/drawing.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <numeric>
+
+#include "glyphs/charset.h"
 
 namespace fontmake {
 
 namespace {
 
-bool starts(const std::string& registry, const char* prefix) {
-  return registry.rfind(prefix, 0) == 0;
-}
-
 class DriverDrawer final : public Drawer {
  public:
-  DriverDrawer(pc::FontReader& reader, std::string name)
-      : reader_(reader), name_(std::move(name)) {}
+  DriverDrawer(glyphs::Face& face, std::string name) : face_(face), name_(std::move(name)) {}
   const std::string& name() const override { return name_; }
   bool draw(const Wanted& wanted, Coding output, std::string& pattern) override {
     auto* out = reinterpret_cast<uint8_t*>(pattern.data());
@@ -27,18 +23,18 @@ class DriverDrawer final : public Drawer {
       notes_.recoded += code != wanted.code;
       return true;
     };
-    if (by_point && reader_.read_unicode(wanted.unicode, out) == 0) return drawn_by(wanted.unicode);
+    if (by_point && face_.read_unicode(wanted.unicode, out)) return drawn_by(wanted.unicode);
     std::fill(pattern.begin(), pattern.end(), '\0');
-    if (wanted.sjis && reader_.read(wanted.sjis, out) == 0) return drawn_by(wanted.sjis);
+    if (wanted.sjis && face_.read(wanted.sjis, out)) return drawn_by(wanted.sjis);
     std::fill(pattern.begin(), pattern.end(), '\0');
-    if (!by_point && wanted.unicode && reader_.read_unicode(wanted.unicode, out) == 0)
+    if (!by_point && wanted.unicode && face_.read_unicode(wanted.unicode, out))
       return drawn_by(wanted.unicode);
     return false;
   }
   PlacementNotes notes() const override { return notes_; }
 
  private:
-  pc::FontReader& reader_;
+  glyphs::Face& face_;
   std::string name_;
   PlacementNotes notes_;
 };
@@ -83,30 +79,46 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error) {
-  coded = CodedFace();
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes) {
+  CodedFace coded;
   const std::string& r = face.registry;
   enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
-  if (starts(r, "JISX0208") || starts(r, "JISC6226")) {
-    charset = jis0208;
-  } else if (starts(r, "JISX0201")) {
-    charset = jis0201;
-  } else if (r == "ISO8859-1" || starts(r, "ISO646") || starts(r, "ASCII")) {
-    charset = latin;
-  } else if (starts(r, "ISO10646") || r == kUnicodeRegistry) {
-    charset = ucs;
-  } else if (r == kShiftJisRegistry) {
+  if (r == kShiftJisRegistry) {
     charset = sjis;
   } else if (r == kBytesRegistry) {
     charset = bytes;
+  } else if (r == kUnicodeRegistry) {
+    charset = ucs;
   } else {
-    bool small = std::all_of(face.glyphs.begin(), face.glyphs.end(),
-                             [](const BitmapGlyph& g) { return g.encoding < 256; });
-    if (!small) {
-      error = "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use";
-      return false;
+    switch (glyphs::charset_of(r)) {
+      case glyphs::Charset::jis0208_1983:
+      case glyphs::Charset::jis0208_1990:
+      case glyphs::Charset::jis0208:
+        charset = jis0208;
+        break;
+      case glyphs::Charset::jis0201:
+        charset = jis0201;
+        break;
+      // Their codes are Latin-1's or ASCII's: the code points themselves.
+      case glyphs::Charset::iso8859_1:
+      case glyphs::Charset::iso646_irv:
+      case glyphs::Charset::iso646:
+      case glyphs::Charset::ascii:
+        charset = latin;
+        break;
+      case glyphs::Charset::iso10646:
+      case glyphs::Charset::iso10646_named:
+        charset = ucs;
+        break;
+      case glyphs::Charset::iso8859:
+      case glyphs::Charset::other:
+        if (!std::all_of(face.glyphs.begin(), face.glyphs.end(),
+                         [](const BitmapGlyph& g) { return g.encoding < 256; }))
+          return result::error(FaceError::charset,
+                               "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use");
+        charset = bytes;  // another single-byte code: the bytes as they are
+        break;
     }
-    charset = bytes;  // another single-byte code: the bytes as they are
   }
   std::vector<std::pair<uint16_t, size_t>> aliases;
   coded.own_code.assign(face.glyphs.size(), 0xFFFFFFFF);
@@ -170,7 +182,7 @@ bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, st
   }
   for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
   coded.face = std::move(face);
-  return true;
+  return coded;
 }
 
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {
@@ -226,8 +238,8 @@ void natural_cell(const CodedFace& face, const std::vector<Wanted>& wanted, int&
   }
 }
 
-std::unique_ptr<Drawer> driver_drawer(pc::FontReader& reader, std::string name) {
-  return std::make_unique<DriverDrawer>(reader, std::move(name));
+std::unique_ptr<Drawer> driver_drawer(glyphs::Face& face, std::string name) {
+  return std::make_unique<DriverDrawer>(face, std::move(name));
 }
 
 std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, std::string name) {

@@ -1,5 +1,5 @@
 // Drawing the glyphs of a code space from several sources in order, the first that has a
-// glyph winning: fonts of the system font driver at the cell's size, and bitmap faces
+// glyph winning: faces of the glyph library's fonts at the cell's size, and bitmap faces
 // (BDF, PCF, FONTX2, sheets) placed on the cell by their baseline.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include "fontmake/code_space.h"
 #include "fontx/codes.h"
 #include "fontx/font.h"
-#include "pc/font_driver.h"
+#include "glyphs/fonts.h"
 
 namespace fontmake {
 
@@ -42,9 +42,9 @@ struct CodedFace {
   const BitmapGlyph* glyph_for(const Wanted& wanted, Coding output) const;
 };
 
-// Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); false with `error` when
-// the charset is not one FONTX2 codes can hold.
-bool code_face(BitmapFace face, fontx::UnicodeCodes& codes, CodedFace& coded, std::string& error);
+// Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); fails (charset) when the
+// charset is not one FONTX2 codes can hold.
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes);
 
 // The codes of a face in the coding of the file to make.
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);
@@ -68,7 +68,7 @@ class Drawer {
   virtual PlacementNotes notes() const { return {}; }
 };
 
-std::unique_ptr<Drawer> driver_drawer(pc::FontReader& reader, std::string name);
+std::unique_ptr<Drawer> driver_drawer(glyphs::Face& face, std::string name);
 std::unique_ptr<Drawer> face_drawer(const CodedFace& face, Placement placement, std::string name);
 
 struct Drawing {

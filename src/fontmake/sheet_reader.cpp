@@ -148,41 +148,38 @@ class SheetDecoder {
   SheetDecoder& operator=(const SheetDecoder&) = delete;
 
   FaceReading run() {
-    FaceReading result;
-    if (!chunks_fit(cursor_.source)) {
-      result.error = "not a PNG image (or a chunk runs past the end of the file)";
-      return result;
-    }
+    using result::error;
+    if (!chunks_fit(cursor_.source))
+      return error(FaceError::malformed,
+                   "not a PNG image (or a chunk runs past the end of the file)");
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
     if (png_) info_ = png_create_info_struct(png_);
-    if (!png_ || !info_) {
-      result.error = "not enough memory to read the image";
-      return result;
-    }
+    if (!png_ || !info_) return error(FaceError::no_memory, "not enough memory to read the image");
     if (setjmp(png_jmpbuf(png_))) {
-      result.error = stage_ == Stage::header
-                         ? "not a PNG image"
-                         : "the image cannot be decoded: " + std::string(failure_);
-      return result;
+      if (stage_ == Stage::header) return error(FaceError::malformed, "not a PNG image");
+      return error(FaceError::malformed, "the image cannot be decoded: " + std::string(failure_));
     }
     png_set_read_fn(png_, &cursor_, read_from_cursor);
     png_set_chunk_malloc_max(png_, kMaxChunk);
     png_set_user_limits(png_, static_cast<png_uint_32>(fontx::kMaxSheetSide),
                         static_cast<png_uint_32>(fontx::kMaxSheetSide));
     png_read_info(png_, info_);
-    if (!header(result.error)) return result;
+    if (!header()) return header_fault_;
     stage_ = Stage::pixels;
     failure_ = "the data ends early or is damaged";
     decode();
-    result.face = std::move(face_);
-    return result;
+    return FaceRead{std::move(face_), {}};
   }
 
  private:
   enum class Stage { header, pixels };
 
-  // The image's size and layout text against each other; false with `error`.
-  bool header(std::string& error) {
+  // The image's size and layout text against each other; false with header_fault_.
+  bool header() {
+    auto fail = [this](FaceError kind, std::string message) {
+      header_fault_ = {kind, std::move(message)};
+      return false;
+    };
     width_ = png_get_image_width(png_, info_);
     height_ = png_get_image_height(png_, info_);
     std::string text;
@@ -192,34 +189,30 @@ class SheetDecoder {
     for (int i = 0; i < count; ++i)
       if (texts[i].key && std::strcmp(texts[i].key, "kdj-font layout") == 0 && texts[i].text)
         text.assign(texts[i].text, texts[i].text_length);
-    if (text.empty()) {
-      error = "no \"kdj-font layout\" text: not a sheet kdj-font export wrote";
-      return false;
-    }
-    if (!parse_layout(text, layout_)) {
-      error =
-          "the \"kdj-font layout\" text is not one kdj-font writes: \"" + text.substr(0, 60) + "\"";
-      return false;
-    }
+    if (text.empty())
+      return fail(FaceError::not_a_sheet,
+                  "no \"kdj-font layout\" text: not a sheet kdj-font export wrote");
+    if (!parse_layout(text, layout_))
+      return fail(FaceError::malformed,
+                  "the \"kdj-font layout\" text is not one kdj-font writes: \"" +
+                      text.substr(0, 60) + "\"");
     const int64_t plain_width = int64_t{layout_.columns} * (layout_.cell_width + 1) + 1;
     const int64_t plain_height =
         static_cast<int64_t>(layout_.rows.size()) * (layout_.cell_height + 1) + 1;
     scale_ = width_ / plain_width;
-    if (scale_ < 1 || width_ != scale_ * plain_width || height_ != scale_ * plain_height) {
-      error = "the sheet is " + std::to_string(width_) + "x" + std::to_string(height_) +
-              " pixels; its layout needs " + std::to_string(plain_width) + "x" +
-              std::to_string(plain_height) +
-              " times a whole scale (a sheet with labels cannot be read back)";
-      return false;
-    }
+    if (scale_ < 1 || width_ != scale_ * plain_width || height_ != scale_ * plain_height)
+      return fail(FaceError::malformed,
+                  "the sheet is " + std::to_string(width_) + "x" + std::to_string(height_) +
+                      " pixels; its layout needs " + std::to_string(plain_width) + "x" +
+                      std::to_string(plain_height) +
+                      " times a whole scale (a sheet with labels cannot be read back)");
     const bool interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
     if (width_ * height_ > fontx::kMaxSheetPixels ||
-        (interlaced && plain_height * width_ > kMaxInterlacedPixels)) {
-      error = "the sheet is too large to read (" + std::to_string(width_) + "x" +
-              std::to_string(height_) + " pixels" +
-              (interlaced ? ", interlaced; save it without interlacing" : "") + ")";
-      return false;
-    }
+        (interlaced && plain_height * width_ > kMaxInterlacedPixels))
+      return fail(FaceError::too_large,
+                  "the sheet is too large to read (" + std::to_string(width_) + "x" +
+                      std::to_string(height_) + " pixels" +
+                      (interlaced ? ", interlaced; save it without interlacing" : "") + ")");
     return true;
   }
 
@@ -307,6 +300,7 @@ class SheetDecoder {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   Stage stage_ = Stage::header;
+  result::Error<FaceError> header_fault_{FaceError::malformed, ""};
   const char* failure_ = "";
   int64_t width_ = 0, height_ = 0, scale_ = 1;
   int paper_ = 255;

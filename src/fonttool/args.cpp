@@ -16,8 +16,10 @@ std::vector<std::string> Args::all(const std::string& name) const {
   return values;
 }
 
-bool parse_args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
-                Args& args, std::string& error) {
+result::Result<Args, ArgsError> parse_args(const std::vector<std::string>& words,
+                                           const std::vector<OptionSpec>& specs) {
+  using result::error;
+  Args args;
   bool options_end = false;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
@@ -42,10 +44,7 @@ bool parse_args(const std::vector<std::string>& words, const std::vector<OptionS
       }
       auto it = std::find_if(specs.begin(), specs.end(),
                              [&](const OptionSpec& s) { return name == s.name; });
-      if (it == specs.end()) {
-        error = "unknown option --" + name;
-        return false;
-      }
+      if (it == specs.end()) return error(ArgsError::unknown_option, "unknown option --" + name);
       spec = &*it;
     } else {
       // Short options bundle: flags one after another, and the last may take a value, from
@@ -53,10 +52,8 @@ bool parse_args(const std::vector<std::string>& words, const std::vector<OptionS
       for (size_t k = 1; k < word.size(); ++k) {
         auto it = std::find_if(specs.begin(), specs.end(),
                                [&](const OptionSpec& s) { return s.letter == word[k]; });
-        if (it == specs.end()) {
-          error = "unknown option -" + word.substr(k, 1);
-          return false;
-        }
+        if (it == specs.end())
+          return error(ArgsError::unknown_option, "unknown option -" + word.substr(k, 1));
         if (!it->value) {
           args.options[it->name] = "";
           args.given.emplace_back(it->name, "");
@@ -72,21 +69,17 @@ bool parse_args(const std::vector<std::string>& words, const std::vector<OptionS
       if (!spec) continue;  // flags only
     }
     if (!spec->value) {
-      if (inline_value) {
-        error = std::string("--") + spec->name + " takes no value";
-        return false;
-      }
+      if (inline_value)
+        return error(ArgsError::takes_no_value, std::string("--") + spec->name + " takes no value");
     } else if (!inline_value) {
-      if (i + 1 >= words.size()) {
-        error = std::string("--") + spec->name + " needs a value";
-        return false;
-      }
+      if (i + 1 >= words.size())
+        return error(ArgsError::needs_value, std::string("--") + spec->name + " needs a value");
       value = words[++i];
     }
     args.options[spec->name] = value;
     args.given.emplace_back(spec->name, value);
   }
-  return true;
+  return args;
 }
 
 std::string options_help(const std::vector<OptionSpec>& specs) {

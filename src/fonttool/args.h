@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "result/result.h"
+
 namespace fonttool {
 
 struct OptionSpec {
@@ -26,10 +28,15 @@ struct Args {
   std::vector<std::string> all(const std::string& name) const;
 };
 
-// Parses `words` (the command's own words, after its name). False with `error` set on an
-// unknown option or a missing value.
-bool parse_args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
-                Args& args, std::string& error);
+enum class ArgsError : uint8_t {
+  unknown_option,
+  takes_no_value,  // --flag=VALUE
+  needs_value,     // an option that takes a value, last
+};
+
+// Parses `words` (the command's own words, after its name).
+result::Result<Args, ArgsError> parse_args(const std::vector<std::string>& words,
+                                           const std::vector<OptionSpec>& specs);
 
 // The options' lines for a help text.
 std::string options_help(const std::vector<OptionSpec>& specs);

@@ -10,6 +10,105 @@
 
 namespace fonttool {
 
+namespace {
+
+// Each source in order: its path and its face, or nullptr for a scalable font drawn at the size.
+using Inputs = std::vector<std::pair<std::string, LoadedFace*>>;
+
+// Opens every source file, its face kept in `sources`; false after complaining.
+bool open_sources(const Args& args, fontx::UnicodeCodes& codes, Sources& sources, Inputs& inputs,
+                  const Context& context) {
+  for (const std::string& path : args.files) {
+    bool scalable = false;
+    std::unique_ptr<LoadedFace> face = open_face(path, args.get("raw"), scalable, codes, context);
+    if (!face && !scalable) return false;
+    if (face && face->face.unencoded)
+      context.out << path << ": " << face->face.unencoded << " glyphs with no code of "
+                  << face->face.face.registry << " left out\n";
+    inputs.emplace_back(path, face.get());
+    if (face) sources.faces.push_back(std::move(face));
+  }
+  return true;
+}
+
+// Every code the fonts hold, in the first font's coding.
+fontmake::CodeSpace held_codes(const Args& args, const Sources& sources, const Context& context) {
+  fontmake::CodeSpace space;
+  space.coding = fontmake::natural_coding(sources.faces.front()->face, args.has("unicode"));
+  std::map<uint16_t, fontmake::Wanted> all;
+  for (const auto& face : sources.faces) {
+    std::vector<fontmake::Wanted> held = fontmake::face_codes(face->face, space.coding);
+    for (const fontmake::Wanted& w : held) all.emplace(w.code, w);
+    if (size_t lost = face->face.keys.size() - std::min(face->face.keys.size(), held.size()))
+      context.out << face->path << ": " << lost << " glyphs have no code in a "
+                  << coding_name(space.coding) << " font and are left out"
+                  << (face->face.native == fontmake::Coding::unicode ? " (--unicode keeps them)"
+                                                                     : "")
+                  << "\n";
+  }
+  for (const auto& [code, w] : all) space.wanted.push_back(w);
+  return space;
+}
+
+// The codes --codes and --text name, else every code the fonts hold; nullopt after
+// complaining.
+std::optional<fontmake::CodeSpace> wanted_codes(const Args& args, fontx::UnicodeCodes& codes,
+                                                const Sources& sources, const Context& context) {
+  if (args.has("codes") || args.has("text"))
+    return requested_codes(args, "convert", codes, context);
+  if (!sources.faces.empty()) return held_codes(args, sources, context);
+  context.complain("", "convert: a scalable font needs --codes (and --size)");
+  return std::nullopt;
+}
+
+// The cell of --size, else the first font's own; false after complaining.
+bool cell_size(const Args& args, const LoadedFace* first, const fontmake::CodeSpace& space,
+               int& width, int& height, const Context& context) {
+  if (args.has("size")) return true;  // parsed before the fonts were opened
+  if (!first) {
+    context.complain("", "convert: a scalable font needs --size");
+    return false;
+  }
+  fontmake::natural_cell(first->face, space.wanted, width, height);
+  if (width < 1 || width > 255 || height < 1 || height > 255) {
+    context.complain(first->path, "its glyphs are " + std::to_string(width) + "x" +
+                                      std::to_string(height) + " dots; give the cell with --size");
+    return false;
+  }
+  return true;
+}
+
+// A drawer for each source in order: faces placed on the cell, scalable fonts through the font
+// driver at the cell's size; false after complaining.
+bool add_drawers(const Inputs& inputs, fontmake::Coding coding, int width, int height,
+                 Sources& sources, const Context& context) {
+  const glyphs::GlyphKind kind = coding == fontmake::Coding::single_byte
+                                     ? glyphs::GlyphKind::single_byte
+                                     : glyphs::GlyphKind::double_byte;
+  for (const auto& [path, face] : inputs) {
+    if (face) {
+      sources.drawers.push_back(fontmake::face_drawer(
+          face->face, fontmake::natural_placement(face->face.face, width, height), path));
+      continue;
+    }
+    auto driver = std::make_unique<glyphs::Fonts>(std::vector<std::string>{path}, "kdj-font");
+    auto found =
+        driver->candidates(kind, static_cast<uint8_t>(width), static_cast<uint8_t>(height));
+    if (found.empty()) {
+      context.complain(path,
+                       std::string("has no ") +
+                           (kind == glyphs::GlyphKind::single_byte ? "half-width" : "full-width") +
+                           " glyphs to draw");
+      return false;
+    }
+    sources.drawers.push_back(fontmake::driver_drawer(*found.front().face, path));
+    sources.fonts.push_back(std::move(driver));
+  }
+  return true;
+}
+
+}  // namespace
+
 int convert_command(const Args& args, Context& context) {
   if (!args.has("output")) {
     context.complain("", "convert: usage: kdj-font convert SRC... -o OUT");
@@ -24,87 +123,20 @@ int convert_command(const Args& args, Context& context) {
   if (!mapping) return kFailure;
   fontx::UnicodeCodes codes(*mapping);
 
-  // Each source in order: a face, or (nullptr) a scalable font drawn at the size.
   Sources sources;
-  std::vector<std::pair<std::string, LoadedFace*>> inputs;
-  for (const std::string& path : args.files) {
-    bool scalable = false;
-    std::unique_ptr<LoadedFace> face = open_face(path, args.get("raw"), scalable, codes, context);
-    if (!face && !scalable) return kFailure;
-    if (face && face->face.unencoded)
-      context.out << path << ": " << face->face.unencoded << " glyphs with no code of "
-                  << face->face.face.registry << " left out\n";
-    inputs.emplace_back(path, face.get());
-    if (face) sources.faces.push_back(std::move(face));
-  }
+  Inputs inputs;
+  if (!open_sources(args, codes, sources, inputs, context)) return kFailure;
   const LoadedFace* first = sources.faces.empty() ? nullptr : sources.faces.front().get();
-
-  fontmake::CodeSpace space;
-  if (args.has("codes") || args.has("text")) {
-    std::optional<fontmake::CodeSpace> asked = requested_codes(args, "convert", codes, context);
-    if (!asked) return kFailure;
-    space = std::move(*asked);
-  } else if (first) {
-    // Every code the fonts hold, in the first font's coding.
-    space.coding = fontmake::natural_coding(first->face, args.has("unicode"));
-    std::map<uint16_t, fontmake::Wanted> all;
-    for (const auto& face : sources.faces) {
-      std::vector<fontmake::Wanted> held = fontmake::face_codes(face->face, space.coding);
-      for (const fontmake::Wanted& w : held) all.emplace(w.code, w);
-      if (size_t lost = face->face.keys.size() - std::min(face->face.keys.size(), held.size()))
-        context.out << face->path << ": " << lost << " glyphs have no code in a "
-                    << coding_name(space.coding) << " font and are left out"
-                    << (face->face.native == fontmake::Coding::unicode ? " (--unicode keeps them)"
-                                                                       : "")
-                    << "\n";
-    }
-    for (const auto& [code, w] : all) space.wanted.push_back(w);
-  } else {
-    context.complain("", "convert: a scalable font needs --codes (and --size)");
+  std::optional<fontmake::CodeSpace> space = wanted_codes(args, codes, sources, context);
+  if (!space || !cell_size(args, first, *space, width, height, context) ||
+      !add_drawers(inputs, space->coding, width, height, sources, context))
     return kFailure;
-  }
-  if (!args.has("size")) {
-    if (!first) {
-      context.complain("", "convert: a scalable font needs --size");
-      return kFailure;
-    }
-    fontmake::natural_cell(first->face, space.wanted, width, height);
-    if (width < 1 || width > 255 || height < 1 || height > 255) {
-      context.complain(first->path, "its glyphs are " + std::to_string(width) + "x" +
-                                        std::to_string(height) +
-                                        " dots; give the cell with --size");
-      return kFailure;
-    }
-  }
-
-  const pc::GlyphKind kind = space.coding == fontmake::Coding::single_byte
-                                 ? pc::GlyphKind::single_byte
-                                 : pc::GlyphKind::double_byte;
-  for (const auto& [path, face] : inputs) {
-    if (face) {
-      sources.drawers.push_back(fontmake::face_drawer(
-          face->face, fontmake::natural_placement(face->face.face, width, height), path));
-      continue;
-    }
-    auto driver = std::make_unique<pc::FontDriver>(std::vector<std::string>{path}, "kdj-font");
-    auto found =
-        driver->candidates(kind, static_cast<uint8_t>(width), static_cast<uint8_t>(height));
-    if (found.empty()) {
-      context.complain(path,
-                       std::string("has no ") +
-                           (kind == pc::GlyphKind::single_byte ? "half-width" : "full-width") +
-                           " glyphs to draw");
-      return kFailure;
-    }
-    sources.drawers.push_back(fontmake::driver_drawer(*found.front().reader, path));
-    sources.drivers.push_back(std::move(driver));
-  }
 
   std::string name = args.get("name");
   if (name.empty())
     name = first && !first->face.face.family.empty() ? first->face.face.family
                                                      : default_name(args.get("output"));
-  return make_and_write(name, width, height, space, sources, args, context);
+  return make_and_write(name, width, height, *space, sources, args, context);
 }
 
 }  // namespace fonttool

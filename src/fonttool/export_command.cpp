@@ -118,7 +118,7 @@ int export_c(const Input& input, const Args& args, const Context& context) {
 int export_glyphs(const Input& input, const std::string& format, const Args& args,
                   const Context& context) {
   const fontx::Reading& r = input.reading;
-  std::optional<fontx::Font> font = fontx::load(r, *input.source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, *input.source);
   if (!font) {
     context.complain(input.path, "cannot be read");
     return kFailure;
@@ -175,11 +175,10 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
       }
       options.labels = labels->font();
     }
-    std::string why;
     fontx::SheetReport report;
-    std::optional<std::string> png = fontx::png_sheet(*font, options, &report, &why);
+    result::Result<std::string, fontx::SheetError> png = fontx::png_sheet(*font, options, &report);
     if (!png) {
-      context.complain(input.path, why);
+      context.complain(input.path, png.message());
       return kFailure;
     }
     bytes = std::move(*png);

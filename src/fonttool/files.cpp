@@ -15,8 +15,12 @@ namespace fonttool {
 
 namespace {
 
-std::string system_error(int number) {
-  return std::strerror(number);
+using result::error;
+using Opened = result::Result<std::unique_ptr<InputFile>, FileError>;
+using Written = result::Result<void, FileError>;
+
+result::Error<FileError> system_error(int number) {
+  return {FileError::system, std::strerror(number)};
 }
 
 std::string directory_of(const std::string& path) {
@@ -57,42 +61,30 @@ class BufferSource final : public InputFile {
   std::string bytes_;
 };
 
-std::unique_ptr<InputFile> open_standard_input(std::string& error) {
+Opened open_standard_input() {
   struct stat st;
-  if (::fstat(STDIN_FILENO, &st) != 0) {
-    error = system_error(errno);
-    return nullptr;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    error = "is a directory";
-    return nullptr;
-  }
+  if (::fstat(STDIN_FILENO, &st) != 0) return system_error(errno);
+  if (S_ISDIR(st.st_mode)) return error(FileError::is_directory, "is a directory");
   if (S_ISREG(st.st_mode)) {
     int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-      error = system_error(errno);
-      return nullptr;
-    }
-    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+    if (fd < 0) return system_error(errno);
+    return std::unique_ptr<InputFile>(
+        std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size)));
   }
   std::string bytes;
   char chunk[65536];
   for (;;) {
     ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = system_error(errno);
-      return nullptr;
-    }
+    if (n < 0) return system_error(errno);
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxStandardInput) {
-      error = "holds more than " + std::to_string(kMaxStandardInput >> 20) +
-              " MiB; name the file instead";
-      return nullptr;
-    }
+    if (bytes.size() + static_cast<size_t>(n) > kMaxStandardInput)
+      return error(FileError::too_large, "holds more than " +
+                                             std::to_string(kMaxStandardInput >> 20) +
+                                             " MiB; name the file instead");
     bytes.append(chunk, static_cast<size_t>(n));
   }
-  return std::make_unique<BufferSource>(std::move(bytes));
+  return std::unique_ptr<InputFile>(std::make_unique<BufferSource>(std::move(bytes)));
 }
 
 // The temporary file of the write under way, for the signal handler: a name in a fixed
@@ -131,20 +123,17 @@ class SignalsHeld {
 };
 
 // Writes into a character device or a FIFO as it is.
-bool write_stream(const std::string& path, std::string_view bytes, std::string& error) {
+Written write_stream(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = system_error(errno);
-    return false;
-  }
+  if (fd < 0) return system_error(errno);
   int failure = 0;
   bool ok = write_all(fd, bytes, failure);
   if (::close(fd) != 0 && ok) {
     failure = errno;
     ok = false;
   }
-  if (!ok) error = system_error(failure);
-  return ok;
+  if (!ok) return system_error(failure);
+  return {};
 }
 
 }  // namespace
@@ -175,28 +164,26 @@ std::string input_name(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
 
-std::unique_ptr<InputFile> open_input(const std::string& path, std::string& error) {
-  if (path == "-") return open_standard_input(error);
+Opened open_input(const std::string& path) {
+  if (path == "-") return open_standard_input();
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = system_error(errno);
-    return nullptr;
-  }
+  if (fd < 0) return system_error(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    error = system_error(errno);
+    const int failure = errno;
     ::close(fd);
-    return nullptr;
+    return system_error(failure);
   }
   if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
     ::close(fd);
-    return nullptr;
+    if (S_ISDIR(st.st_mode)) return error(FileError::is_directory, "is a directory");
+    return error(FileError::not_regular, "not a regular file");
   }
-  return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+  return std::unique_ptr<InputFile>(
+      std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size)));
 }
 
-bool write_output(const std::string& path, std::string_view bytes, bool force, std::string& error) {
+Written write_output(const std::string& path, std::string_view bytes, bool force) {
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   if (exists) {
@@ -204,26 +191,18 @@ bool write_output(const std::string& path, std::string_view bytes, bool force, s
     struct stat target;
     const mode_t kind =
         S_ISLNK(st.st_mode) && ::stat(path.c_str(), &target) == 0 ? target.st_mode : st.st_mode;
-    if (S_ISDIR(kind)) {
-      error = "is a directory";
-      return false;
-    }
-    if (S_ISCHR(kind) || S_ISFIFO(kind)) return write_stream(path, bytes, error);
-    if (!S_ISREG(kind) && !S_ISLNK(st.st_mode)) {
-      error = "is neither a regular file, a device nor a FIFO; nothing written";
-      return false;
-    }
-    if (!force) {
-      error = "exists; --force replaces it";
-      return false;
-    }
+    if (S_ISDIR(kind)) return error(FileError::is_directory, "is a directory");
+    if (S_ISCHR(kind) || S_ISFIFO(kind)) return write_stream(path, bytes);
+    if (!S_ISREG(kind) && !S_ISLNK(st.st_mode))
+      return error(FileError::not_regular,
+                   "is neither a regular file, a device nor a FIFO; nothing written");
+    if (!force) return error(FileError::exists, "exists; --force replaces it");
   }
   // The base name is shortened so that a name at the length limit still has a temporary name.
   const std::string pattern = directory_of(path) + "/." + base_of(path).substr(0, 64) + ".XXXXXX";
-  if (pattern.size() >= sizeof pending.name) {
-    error = "cannot write beside it: " + system_error(ENAMETOOLONG);
-    return false;
-  }
+  if (pattern.size() >= sizeof pending.name)
+    return error(FileError::no_temporary,
+                 "cannot write beside it: " + system_error(ENAMETOOLONG).message);
   int fd;
   {
     SignalsHeld held;
@@ -231,10 +210,8 @@ bool write_output(const std::string& path, std::string_view bytes, bool force, s
     fd = ::mkostemp(pending.name, O_CLOEXEC);
     if (fd >= 0) pending.active = 1;
   }
-  if (fd < 0) {
-    error = "cannot write beside it: " + system_error(errno);
-    return false;
-  }
+  if (fd < 0)
+    return error(FileError::no_temporary, "cannot write beside it: " + system_error(errno).message);
   const std::string temp(pending.name);
   auto forget = [&] {
     SignalsHeld held;
@@ -266,12 +243,11 @@ bool write_output(const std::string& path, std::string_view bytes, bool force, s
     } else if (::link(temp.c_str(), path.c_str()) == 0) {
       ::unlink(temp.c_str());  // the new name holds the file
       pending.active = 0;
-      return true;
+      return {};
     } else if (errno == EEXIST) {
       ::unlink(temp.c_str());
       pending.active = 0;
-      error = "exists; --force replaces it";
-      return false;
+      return error(FileError::exists, "exists; --force replaces it");
     } else {
       // A file system without hard links: the check above has to do.
       ok = ::rename(temp.c_str(), path.c_str()) == 0 || (failure = errno, false);
@@ -281,9 +257,9 @@ bool write_output(const std::string& path, std::string_view bytes, bool force, s
   if (!ok) {
     ::unlink(temp.c_str());
     forget();
-    error = system_error(failure);
+    return system_error(failure);
   }
-  return ok;
+  return {};
 }
 
 void clean_up_on_signals() {

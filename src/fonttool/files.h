@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fontx/reader.h"
+#include "result/result.h"
 
 namespace fonttool {
 
@@ -36,20 +37,30 @@ class FileSource final : public InputFile {
   uint64_t size_;
 };
 
+// Why a file cannot be read or written; the message is the system's where the system refused.
+enum class FileError : uint8_t {
+  system,        // the system refused
+  is_directory,  // a folder where a file is read or written
+  not_regular,   // a FIFO, a device or another kind of file where none is taken
+  too_large,     // standard input of more than kMaxStandardInput bytes
+  exists,        // an output that exists, and no --force
+  no_temporary,  // no new file can be made beside the output
+};
+
 // Opens a regular file for reading; a FIFO, a device or a directory is refused at once.
 // "-" is standard input: read in place when it is a regular file, else read whole (at most
-// kMaxStandardInput bytes). nullptr with `error` ("is a directory", the system's message)
-// when it cannot be read.
-std::unique_ptr<InputFile> open_input(const std::string& path, std::string& error);
+// kMaxStandardInput bytes).
+result::Result<std::unique_ptr<InputFile>, FileError> open_input(const std::string& path);
 // The input's name in messages: "standard input" for "-".
 std::string input_name(const std::string& path);
 
 // Writes `bytes` to `path`. A regular file (or a link) is written into a new file beside it,
-// then renamed over it; an existing one is kept (false, `error` says so) unless `force`, and
-// a replaced file keeps its mode and, where the system allows, its owner. A character device
+// then renamed over it; an existing one is kept (it fails: exists) unless `force`, and a
+// replaced file keeps its mode and, where the system allows, its owner. A character device
 // or a FIFO (or a link to one) is written into as a stream; a directory or another kind of
 // file is refused. A failed write removes the new file and leaves `path` as it was.
-bool write_output(const std::string& path, std::string_view bytes, bool force, std::string& error);
+result::Result<void, FileError> write_output(const std::string& path, std::string_view bytes,
+                                             bool force);
 
 // SIGINT, SIGTERM and SIGHUP remove the temporary file of a write under way, then end the
 // program as the signal does (the status 128 + the signal).

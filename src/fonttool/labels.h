@@ -1,4 +1,4 @@
-// Code labels for PNG sheets, drawn with the system font driver's 8 x 16 glyphs.
+// Code labels for PNG sheets, drawn with the glyph library's 8 x 16 glyphs.
 #pragma once
 
 #include <memory>
@@ -6,8 +6,8 @@
 
 #include "fontx/png_sheet.h"
 
-namespace pc {
-class FontDriver;
+namespace glyphs {
+class Fonts;
 }
 
 namespace fonttool {
@@ -23,7 +23,7 @@ class SystemLabels {
   const fontx::LabelFont* font() const { return ready_ ? &font_ : nullptr; }
 
  private:
-  std::unique_ptr<pc::FontDriver> driver_;
+  std::unique_ptr<glyphs::Fonts> fonts_;
   fontx::LabelFont font_;
   bool ready_ = false;
 };

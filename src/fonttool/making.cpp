@@ -11,6 +11,7 @@
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
 #include "fontx/writer.h"
+#include "glyphs/bitmap_font.h"
 
 namespace fonttool {
 
@@ -86,12 +87,10 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
   request.spec = args.get("codes");
   request.unicode = args.has("unicode");
   for (const std::string& path : args.all("text")) {
-    std::string error;
-    std::unique_ptr<InputFile> source = open_input(path, error);
+    result::Result<std::unique_ptr<InputFile>, FileError> source = open_input(path);
     std::string text;
-    if (source && !source->read_all(text)) error = "cannot be read";
-    if (!source || !error.empty()) {
-      context.complain(path, error);
+    if (!source || !(*source)->read_all(text)) {
+      context.complain(path, source ? "cannot be read" : source.message());
       return std::nullopt;
     }
     std::vector<uint32_t> points;
@@ -101,96 +100,145 @@ std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char*
     }
     request.text_files.push_back(std::move(text));
   }
-  std::string error;
-  fontmake::CodeSpace space = fontmake::parse_codes(request, codes, error);
-  if (!error.empty()) {
-    context.complain("", std::string(command) + ": " + error);
+  result::Result<fontmake::CodeSpace, fontmake::CodeError> space =
+      fontmake::parse_codes(request, codes);
+  if (!space) {
+    context.complain("", std::string(command) + ": " + space.message());
     return std::nullopt;
   }
-  if (!space.left_out.empty()) {
-    context.complain("", std::string(command) + ": " + std::to_string(space.left_out.size()) +
+  if (!space->left_out.empty()) {
+    context.complain("", std::string(command) + ": " + std::to_string(space->left_out.size()) +
                              " characters of the text have no code in a " +
-                             coding_name(space.coding) +
-                             (space.coding == fontmake::Coding::shift_jis ? " double-byte" : "") +
-                             " font and are left out (" + code_list(space.left_out, "U+") + ")");
+                             coding_name(space->coding) +
+                             (space->coding == fontmake::Coding::shift_jis ? " double-byte" : "") +
+                             " font and are left out (" + code_list(space->left_out, "U+") + ")");
   }
-  return space;
+  return *std::move(space);
 }
+
+namespace {
+
+using fontmake::FaceError;
+using fontmake::FaceReading;
+using result::error;
+
+// The readers a font file may be for: by --raw, else by its first bytes.
+enum class Format : uint8_t { raw, fontx, bdf, sheet, scalable, freetype };
+
+Format format_of(const std::string& path, const std::string& head, bool raw) {
+  if (raw) return Format::raw;
+  if (head.starts_with("FONTX2")) return Format::fontx;
+  if (head.starts_with("STARTFONT")) return Format::bdf;
+  if (head.starts_with("\x89PNG")) return Format::sheet;
+  if (glyphs::is_scalable_font(path)) return Format::scalable;
+  return Format::freetype;
+}
+
+// A headerless file is 256 or 8836 glyphs exactly: its length says so before it is read.
+FaceReading raw_face(const InputFile& source, int width, int height) {
+  const uint64_t glyph = fontx::glyph_size(width, height);
+  if (source.size() != glyph * fontx::kSingleByteGlyphs &&
+      source.size() != glyph * fontmake::shift_jis_grid().size())
+    return error(FaceError::wrong_length,
+                 fontmake::raw_length_message(source.size(), width, height));
+  std::string bytes;
+  if (!source.read_all(bytes)) return error(FaceError::unreadable, "cannot be read");
+  return fontmake::read_raw(bytes, width, height);
+}
+
+// A FONTX2 file's glyphs as careful readers place them, faults or not (said so).
+FaceReading fontx_face(const std::string& path, const InputFile& source, const Context& context) {
+  const fontx::Reading r = fontx::read(source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
+  if (!font) return error(FaceError::no_glyphs, "holds no glyphs (kdj-font check tells why)");
+  if (r.has(fontx::Severity::error))
+    context.complain(path,
+                     "has faults (kdj-font check lists them); its glyphs are taken as careful "
+                     "readers place them");
+  return fontmake::FaceRead{fontmake::fontx_face(*font, r.unicode_codes), {}};
+}
+
+// PCF, or another bitmap font FreeType reads; a file it cannot read is named as what it is not.
+FaceReading freetype_face(const std::string& path) {
+  glyphs::FontReading font = glyphs::read_bitmap_font(path);
+  if (font) return fontmake::FaceRead{*std::move(font), {}};
+  switch (font.error().kind) {
+    case glyphs::FontError::not_bitmap:
+      return error(FaceError::not_bitmap, font.message());
+    case glyphs::FontError::bad_cell:
+      return error(FaceError::bad_cell, font.message());
+    case glyphs::FontError::glyph_too_large:
+      return error(FaceError::too_large, font.message());
+    case glyphs::FontError::unreadable:
+      break;
+  }
+  std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
+  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
+    return error(FaceError::not_a_font,
+                 "FreeType cannot load it: a damaged or cut TrueType/OpenType font");
+  return error(FaceError::not_a_font,
+               "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
+               "kdj-font export; --raw WxH for a headerless file)");
+}
+
+}  // namespace
 
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
                                       bool& scalable, fontx::UnicodeCodes& codes,
                                       const Context& context) {
   scalable = false;
-  std::string error;
-  std::unique_ptr<InputFile> source = open_input(path, error);
-  if (!source) {
-    context.complain(path, error);
+  result::Result<std::unique_ptr<InputFile>, FileError> opened = open_input(path);
+  if (!opened) {
+    context.complain(path, opened.message());
     return nullptr;
   }
-  std::string head(std::min<uint64_t>(source->size(), 16), '\0');
-  if (!source->read(0, head.size(), head.data())) {
+  const InputFile& source = **opened;
+  std::string head(std::min<uint64_t>(source.size(), 16), '\0');
+  if (!source.read(0, head.size(), head.data())) {
     context.complain(path, "cannot be read");
     return nullptr;
   }
-  fontmake::FaceReading reading;
-  if (!raw.empty()) {
-    int width, height;
-    if (!parse_size(raw, width, height)) {
-      context.complain("", "--raw takes WxH, 1 to 255 dots each way");
-      return nullptr;
-    }
-    // A headerless file is 256 or 8836 glyphs exactly: its length says so before it is read.
-    const uint64_t glyph = fontx::glyph_size(width, height);
-    std::string bytes;
-    if (source->size() != glyph * fontx::kSingleByteGlyphs &&
-        source->size() != glyph * fontmake::shift_jis_grid().size())
-      reading.error = std::to_string(source->size()) + " bytes is neither 256 nor 8836 glyphs of " +
-                      std::to_string(width) + "x" + std::to_string(height);
-    else if (!source->read_all(bytes))
-      reading.error = "cannot be read";
-    else
-      reading = fontmake::read_raw(bytes, width, height);
-  } else if (head.starts_with("FONTX2")) {
-    fontx::Reading r = fontx::read(*source);
-    std::optional<fontx::Font> font = fontx::load(r, *source);
-    if (!font) {
-      reading.error = "holds no glyphs (kdj-font check tells why)";
-    } else {
-      if (r.has(fontx::Severity::error))
-        context.complain(path,
-                         "has faults (kdj-font check lists them); its glyphs are taken as "
-                         "careful readers place them");
-      reading.face = fontmake::fontx_face(*font, r.unicode_codes);
-    }
-  } else if (head.starts_with("STARTFONT")) {
-    reading = fontmake::read_bdf(*source);
-  } else if (head.starts_with("\x89PNG")) {
-    reading = fontmake::read_sheet(*source);
-  } else if (fontmake::is_scalable_font(path)) {
-    scalable = true;
+  int width = 0, height = 0;
+  if (!raw.empty() && !parse_size(raw, width, height)) {
+    context.complain("", "--raw takes WxH, 1 to 255 dots each way");
     return nullptr;
-  } else {
-    reading = fontmake::read_pcf(path);
-    if (!reading.face && reading.error == "not a font FreeType can read") {
-      std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
-      for (char& c : ext) c = static_cast<char>(c | 0x20);
-      if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
-        reading.error = "FreeType cannot load it: a damaged or cut TrueType/OpenType font";
-      else
-        reading.error =
-            "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
-            "kdj-font export; --raw WxH for a headerless file)";
-    }
   }
-  for (const std::string& note : reading.notes) context.complain(path, note);
+  FaceReading reading = error(FaceError::not_a_font, "");
+  switch (format_of(path, head, !raw.empty())) {
+    case Format::raw:
+      reading = raw_face(source, width, height);
+      break;
+    case Format::fontx:
+      reading = fontx_face(path, source, context);
+      break;
+    case Format::bdf:
+      reading = fontmake::read_bdf(source);
+      break;
+    case Format::sheet:
+      reading = fontmake::read_sheet(source);
+      break;
+    case Format::scalable:
+      scalable = true;
+      return nullptr;
+    case Format::freetype:
+      reading = freetype_face(path);
+      break;
+  }
+  if (!reading) {
+    context.complain(path, reading.message());
+    return nullptr;
+  }
+  for (const std::string& note : reading->notes) context.complain(path, note);
+  result::Result<fontmake::CodedFace, FaceError> coded =
+      fontmake::code_face(std::move(reading->face), codes);
+  if (!coded) {
+    context.complain(path, coded.message());
+    return nullptr;
+  }
   auto loaded = std::make_unique<LoadedFace>();
   loaded->path = path;
-  if (reading.face && !fontmake::code_face(std::move(*reading.face), codes, loaded->face, error))
-    reading.error = error;
-  if (!reading.error.empty()) {
-    context.complain(path, reading.error);
-    return nullptr;
-  }
+  loaded->face = *std::move(coded);
   return loaded;
 }
 
@@ -228,10 +276,9 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
   }
   fontx::Built built =
       fontmake::make_font(name, width, height, space.coding, space.wanted, drawing.glyphs);
-  std::string why;
-  std::optional<std::string> bytes = fontx::encode(built.font, &why);
+  result::Result<std::string, fontx::WriteError> bytes = fontx::encode(built.font);
   if (!bytes) {
-    context.complain(output, "cannot be made: " + why);
+    context.complain(output, "cannot be made: " + bytes.message());
     return kFailure;
   }
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;

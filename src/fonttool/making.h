@@ -45,7 +45,7 @@ std::string default_name(const std::string& output);
 struct Sources {
   // The drawers stand in for one another (new's fonts): the summary says when several drew.
   bool fallback = false;
-  std::vector<std::unique_ptr<pc::FontDriver>> drivers;
+  std::vector<std::unique_ptr<glyphs::Fonts>> fonts;  // the font driver's fonts, and those named
   std::vector<std::unique_ptr<LoadedFace>> faces;
   std::vector<std::unique_ptr<fontmake::Drawer>> drawers;
   std::vector<fontmake::Drawer*> order() const;

@@ -22,31 +22,31 @@ int new_command(const Args& args, Context& context) {
   fontx::UnicodeCodes codes(*mapping);
   std::optional<fontmake::CodeSpace> space = requested_codes(args, "new", codes, context);
   if (!space) return kFailure;
-  const pc::GlyphKind kind = space->coding == fontmake::Coding::single_byte
-                                 ? pc::GlyphKind::single_byte
-                                 : pc::GlyphKind::double_byte;
+  const glyphs::GlyphKind kind = space->coding == fontmake::Coding::single_byte
+                                     ? glyphs::GlyphKind::single_byte
+                                     : glyphs::GlyphKind::double_byte;
   const auto w8 = static_cast<uint8_t>(width), h8 = static_cast<uint8_t>(height);
 
   Sources sources;
   size_t jis_roman = 0;  // fonts passed over: JIS-Roman draws no ASCII
-  auto add_driver = [&](std::unique_ptr<pc::FontDriver> driver) {
-    for (const pc::FontDriver::Candidate& c : driver->candidates(kind, w8, h8)) {
+  auto add_driver = [&](std::unique_ptr<glyphs::Fonts> driver) {
+    for (const glyphs::Fonts::Candidate& c : driver->candidates(kind, w8, h8)) {
       if (space->ascii && c.jis_roman) {
         ++jis_roman;
         continue;
       }
-      sources.drawers.push_back(fontmake::driver_drawer(*c.reader, c.path));
+      sources.drawers.push_back(fontmake::driver_drawer(*c.face, c.path));
     }
-    sources.drivers.push_back(std::move(driver));
+    sources.fonts.push_back(std::move(driver));
   };
   std::vector<std::string> fonts = args.all("font");
   if (fonts.empty()) {
     const char* list = std::getenv("KDJ_FONTS");
-    add_driver(std::make_unique<pc::FontDriver>(std::string(list ? list : ""), "kdj-font"));
+    add_driver(std::make_unique<glyphs::Fonts>(std::string(list ? list : ""), "kdj-font"));
   }
   for (const std::string& path : fonts) {
     size_t before = sources.drawers.size();
-    add_driver(std::make_unique<pc::FontDriver>(std::vector<std::string>{path}, "kdj-font"));
+    add_driver(std::make_unique<glyphs::Fonts>(std::vector<std::string>{path}, "kdj-font"));
     if (sources.drawers.size() > before) continue;
     // A bitmap font of another size is placed on the cell by its baseline.
     bool scalable = false;
@@ -54,7 +54,7 @@ int new_command(const Args& args, Context& context) {
     if (scalable) {
       context.complain(path,
                        std::string("has no ") +
-                           (kind == pc::GlyphKind::single_byte ? "half-width" : "full-width") +
+                           (kind == glyphs::GlyphKind::single_byte ? "half-width" : "full-width") +
                            " glyphs to draw");
       return kFailure;
     }

@@ -1,5 +1,5 @@
-// The system font driver's glyphs as the reference a missing block's placement is weighed
-// against: the fonts of KDJ_FONTS, else the installed ones, at the font's own size where
+// The glyph library's glyphs (the font driver's) as the reference a missing block's placement is
+// weighed against: the fonts of KDJ_FONTS, else the installed ones, at the font's own size where
 // one has it, else at a common size.
 #pragma once
 
@@ -9,10 +9,10 @@
 #include "fontx/codes.h"
 #include "fontx/missing_block.h"
 
-namespace pc {
-class FontDriver;
-class FontReader;
-}  // namespace pc
+namespace glyphs {
+class Face;
+class Fonts;
+}  // namespace glyphs
 
 namespace fonttool {
 
@@ -29,12 +29,12 @@ class DriverReference final : public fontx::ReferenceGlyphs {
 
  private:
   struct Face {
-    pc::FontReader* reader = nullptr;
+    glyphs::Face* face = nullptr;
     std::string path;
   };
   Face find(bool double_byte, int width, int height);
 
-  std::unique_ptr<pc::FontDriver> driver_;
+  std::unique_ptr<glyphs::Fonts> fonts_;
   fontx::UnicodeCodes codes_;
   Face single_, double_;
 };

@@ -65,33 +65,29 @@ int repair_command(const Args& args, Context& context) {
     reference = std::make_unique<DriverReference>(fonts ? fonts : "", r.width, r.height);
     options.reference = reference.get();
   }
-  fontx::Repaired repaired = fontx::repair(r, *input->source, options);
-  if (!repaired.font) {
-    const fontx::Fault* error = r.first(fontx::Severity::error);
-    context.complain(input_name(path),
-                     "cannot be repaired: " + (!repaired.refusal.empty() ? repaired.refusal
-                                               : error                   ? error->message
-                                                                         : "it holds no glyph"));
+  result::Result<fontx::Repaired, fontx::RepairError> repaired =
+      fontx::repair(r, *input->source, options);
+  if (!repaired) {
+    context.complain(input_name(path), "cannot be repaired: " + repaired.message());
     return kFailure;
   }
-  if (!repaired.needed) {
+  if (!repaired->needed) {
     context.out << shown_name(input_name(path)) << ": nothing to repair; nothing written\n";
     return kSuccess;
   }
-  std::string why;
-  std::optional<std::string> bytes = fontx::encode(*repaired.font, &why);
+  result::Result<std::string, fontx::WriteError> bytes = fontx::encode(repaired->font);
   if (!bytes) {
-    context.complain(input_name(path), "cannot be repaired: " + why);
+    context.complain(input_name(path), "cannot be repaired: " + bytes.message());
     return kFailure;
   }
   const std::string output = args.get("output");
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
   const std::string name = shown_name(input_name(path));
-  for (const std::string& change : repaired.changes) context.out << name << ": " << change << "\n";
+  for (const std::string& change : repaired->changes) context.out << name << ": " << change << "\n";
   context.out << name << ": wrote " << shown_name(output_name(output)) << " ("
-              << fontx::count_of(repaired.font->glyph_count(), "glyph", "glyphs");
-  if (repaired.font->double_byte())
-    context.out << " in " << fontx::count_of(repaired.font->blocks.size(), "block", "blocks");
+              << fontx::count_of(repaired->font.glyph_count(), "glyph", "glyphs");
+  if (repaired->font.double_byte())
+    context.out << " in " << fontx::count_of(repaired->font.blocks.size(), "block", "blocks");
   context.out << ")\n";
   return kSuccess;
 }

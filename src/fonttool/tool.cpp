@@ -46,15 +46,15 @@ int run_command(const Command& command, const std::vector<std::string>& words, s
                 std::ostream& err) {
   std::vector<OptionSpec> options = command.options;
   options.push_back(kHelp);
-  Args parsed;
-  std::string error;
   Context context{out, err, out};
-  if (!parse_args(words, options, parsed, error)) {
-    context.complain("", std::string(command.name) + ": " + error);
+  result::Result<Args, ArgsError> args = parse_args(words, options);
+  if (!args) {
+    context.complain("", std::string(command.name) + ": " + args.message());
     err << "Usage: kdj-font " << command.synopsis << "\nTry 'kdj-font " << command.name
         << " --help' for more information.\n";
     return kFailure;
   }
+  const Args& parsed = *args;
   if (parsed.has("help")) {
     out << command_help(command);
     return kSuccess;
@@ -151,13 +151,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }
 
 std::optional<Input> open_font(const std::string& path, const Context& context) {
-  std::string error;
-  std::unique_ptr<InputFile> source = open_input(path, error);
+  result::Result<std::unique_ptr<InputFile>, FileError> source = open_input(path);
   if (!source) {
-    context.complain(input_name(path), error);
+    context.complain(input_name(path), source.message());
     return std::nullopt;
   }
-  Input input{path, std::move(source), {}};
+  Input input{path, *std::move(source), {}};
   input.reading = fontx::read(*input.source);
   return input;
 }
@@ -183,9 +182,9 @@ bool write_file(const std::string& path, const std::string& bytes, bool force,
     context.complain("standard output", "cannot be written");
     return false;
   }
-  std::string error;
-  if (write_output(path, bytes, force, error)) return true;
-  context.complain(path, error);
+  const result::Result<void, FileError> written = write_output(path, bytes, force);
+  if (written) return true;
+  context.complain(path, written.message());
   return false;
 }
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "codes/sjis.h"
+
 namespace fontx {
 
 namespace {
@@ -36,7 +38,7 @@ uint32_t rank(uint32_t code, bool unicode) {
   const uint32_t leads_below =
       std::min(lead, 0xA0u) - std::min(lead, 0x81u) + std::min(lead, 0xFDu) - std::min(lead, 0xE0u);
   uint32_t trails_below = 0;
-  if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC))
+  if (lead <= 0xFF && codes::is_lead_byte(static_cast<uint8_t>(lead)))
     trails_below = std::min(trail, 0x7Fu) - std::min(trail, 0x40u) + std::min(trail, 0xFDu) -
                    std::min(trail, 0x80u);
   return leads_below * kShiftJisTrails + trails_below;
@@ -526,25 +528,24 @@ Weighing weigh_missing_block(const Reading& reading, const Source& source, Unico
   return Weigher(reading, source, codes, reference).run();
 }
 
-std::optional<Placement> placement_at(const Reading& r, Extra where,
-                                      const std::optional<Block>& given, std::string& why) {
+result::Result<Placement, PlacementError> placement_at(const Reading& r, Extra where,
+                                                       const std::optional<Block>& given) {
+  using result::error;
   const size_t size = r.glyph_size();
   if (!r.double_byte() || size == 0 || r.size <= r.expected_size || r.table.empty() ||
-      (r.size - r.expected_size) % size != 0) {
-    why = "the file holds no whole glyphs past its table's";
-    return std::nullopt;
-  }
+      (r.size - r.expected_size) % size != 0)
+    return error(PlacementError::no_extra_glyphs,
+                 "the file holds no whole glyphs past its table's");
   const size_t extra = static_cast<size_t>((r.size - r.expected_size) / size);
   std::vector<uint16_t> codes;
   if (given) {
     for (uint32_t c = given->first; c <= given->last; ++c)
       if (is_code(c, r.unicode_codes)) codes.push_back(static_cast<uint16_t>(c));
-    if (codes.size() != extra) {
-      why = hex(given->first, 4) + "-" + hex(given->last, 4) + " holds " +
-            count_of(codes.size(), "code", "codes") + ", and the file " +
-            count_of(extra, "glyph", "glyphs") + " past its table's";
-      return std::nullopt;
-    }
+    if (codes.size() != extra)
+      return error(PlacementError::codes_mismatch,
+                   hex(given->first, 4) + "-" + hex(given->last, 4) + " holds " +
+                       count_of(codes.size(), "code", "codes") + ", and the file " +
+                       count_of(extra, "glyph", "glyphs") + " past its table's");
   } else {
     const Block& head = r.table.front().block;
     const Block& tail = r.table.back().block;
@@ -554,11 +555,10 @@ std::optional<Placement> placement_at(const Reading& r, Extra where,
     const uint32_t from = where == Extra::first ? before - static_cast<uint32_t>(extra) : after;
     if (where == Extra::first ? before >= extra : after + extra <= code_count(unicode))
       for (uint32_t o = from; o < from + extra; ++o) codes.push_back(code_at(o, unicode));
-    if (codes.empty()) {
-      why = "no run of " + count_of(extra, "code", "codes") + " fits " +
-            (where == Extra::first ? "before the first block" : "after the last");
-      return std::nullopt;
-    }
+    if (codes.empty())
+      return error(PlacementError::no_room,
+                   "no run of " + count_of(extra, "code", "codes") + " fits " +
+                       (where == Extra::first ? "before the first block" : "after the last"));
   }
   return Placement{where, runs_of(codes), 0};
 }

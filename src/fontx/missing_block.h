@@ -13,6 +13,7 @@
 #include "fontx/codes.h"
 #include "fontx/font.h"
 #include "fontx/reader.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -58,11 +59,17 @@ struct Weighing {
 Weighing weigh_missing_block(const Reading& reading, const Source& source, UnicodeCodes& codes,
                              ReferenceGlyphs* reference);
 
+// Why a missing block has no placement.
+enum class PlacementError : uint8_t {
+  no_extra_glyphs,  // the file holds no whole glyphs past its table's
+  codes_mismatch,   // the codes given are not as many as the glyphs
+  no_room,          // no run of that many codes fits there
+};
+
 // The placement of the missing block at `where`: the given codes, or the run that ends just
-// before the first block (starts just after the last); nullopt with `why` when the codes do
-// not fit the glyphs there are.
-std::optional<Placement> placement_at(const Reading& reading, Extra where,
-                                      const std::optional<Block>& codes, std::string& why);
+// before the first block (starts just after the last), when the codes fit the glyphs there are.
+result::Result<Placement, PlacementError> placement_at(const Reading& reading, Extra where,
+                                                       const std::optional<Block>& codes);
 
 // The reading with the missing block's entry put back into its table, and the stated
 // blocks' glyphs where that puts them: what load and repair then take.

@@ -52,10 +52,10 @@ bool encode(const SheetImage& image, std::vector<png_byte>& row, std::vector<png
 
 }  // namespace
 
-std::optional<std::string> png_sheet(const Font& font, const SheetOptions& options,
-                                     SheetReport* report, std::string* why) {
-  std::optional<SheetImage> image = sheet_image(font, options, report, why);
-  if (!image) return std::nullopt;
+result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
+                                                  SheetReport* report) {
+  result::Result<SheetImage, SheetError> image = sheet_image(font, options, report);
+  if (!image) return image.error();
   std::vector<png_byte> row(image->stride());
   std::vector<png_text> texts(image->texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -64,10 +64,7 @@ std::optional<std::string> png_sheet(const Font& font, const SheetOptions& optio
     texts[i].text = const_cast<char*>(image->texts[i].second.c_str());
   }
   std::string png;
-  if (!encode(*image, row, texts, &png)) {
-    if (why) *why = "libpng failed";
-    return std::nullopt;
-  }
+  if (!encode(*image, row, texts, &png)) return result::error(SheetError::libpng, "libpng failed");
   return png;
 }
 

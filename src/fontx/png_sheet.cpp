@@ -129,19 +129,19 @@ void SheetImage::row(int y, uint8_t* out) const {
   }
 }
 
-std::optional<SheetImage> sheet_image(const Font& font, const SheetOptions& o, SheetReport* report,
-                                      std::string* why) {
+result::Result<SheetImage, SheetError> sheet_image(const Font& font, const SheetOptions& o,
+                                                   SheetReport* report) {
+  using result::error;
   SheetReport local;
   SheetReport& out = report ? *report : local;
   out = {};
-  auto fail = [&](const char* reason) -> std::optional<SheetImage> {
-    if (why) *why = reason;
-    return std::nullopt;
-  };
-  if (o.scale < 1 || o.scale > kMaxScale) return fail("the scale is not 1 to 64");
-  if (font.width < 1 || font.height < 1) return fail("the glyphs have no size");
+  if (o.scale < 1 || o.scale > kMaxScale)
+    return error(SheetError::scale, "the scale is not 1 to 64");
+  if (font.width < 1 || font.height < 1)
+    return error(SheetError::no_size, "the glyphs have no size");
   const SheetLayout layout = sheet_layout(font, o.unicode_codes);
-  if (layout.rows.empty()) return fail("no code of the font has a place on a sheet");
+  if (layout.rows.empty())
+    return error(SheetError::no_codes, "no code of the font has a place on a sheet");
   const LabelFont* labels =
       o.labels && o.labels->width > 0 && o.labels->height > 0 && o.labels->glyph ? o.labels
                                                                                  : nullptr;
@@ -154,8 +154,9 @@ std::optional<SheetImage> sheet_image(const Font& font, const SheetOptions& o, S
   const int64_t height = top + int64_t{static_cast<int>(layout.rows.size())} * pitch_y + 1;
   if (width * o.scale > kMaxSheetSide || height * o.scale > kMaxSheetSide ||
       width * o.scale * height * o.scale > kMaxSheetPixels || width * height > kMaxDots)
-    return fail(o.scale > 1 ? "the sheet would be too large; use a smaller scale"
-                            : "the sheet would be too large");
+    return error(SheetError::too_large, o.scale > 1
+                                            ? "the sheet would be too large; use a smaller scale"
+                                            : "the sheet would be too large");
   out.width = width * o.scale;
   out.height = height * o.scale;
   Canvas canvas(static_cast<int>(width), static_cast<int>(height));

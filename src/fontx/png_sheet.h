@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fontx/font.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -61,9 +62,18 @@ struct SheetReport {
   size_t padding_dots = 0;         // glyphs with dots past the width, which no cell shows
 };
 
-// A sheet before it is encoded: one bit a pixel, 1 white (a one-bit gray PNG's samples), each
-// row padded to whole bytes; every row of dots stands for `scale` pixel rows. And the PNG's
-// texts, keyword and text, in order: what made it, and the layout that reads it back.
+// Why a sheet cannot be made.
+enum class SheetError : uint8_t {
+  scale,     // not 1 to 64
+  no_size,   // glyphs of no width or height
+  no_codes,  // no code of the font has a place on a sheet
+  too_large,
+  libpng,
+};
+
+// A sheet before it is encoded: its dots, each `scale` x `scale` pixels, and the PNG's texts,
+// keyword and text, in order: what made it, and the layout that reads it back. row() gives the
+// PNG's samples (one bit a pixel, 1 white, each row padded to whole bytes).
 struct SheetImage {
   int64_t width = 0, height = 0;  // pixels
   int scale = 1;
@@ -77,12 +87,12 @@ struct SheetImage {
   void row(int y, uint8_t* out) const;
 };
 
-// The sheet's image; nullopt with `why` when the sheet cannot be made.
-std::optional<SheetImage> sheet_image(const Font& font, const SheetOptions& options,
-                                      SheetReport* report = nullptr, std::string* why = nullptr);
+// The sheet's image.
+result::Result<SheetImage, SheetError> sheet_image(const Font& font, const SheetOptions& options,
+                                                   SheetReport* report = nullptr);
 
-// The PNG of sheet_image (through libpng); nullopt with `why` when the sheet cannot be made.
-std::optional<std::string> png_sheet(const Font& font, const SheetOptions& options,
-                                     SheetReport* report = nullptr, std::string* why = nullptr);
+// The PNG of sheet_image, through libpng.
+result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
+                                                  SheetReport* report = nullptr);
 
 }  // namespace fontx

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "fontx/codes.h"
+#include "fontx/layout.h"
 
 namespace fontx {
 
@@ -50,9 +51,7 @@ const Fault* Reading::first(Severity severity) const {
 }
 
 std::optional<Block> Reading::held_block(const TableEntry& e) const {
-  if (e.block.last >= e.block.first) return e.block;
-  if (reversed_hold_glyphs) return Block{e.block.last, e.block.first};
-  return std::nullopt;
+  return fontx::held_block(e.block, reversed_hold_glyphs);
 }
 
 bool Reading::has(FaultKind kind) const {
@@ -61,10 +60,7 @@ bool Reading::has(FaultKind kind) const {
 
 namespace {
 
-constexpr size_t kDoubleByteHeader = 18;
 constexpr size_t kGridGlyphs = 94 * 94;
-// Recovered counts are sought up to this many blocks: 65536 codes never need more.
-constexpr size_t kMaxTableSearch = 65536;
 
 std::string block_text(const Block& b) {
   return hex(b.first, 4) + "-" + hex(b.last, 4);
@@ -176,9 +172,10 @@ class Checker {
 
   void single_byte() {
     r_.has_header = true;
-    r_.glyphs_at = kSingleByteHeader;
-    r_.glyph_count = kSingleByteGlyphs;
-    r_.expected_size = kSingleByteHeader + kSingleByteGlyphs * r_.glyph_size();
+    const Layout l = single_byte_layout(r_.size, r_.glyph_size(), kSingleByteHeader);
+    r_.glyphs_at = l.glyphs_at;
+    r_.glyph_count = static_cast<size_t>(l.glyph_count);
+    r_.expected_size = l.expected_size;
     length(FaultKind::short_single_byte);
   }
 
@@ -215,92 +212,54 @@ class Checker {
   }
 
   void double_byte() {
-    // The table as far as it can matter: the stored count's entries, and only when they do
-    // not account for the file, as many more as a wrapped count could have.
+    // The stated table as far as it lies in the file; the layout reads more only when a
+    // wrapped count could account for the file.
     const uint64_t room = (r_.size - kDoubleByteHeader) / 4;
-    std::string table;
-    // Prefix sums of block sizes, a reversed block holding nothing; and for each reversed
-    // block its index and what the ones up to it would hold read the other way round.
-    std::vector<uint64_t> glyphs_before(1, 0);
-    std::vector<std::pair<size_t, uint64_t>> reversed;
-    auto take = [&](size_t entries) {
-      entries = static_cast<size_t>(std::min<uint64_t>({room, entries, kMaxTableSearch}));
-      size_t had = table.size() / 4;
-      if (entries <= had) return true;
-      table.resize(4 * entries);
-      if (!source_.read(kDoubleByteHeader + 4 * had, 4 * (entries - had), table.data() + 4 * had))
-        return false;
-      for (size_t i = had; i < entries; ++i) {
-        Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
-        glyphs_before.push_back(glyphs_before[i] + b.size());
-        if (b.last < b.first)
-          reversed.emplace_back(
-              i, (reversed.empty() ? 0 : reversed.back().second) + Block{b.last, b.first}.size());
-      }
-      return true;
-    };
-    if (!take(static_cast<size_t>(r_.stored_count))) return;
-    const size_t entries = table.size() / 4;
-    bool swapped = false;
-    // The glyphs of the first n blocks, reversed ones read the other way round if swapped.
-    auto before = [&](size_t n) {
-      uint64_t glyphs = glyphs_before[n];
-      if (swapped) {
-        auto it = std::lower_bound(reversed.begin(), reversed.end(), n,
-                                   [](const auto& r, size_t k) { return r.first < k; });
-        if (it != reversed.begin()) glyphs += std::prev(it)->second;
-      }
-      return glyphs;
-    };
-    auto expected = [&](size_t n) {
-      return kDoubleByteHeader + 4 * uint64_t{n} + before(n) * r_.glyph_size();
-    };
-    // Whether `n` blocks account for the file exactly, reversed blocks holding nothing or,
-    // failing that, holding their glyphs.
-    auto exact = [&](size_t n) {
-      swapped = false;
-      if (expected(n) == r_.size) return true;
-      swapped = !reversed.empty() && reversed.front().first < n;
-      if (swapped && expected(n) == r_.size) return true;
-      swapped = false;
-      return false;
-    };
-    size_t count = static_cast<size_t>(r_.stored_count);
-    size_t present = count;  // entries in the file; the glyphs still start after all of them
-    if (count > entries) {
+    const size_t stated = static_cast<size_t>(std::min<uint64_t>(room, r_.stored_count));
+    std::vector<Block> entries;
+    if (!entries_at(0, stated, entries)) return;
+    const size_t count = static_cast<size_t>(r_.stored_count);
+    result::Result<Layout, LoadError> layout =
+        double_byte_layout(r_.size, r_.glyph_size(), count, std::move(entries),
+                           [this](size_t from, size_t n, std::vector<Block>& out) {
+                             return entries_at(from, n, out);
+                           });
+    if (!layout) return;
+    const Layout& l = *layout;
+    if (l.table_truncated)
       fault(Severity::error, FaultKind::table_truncated,
-            "the block table runs past the end of the file: " + std::to_string(entries) + " of " +
-                count_of(count, "block", "blocks") + " are there, and no glyph");
-      present = entries;
-    } else if (r_.glyph_size() > 0 && !exact(count)) {
-      if (!take(kMaxTableSearch)) return;
-      for (size_t n = count + 256; n <= table.size() / 4; n += 256) {
-        if (exact(n)) {
-          fault(Severity::error, FaultKind::wrapped_count,
-                "the block count byte says " + std::to_string(r_.stored_count) + " but the file " +
-                    "holds " + std::to_string(n) + " blocks exactly (" +
-                    std::to_string(r_.stored_count) + " + " + std::to_string((n - count) / 256) +
-                    " x 256): the count wrapped past 255");
-          count = n;
-          break;
-        }
-      }
-    }
-    if (!r_.has(FaultKind::table_truncated)) present = count;
-    r_.block_count = count;
-    r_.reversed_hold_glyphs = swapped;
-    r_.table.reserve(present);
+            "the block table runs past the end of the file: " + std::to_string(l.entries.size()) +
+                " of " + count_of(count, "block", "blocks") + " are there, and no glyph");
+    if (l.wrapped)
+      fault(Severity::error, FaultKind::wrapped_count,
+            "the block count byte says " + std::to_string(r_.stored_count) + " but the file " +
+                "holds " + std::to_string(l.block_count) + " blocks exactly (" +
+                std::to_string(r_.stored_count) + " + " +
+                std::to_string((l.block_count - count) / 256) +
+                " x 256): the count wrapped past 255");
+    r_.block_count = l.block_count;
+    r_.reversed_hold_glyphs = l.reversed_hold_glyphs;
+    r_.table.reserve(l.entries.size());
     uint64_t held = 0;  // glyphs of the blocks so far
-    for (size_t i = 0; i < present; ++i) {
-      Block b{word_at(table, 4 * i), word_at(table, 4 * i + 2)};
-      r_.table.push_back({b, kDoubleByteHeader + 4 * uint64_t{count} + held * r_.glyph_size()});
-      held += b.last < b.first && swapped ? Block{b.last, b.first}.size() : b.size();
+    for (const Block& b : l.entries) {
+      r_.table.push_back({b, l.glyphs_at + held * r_.glyph_size()});
+      if (std::optional<Block> h = l.held(b)) held += h->size();
     }
-    r_.glyphs_at = kDoubleByteHeader + 4 * uint64_t{count};
-    r_.glyph_count = static_cast<size_t>(held);
-    r_.expected_size = kDoubleByteHeader + 4 * uint64_t{count} + held * r_.glyph_size();
-    if (!r_.has(FaultKind::table_truncated)) length(FaultKind::truncated);
+    r_.glyphs_at = l.glyphs_at;
+    r_.glyph_count = static_cast<size_t>(l.glyph_count);
+    r_.expected_size = l.expected_size;
+    if (!l.table_truncated) length(FaultKind::truncated);
     blocks();
+  }
+
+  // Entries [from, from + n) of the block table.
+  bool entries_at(size_t from, size_t n, std::vector<Block>& out) {
+    std::string bytes(4 * n, '\0');
+    if (!source_.read(kDoubleByteHeader + 4 * uint64_t{from}, bytes.size(), bytes.data()))
+      return false;
+    for (size_t i = 0; i < n; ++i)
+      out.push_back({word_at(bytes, 4 * i), word_at(bytes, 4 * i + 2)});
+    return true;
   }
 
   // Faults of the table itself.
@@ -428,11 +387,13 @@ size_t glyphs_with_padding_dots(const Reading& r, const Source& source) {
   return found;
 }
 
-std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* notes) {
+result::Result<Font, LoadError> load(const Reading& r, const Source& source, LoadNotes* notes) {
+  using result::error;
   LoadNotes local;
   LoadNotes& n = notes ? *notes : local;
   n = {};
-  if (!r.holds_glyphs()) return std::nullopt;
+  if (!r.holds_glyphs()) return error(LoadError::no_glyphs, "the file holds no glyphs");
+  const auto unreadable = [] { return error(LoadError::unreadable, "the file cannot be read"); };
   const size_t size = r.glyph_size();
   const uint64_t whole_end =
       r.size < r.glyphs_at ? r.glyphs_at : r.glyphs_at + (r.size - r.glyphs_at) / size * size;
@@ -445,7 +406,7 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
     font.glyphs.assign(kSingleByteGlyphs * size, '\0');
     uint64_t held = std::min<uint64_t>(font.glyphs.size(), whole_end - r.glyphs_at);
     if (!source.read(r.glyphs_at, static_cast<size_t>(held), font.glyphs.data()))
-      return std::nullopt;
+      return unreadable();
     n.padded_glyphs = kSingleByteGlyphs - static_cast<size_t>(held / size);
     if (r.size > r.expected_size) n.unplaced_glyphs = (r.size - r.expected_size) / size;
     return font;
@@ -486,7 +447,7 @@ std::optional<Font> load(const Reading& r, const Source& source, LoadNotes* note
   std::string glyphs(codes.size() * size, '\0');
   size_t filled = 0;
   for (const Span& s : spans) {
-    if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return std::nullopt;
+    if (!source.read(s.at, s.count * size, glyphs.data() + filled)) return unreadable();
     filled += s.count * size;
   }
   // The glyphs are in code order already: the font's blocks are the runs of the codes.

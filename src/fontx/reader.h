@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fontx/font.h"
+#include "fontx/layout.h"
 
 namespace fontx {
 
@@ -149,8 +150,9 @@ struct LoadNotes {
 // wins, reversed blocks hold nothing (or their codes the other way round, see held_block), a code
 // whose glyph is not whole in the file is left out, and a short single-byte file is padded with
 // blank glyphs. A double-byte font comes back with its blocks the ascending runs of its codes,
-// possibly more than a file can hold (see pack in font.h). nullopt when the file holds no glyphs
+// possibly more than a file can hold (see pack in font.h). Fails when the file holds no glyphs
 // (no header, zero size) or cannot be read.
-std::optional<Font> load(const Reading& reading, const Source& source, LoadNotes* notes = nullptr);
+result::Result<Font, LoadError> load(const Reading& reading, const Source& source,
+                                     LoadNotes* notes = nullptr);
 
 }  // namespace fontx

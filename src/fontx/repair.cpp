@@ -17,62 +17,41 @@ bool same_as_file(const std::string& bytes, const Source& source) {
 }
 
 // Where the whole glyphs past the table go: as the options say, else where the evidence
-// puts them. nullopt with the reason in `refusal` when neither decides.
-std::optional<Placement> missing_block(const Reading& r, const Source& source,
-                                       const RepairOptions& o, std::string& how,
-                                       std::string& refusal) {
+// puts them; `how` says which.
+result::Result<Placement, RepairError> missing_block(const Reading& r, const Source& source,
+                                                     const RepairOptions& o, std::string& how) {
   std::optional<Extra> where = o.extra;
   std::optional<Placement> favoured;
   if (!where) {
     UnicodeCodes codes;
     Weighing w = weigh_missing_block(r, source, codes, o.reference);
-    if (!w.decides()) {
-      refusal = w.summary + "; --extra first or --extra last says where they stand";
-      return std::nullopt;
-    }
+    if (!w.decides())
+      return result::error(RepairError::undecided,
+                           w.summary + "; --extra first or --extra last says where they stand");
     where = w.favoured->where;
     favoured = w.favoured;
     how = "the evidence " + std::string(strength_name(w.strength)) + " puts them there";
   } else {
     how = std::string("as --extra ") + extra_name(*where) + " says";
   }
-  if (favoured && !o.extra_codes && !favoured->blocks.empty()) return favoured;
-  std::string why;
-  std::optional<Placement> placement = placement_at(r, *where, o.extra_codes, why);
-  if (!placement) refusal = why + "; --extra-codes names the missing block's codes";
-  return placement;
+  if (favoured && !o.extra_codes && !favoured->blocks.empty()) return *favoured;
+  result::Result<Placement, PlacementError> placement = placement_at(r, *where, o.extra_codes);
+  if (!placement)
+    return result::error(RepairError::no_placement,
+                         placement.message() + "; --extra-codes names the missing block's codes");
+  return *std::move(placement);
 }
 
-}  // namespace
+// The failure of a file that holds no glyph to keep: its first error says why.
+result::Error<RepairError> no_glyphs(const Reading& r) {
+  const Fault* error = r.first(Severity::error);
+  return {RepairError::no_glyphs, error ? error->message : "it holds no glyph"};
+}
 
-Repaired repair(const Reading& stated, const Source& source, const RepairOptions& options) {
-  Repaired out;
-  std::vector<std::string>& changes = out.changes;
+// The changes that reading the file as `load` does makes, each a line.
+std::vector<std::string> reading_changes(const Reading& r, const LoadNotes& notes) {
+  std::vector<std::string> changes;
   auto change = [&](std::string line) { changes.push_back(std::move(line)); };
-  const Reading* reading = &stated;
-  Reading restored;
-  const size_t size = stated.glyph_size();
-  if (stated.double_byte() && stated.holds_glyphs() && stated.size > stated.expected_size &&
-      !stated.table.empty() && (stated.size - stated.expected_size) % size == 0) {
-    std::string how;
-    std::optional<Placement> placement = missing_block(stated, source, options, how, out.refusal);
-    if (!placement) return out;
-    restored = with_missing_block(stated, *placement);
-    reading = &restored;
-    change("restored the missing block " + codes_text(*placement, stated.unicode_codes) + " (" +
-           count_of((stated.size - stated.expected_size) / size, "glyph", "glyphs") + ") " +
-           (placement->where == Extra::first ? "before the first block" : "after the last") + ": " +
-           how);
-  } else if (options.extra || options.extra_codes) {
-    out.refusal = "--extra and --extra-codes are for whole glyphs past the table's, and " +
-                  std::string(stated.double_byte() ? "this file has none" : "a single-byte file");
-    return out;
-  }
-  const Reading& r = *reading;
-  LoadNotes notes;
-  std::optional<Font> font = load(r, source, &notes);
-  if (!font) return out;
-
   if (r.has(FaultKind::unknown_code_type)) change("set the code type to 1 (double-byte)");
   if (r.has(FaultKind::wrapped_count))
     change("took the block count as " + std::to_string(r.block_count) + " (the count byte said " +
@@ -96,11 +75,9 @@ Repaired repair(const Reading& stated, const Source& source, const RepairOptions
   if (notes.lost_codes)
     change("cut to the last whole glyph: " + count_of(notes.lost_codes, "code", "codes") +
            " of the table had no glyph in the file");
-  if (notes.padded_glyphs) {
+  if (notes.padded_glyphs)
     change("padded with " + count_of(notes.padded_glyphs, "blank glyph", "blank glyphs") +
            " to 256");
-    out.blank_glyphs += notes.padded_glyphs;
-  }
   if (r.size > r.expected_size && r.expected_size > 0) {
     uint64_t extra = r.size - r.expected_size;
     std::string what = "left out " + count_of(static_cast<size_t>(extra), "byte", "bytes") +
@@ -109,25 +86,64 @@ Repaired repair(const Reading& stated, const Source& source, const RepairOptions
       what += " (" + count_of(notes.unplaced_glyphs, "glyph", "glyphs") + " that no code names)";
     change(what);
   }
+  return changes;
+}
+
+}  // namespace
+
+result::Result<Repaired, RepairError> repair(const Reading& stated, const Source& source,
+                                             const RepairOptions& options) {
+  Repaired out;
+  std::vector<std::string> restored_block;
+  const Reading* reading = &stated;
+  Reading restored;
+  const size_t size = stated.glyph_size();
+  if (stated.double_byte() && stated.holds_glyphs() && stated.size > stated.expected_size &&
+      !stated.table.empty() && (stated.size - stated.expected_size) % size == 0) {
+    std::string how;
+    result::Result<Placement, RepairError> placement = missing_block(stated, source, options, how);
+    if (!placement) return placement.error();
+    restored = with_missing_block(stated, *placement);
+    reading = &restored;
+    restored_block.push_back(
+        "restored the missing block " + codes_text(*placement, stated.unicode_codes) + " (" +
+        count_of((stated.size - stated.expected_size) / size, "glyph", "glyphs") + ") " +
+        (placement->where == Extra::first ? "before the first block" : "after the last") + ": " +
+        how);
+  } else if (options.extra || options.extra_codes) {
+    return result::error(
+        RepairError::extra_not_missing,
+        "--extra and --extra-codes are for whole glyphs past the table's, and " +
+            std::string(stated.double_byte() ? "this file has none" : "a single-byte file"));
+  }
+  const Reading& r = *reading;
+  LoadNotes notes;
+  result::Result<Font, LoadError> font = load(r, source, &notes);
+  if (!font) return no_glyphs(stated);
+  out.changes = std::move(restored_block);
+  for (std::string& line : reading_changes(r, notes)) out.changes.push_back(std::move(line));
+  out.blank_glyphs += notes.padded_glyphs;
 
   if (font->double_byte()) {
     size_t runs = font->blocks.size();
-    if (runs == 0) return out;  // no glyph to keep: nothing sound can be written
+    if (runs == 0) return no_glyphs(stated);  // nothing sound can be written
     Built packed = pack(*font);
     if (packed.blank_glyphs) {
-      change("merged " + std::to_string(runs) + " runs of codes across the smallest gaps into " +
-             std::to_string(packed.font.blocks.size()) + " blocks, adding " +
-             count_of(packed.blank_glyphs, "blank glyph", "blank glyphs"));
+      out.changes.push_back("merged " + std::to_string(runs) +
+                            " runs of codes across the smallest gaps into " +
+                            std::to_string(packed.font.blocks.size()) + " blocks, adding " +
+                            count_of(packed.blank_glyphs, "blank glyph", "blank glyphs"));
       out.blank_glyphs += packed.blank_glyphs;
     }
-    if (r.has(FaultKind::touching_blocks)) change("merged the blocks that touch");
-    font = std::move(packed.font);
+    if (r.has(FaultKind::touching_blocks)) out.changes.push_back("merged the blocks that touch");
+    *font = std::move(packed.font);
   }
-  std::optional<std::string> bytes = encode(*font);
-  if (!bytes) return out;
+  result::Result<std::string, WriteError> bytes = encode(*font);
+  if (!bytes) return no_glyphs(stated);
   out.needed = !same_as_file(*bytes, source);
-  if (out.needed && changes.empty()) change("rewrote the file in its sound form");
-  out.font = std::move(font);
+  if (out.needed && out.changes.empty())
+    out.changes.push_back("rewrote the file in its sound form");
+  out.font = *std::move(font);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "fontx/font.h"
 #include "fontx/missing_block.h"
 #include "fontx/reader.h"
+#include "result/result.h"
 
 namespace fontx {
 
@@ -20,17 +21,26 @@ struct RepairOptions {
 };
 
 struct Repaired {
-  std::optional<Font> font;          // nullopt when the file holds no glyphs to keep, or refused
-  std::string refusal;               // why no font is made although the file holds glyphs
+  Font font;
   std::vector<std::string> changes;  // one line each: what was changed, dropped or left out
   size_t blank_glyphs = 0;           // added by padding and by packing runs
   bool needed = false;               // false when the sound file would be the file itself
 };
 
+// Why no sound font is made. The message says why: the file's first error where it holds no
+// glyph to keep.
+enum class RepairError : uint8_t {
+  no_glyphs,          // the file holds no glyph to keep
+  undecided,          // the evidence does not decide where the glyphs past the table stand
+  no_placement,       // no codes of the missing block fit its glyphs there
+  extra_not_missing,  // --extra or --extra-codes, and no whole glyphs past the table
+};
+
 // The glyphs as `load` places them, in ascending blocks merged across the smallest gaps until
 // at most 255 remain, with every change listed. Whole glyphs past the table are a missing
 // block, restored where the options or the evidence put it; where neither decides nothing
-// is made (`refusal` says why) rather than glyphs put under codes that are not theirs.
-Repaired repair(const Reading& reading, const Source& source, const RepairOptions& options = {});
+// is made rather than glyphs put under codes that are not theirs.
+result::Result<Repaired, RepairError> repair(const Reading& reading, const Source& source,
+                                             const RepairOptions& options = {});
 
 }  // namespace fontx

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "pc/sjis.h"
+#include "codes/sjis.h"
 
 namespace host {
 
@@ -122,10 +122,6 @@ size_t sequence_length(const std::string& s, size_t i) {
   return n;
 }
 
-bool is_lead(uint8_t c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // A web page's names of the keys: KeyboardEvent.key, or .code where the key value is
 // shared (the keypad).
 struct DomName {
@@ -181,7 +177,7 @@ uint8_t shift_flags(Modifiers mod) {
   return flags;
 }
 
-std::vector<pc::Bytes> text_keys(const std::string& utf8) {
+std::vector<pc::Bytes> text_keys(const codes::ShiftJisText& text, const std::string& utf8) {
   std::vector<pc::Bytes> keys;
   for (size_t i = 0; i < utf8.size();) {
     size_t n = sequence_length(utf8, i);
@@ -192,11 +188,11 @@ std::vector<pc::Bytes> text_keys(const std::string& utf8) {
       if (first >= 0x20 && first < 0x7F) keys.push_back(ch);
       continue;
     }
-    pc::Bytes sjis = pc::utf8_to_sjis(ch);
+    pc::Bytes sjis = text.to_sjis(ch);
     if (sjis == ch) continue;  // no Shift-JIS form
-    if (sjis.size() == 1 && !is_lead(static_cast<uint8_t>(sjis[0]))) {
+    if (sjis.size() == 1 && !codes::is_lead_byte(static_cast<uint8_t>(sjis[0]))) {
       keys.push_back(sjis);
-    } else if (sjis.size() == 2 && is_lead(static_cast<uint8_t>(sjis[0]))) {
+    } else if (sjis.size() == 2 && codes::is_lead_byte(static_cast<uint8_t>(sjis[0]))) {
       keys.push_back(sjis.substr(0, 1));
       keys.push_back(sjis.substr(1, 1));
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codes/text.h"
 #include "pc/bytes.h"
 
 namespace host {
@@ -40,8 +41,8 @@ uint8_t shift_flags(Modifiers mods);
 
 // Committed text (UTF-8) as the keyboard delivers it: ASCII and half-width katakana one key
 // each, a double-byte character its lead and then its trail byte. Characters without a
-// Shift-JIS form and control characters give no key.
-std::vector<pc::Bytes> text_keys(const std::string& utf8);
+// Shift-JIS form and control characters give no key. `text` converts, kept by the caller.
+std::vector<pc::Bytes> text_keys(const codes::ShiftJisText& text, const std::string& utf8);
 
 // A Shift held when Enter is typed belongs to that Enter, as the Shift of a key typed with
 // it in one stroke does: the screen the Enter opens sees Shift up until a Shift key is

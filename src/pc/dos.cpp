@@ -2,17 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 
+#include "codes/sjis.h"
 #include "pc/host_names.h"
 #include "pc/input_method.h"
-#include "pc/sjis.h"
 
 namespace pc {
 
@@ -65,10 +62,6 @@ bool is_kanji_device(const Bytes& path) {
   return upper(path) == "MS$KANJI";
 }
 
-bool same_file(const HostStat& a, const HostStat& b) {
-  return a.device == b.device && a.inode == b.inode;
-}
-
 }  // namespace
 
 Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime, HostNames& names)
@@ -76,7 +69,8 @@ Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime, HostNames& names)
       host_(config_.files ? config_.files : std::make_shared<PosixFiles>()),
       trace_(trace),
       ime_(ime),
-      names_(names) {}
+      names_(names),
+      new_files_(*host_) {}
 
 Dos::~Dos() {
   close_all();
@@ -170,19 +164,19 @@ int Dos::open(const Bytes& path, Access access, uint16_t& handle) {
   }
   const std::string named = names_.to_host(path);
   const std::string opened =
-      "open " + sjis_to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
-  auto aside = aside_.find(named);
-  if (aside != aside_.end() && access == Access::read_write) {
+      "open " + text_.to_utf8(path) + (access == Access::read_write ? " rw" : " ro");
+  if (access == Access::read_write) {
     // The new file this program created and closed empty goes on.
-    File f{File::Kind::file, aside->second.fd, path, true};
-    f.host = named;
-    f.temp = aside->second.temp;
-    aside_.erase(aside);
-    trace_.line(opened);
-    handle = add(std::move(f));
-    return 0;
+    if (NewFile aside = new_files_.take_aside(named); aside.is_open()) {
+      File f{File::Kind::file, aside.fd(), path, true};
+      f.host = named;
+      f.created = std::move(aside);
+      trace_.line(opened);
+      handle = add(std::move(f));
+      return 0;
+    }
   }
-  settle(named);
+  new_files_.settle(named);
   const std::string host = host_path(path);
   HostStat st;
   if (host_->stat(host, st) == 0) {
@@ -222,78 +216,25 @@ int Dos::create(const Bytes& path, uint16_t& handle) {
   uint8_t attribute = 0;
   if (attributes(host, kAttrDirectory, attribute) == 0 && (attribute & kAttrReadOnly))
     return kPermissionDenied;
-  auto aside = aside_.find(host);
-  if (aside != aside_.end()) {
-    discard(aside->second.fd, aside->second.temp);
-    aside_.erase(aside);
+  new_files_.discard(host);
+  NewFile created;
+  if (const int r = new_files_.create(host, created)) {
+    // A folder at the name is no file; no hidden name was free after many tries.
+    return r == -EISDIR || r == -EEXIST ? kPathFileAccessError : create_error(-r, host);
   }
-  HostStat st;
-  const bool exists_here = host_->lstat(host, st) == 0;
-  if (exists_here && S_ISDIR(st.mode)) return kPathFileAccessError;
-  std::string temp;
-  int fd = -1;
-  if (int e = make_temp(host, temp, fd)) return e;
-  // A file replaced keeps its permissions, as one rewritten in place would.
-  if (exists_here && S_ISREG(st.mode)) host_->fchmod(fd, st.mode & 0777);
-  trace_.line("create " + sjis_to_utf8(path));
-  File f{File::Kind::file, fd, path, true};
+  trace_.line("create " + text_.to_utf8(path));
+  File f{File::Kind::file, created.fd(), path, true};
   f.host = host;
-  f.temp = temp;
+  f.created = std::move(created);
   handle = add(std::move(f));
   return 0;
 }
 
-int Dos::make_temp(const std::string& host, std::string& temp, int& fd) {
-  const std::string dir = parent_of(host);
-  const size_t slash = host.find_last_of('/');
-  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
-  if (base.size() > 200) base = "kdj";
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char tag[32];
-    std::snprintf(tag, sizeof tag, ".%08x",
-                  static_cast<unsigned>((static_cast<uint64_t>(now) * 2654435761u) ^
-                                        (static_cast<uint64_t>(::getpid()) << 16) ^
-                                        (++temp_serial_ * 40503u)));
-    temp = (slash == std::string::npos ? "" : (dir == "/" ? "" : dir) + "/") + "." + base + tag;
-    // Exclusive and never through a link: the file is ours alone.
-    fd = host_->open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    if (fd >= 0) return 0;
-    if (fd == -EEXIST) continue;
-    return create_error(-fd, host);
-  }
-  return kPathFileAccessError;
-}
-
-// Renames the new file onto its name, unless the temporary name no longer holds it.
-int Dos::put_in_place(int fd, const std::string& temp, const std::string& host) {
-  HostStat ours, there;
-  int e = 0;
-  if (host_->fstat(fd, ours) != 0 || host_->lstat(temp, there) != 0 || !same_file(ours, there))
-    e = kDeviceIoError;
-  else if (int r = host_->rename(temp, host))
-    e = create_error(-r, host);
-  if (e != 0) remove_temp(fd, temp);
-  host_->close(fd);
-  return e;
-}
-
-void Dos::remove_temp(int fd, const std::string& temp) {
-  HostStat ours, there;
-  if (host_->fstat(fd, ours) == 0 && host_->lstat(temp, there) == 0 && same_file(ours, there))
-    host_->unlink(temp);
-}
-
-void Dos::discard(int fd, const std::string& temp) {
-  remove_temp(fd, temp);
-  host_->close(fd);
-}
-
-void Dos::settle(const std::string& host) {
-  auto aside = aside_.find(host);
-  if (aside == aside_.end()) return;
-  put_in_place(aside->second.fd, aside->second.temp, host);
-  aside_.erase(aside);
+// Puts a created file in place. The rename fails as a create does; a hidden name that no
+// longer holds the file is a failure of the disk.
+int Dos::put_in_place(File& f) {
+  const int r = f.created.put_in_place();
+  return r == 0 ? 0 : r == -ESTALE ? kDeviceIoError : create_error(-r, f.host);
 }
 
 Dos::Stamp Dos::stamp(const HostStat& st) {
@@ -324,7 +265,7 @@ int Dos::still_named(const File& f) const {
 // How far the file goes, for the read-ahead. What was read ahead of an existing file is
 // dropped when the file changed since: checked at the first read after a keyboard read.
 int64_t Dos::check_ahead(File& f) {
-  if (!f.temp.empty()) return f.size;  // a new file is this program's alone
+  if (f.created.is_open()) return f.size;  // a new file is this program's alone
   if (f.ahead_checked != moment_) {
     Stamp now;
     if (stamp_of(f.fd, now) != 0 || now != f.ahead_stamp) f.ahead.clear();
@@ -338,7 +279,7 @@ int64_t Dos::check_ahead(File& f) {
 int Dos::fail_new_file(File& f, int code) {
   f.failed = code;
   f.gathered.clear();
-  remove_temp(f.fd, f.temp);
+  f.created.remove();
   return code;
 }
 
@@ -355,7 +296,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
   File* f = find(handle);
   if (!f || f->kind != File::Kind::file) return kBadFileMode;
   if (trace_.on())
-    trace_.line("read " + sjis_to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
+    trace_.line("read " + text_.to_utf8(f->name) + " " + std::to_string(f->pos) + " " +
                 std::to_string(n));
   if (int e = flush(*f)) return e;
   const int64_t file_end = check_ahead(*f);
@@ -390,7 +331,7 @@ int Dos::read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got) {
 }
 
 void Dos::emit(File& f, const Bytes& bytes) {
-  if (on_console) on_console(sjis_to_utf8(bytes));
+  if (on_console) on_console(text_.to_utf8(bytes));
   (void)f;
 }
 
@@ -405,7 +346,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   if (f->kind != File::Kind::file) return kBadFileMode;
   const int64_t at = f->pos;
   if (trace_.on())
-    trace_.line("write " + sjis_to_utf8(f->name) + " " + std::to_string(at) + " " +
+    trace_.line("write " + text_.to_utf8(f->name) + " " + std::to_string(at) + " " +
                 std::to_string(n));
   if (config_.fail_writes) return config_.fail_writes;
   if (!f->writable) return kPermissionDenied;
@@ -413,7 +354,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   // What was read ahead stays true of the file.
   const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
   if (at < ahead_end && at + n > f->ahead_at) f->ahead.clear();
-  if (f->temp.empty()) {
+  if (!f->created.is_open()) {
     // A write to an existing file (the font) goes to the disk at once, and only there.
     if (int e = still_named(*f)) return e;
     const int64_t r = host_->write_at(f->fd, data, n, at);
@@ -477,15 +418,18 @@ int Dos::close_file(uint16_t handle) {
   if (!f) return kBadFileMode;
   int e = 0;
   if (f->kind == File::Kind::file) {
-    if (!f->temp.empty()) e = flush(*f);
-    if (f->temp.empty() || f->failed) {
+    if (!f->created.is_open()) {
       host_->close(f->fd);
-    } else if (!f->written) {
-      aside_[f->host] = Aside{f->fd, f->temp};
     } else {
-      e = put_in_place(f->fd, f->temp, f->host);
+      e = flush(*f);
+      if (f->failed)
+        f->created.close();
+      else if (!f->written)
+        new_files_.set_aside(std::move(f->created));
+      else
+        e = put_in_place(*f);
     }
-    trace_.line("close " + sjis_to_utf8(f->name));
+    trace_.line("close " + text_.to_utf8(f->name));
   }
   files_.erase(handle);
   return e;
@@ -494,7 +438,7 @@ int Dos::close_file(uint16_t handle) {
 // The program's end: every file is closed as by its own close, new files put in place.
 void Dos::close_all() {
   while (!files_.empty()) close_file(files_.begin()->first);
-  while (!aside_.empty()) settle(aside_.begin()->first);
+  new_files_.settle_all();
 }
 
 // The program stopped in the middle: every file is closed, and a new file, not complete, is
@@ -502,18 +446,19 @@ void Dos::close_all() {
 void Dos::abandon_all() {
   for (auto& [handle, f] : files_) {
     if (f.kind != File::Kind::file) continue;
-    if (!f.temp.empty() && !f.failed) remove_temp(f.fd, f.temp);
-    host_->close(f.fd);
-    trace_.line("close " + sjis_to_utf8(f.name));
+    if (f.created.is_open())
+      f.created.abandon();
+    else
+      host_->close(f.fd);
+    trace_.line("close " + text_.to_utf8(f.name));
   }
   files_.clear();
-  for (auto& [host, aside] : aside_) discard(aside.fd, aside.temp);
-  aside_.clear();
+  new_files_.discard_all();
 }
 
 int Dos::find_first(const Bytes& path, uint8_t mask, uint8_t& attribute) {
   begin_service();
-  settle(names_.to_host(path));
+  new_files_.settle(names_.to_host(path));
   return attributes(host_path(path), mask, attribute);
 }
 
@@ -546,8 +491,8 @@ int Dos::ioctl_read(uint16_t handle, uint8_t* buffer, uint16_t n, uint16_t& got)
 
 void Dos::put_char(uint8_t c) {
   stdout_pending_.push_back(static_cast<char>(c));
-  if (stdout_pending_.size() == 1 && is_sjis_lead(c)) return;  // wait for the trail byte
-  if (on_stdout) on_stdout(sjis_to_utf8(stdout_pending_));
+  if (stdout_pending_.size() == 1 && codes::is_lead_byte(c)) return;  // wait for the trail byte
+  if (on_stdout) on_stdout(text_.to_utf8(stdout_pending_));
   stdout_pending_.clear();
 }
 

@@ -5,11 +5,11 @@
 // These are the raw services: each returns 0 or the run-time error code of the failure
 // (see error codes below). The run-time layer (runtime.h) raises them to the program.
 //
-// A file DOS creates is written as a new file of its own beside its name and put in place
-// by a rename when it is complete, so that nothing at the name (a link, a FIFO, the font
-// itself, the previous version) is written through or lost to a failed write. A file
-// created and closed empty stays aside until the program opens it again for writing (the
-// new file goes on) or touches its name otherwise (it is put in place).
+// A file DOS creates is a new file (NewFile, host_files.h) put in place at its name when it
+// is complete, so that nothing at the name (a link, a FIFO, the font itself, the previous
+// version) is written through or lost to a failed write. A file created and closed empty
+// stays aside until the program opens it again for writing (the new file goes on) or
+// touches its name otherwise (it is put in place).
 //
 // As DOS's own buffers did, a handle keeps its position, reads ahead, and gathers the
 // consecutive writes to a new file into large ones, written out when the buffer fills,
@@ -30,6 +30,7 @@
 #include <string>
 #include <utility>
 
+#include "codes/text.h"
 #include "pc/bytes.h"
 #include "pc/host_files.h"
 #include "pc/trace.h"
@@ -121,16 +122,16 @@ class Dos {
     File(Kind k, int descriptor, Bytes program_name, bool can_write)
         : kind(k), fd(descriptor), name(std::move(program_name)), writable(can_write) {}
     Kind kind;
-    int fd = -1;
-    Bytes name;  // as the program named it
+    int fd = -1;  // an existing file's own, a created one's that of `created`
+    Bytes name;   // as the program named it
     bool writable = false;
     std::string host;  // the host path it was opened or created at
     // An existing file: what it was at open and after each of its own writes, checked before
     // each write; what it was when the bytes read ahead were last checked, and when.
     Stamp known, ahead_stamp;
     uint64_t ahead_checked = 0;
-    // A created file: where it is written until it is put in place at `host`, and its length.
-    std::string temp;
+    // A created file: written aside until it is put in place at `host`, and its length.
+    NewFile created;
     int64_t size = 0;
     bool written = false;  // a created file that had a write
     int failed = 0;        // a created file whose write failed (removed): that code
@@ -139,11 +140,6 @@ class Dos {
     int64_t ahead_at = 0;
     std::string gathered;  // writes to a created file not yet written, from gathered_at
     int64_t gathered_at = 0;
-  };
-  // A created file closed empty, not yet at its name.
-  struct Aside {
-    int fd = -1;
-    std::string temp;
   };
   void begin_service() {
     if (on_file_service) on_file_service();
@@ -154,6 +150,7 @@ class Dos {
   void emit(File& f, const Bytes& bytes);
   int open_error(int err, const std::string& path) const;
   int create_error(int err, const std::string& path) const;
+  int put_in_place(File& f);
   int attributes(const std::string& host, uint8_t mask, uint8_t& attribute);
   static Stamp stamp(const HostStat& st);
   int stamp_of(int fd, Stamp& s) const;
@@ -161,23 +158,18 @@ class Dos {
   int64_t check_ahead(File& f);
   int fail_new_file(File& f, int code);
   int flush(File& f);
-  int make_temp(const std::string& host, std::string& temp, int& fd);
-  int put_in_place(int fd, const std::string& temp, const std::string& host);
-  void remove_temp(int fd, const std::string& temp);
-  void discard(int fd, const std::string& temp);
-  void settle(const std::string& host);  // puts a file set aside for `host` in place
 
   DosConfig config_;
   std::shared_ptr<HostFiles> host_;
   Trace& trace_;
   InputMethod& ime_;
   HostNames& names_;
+  NewFiles new_files_;
   std::map<uint16_t, File> files_;
-  std::map<std::string, Aside> aside_;  // by host path
   uint16_t next_handle_ = 5;
-  uint32_t temp_serial_ = 0;
   uint64_t moment_ = 1;  // counts the keyboard reads
   Bytes stdout_pending_;
+  codes::ShiftJisText text_;  // names in the trace, text on the console and standard output
 };
 
 }  // namespace pc

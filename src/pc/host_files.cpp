@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace pc {
@@ -296,6 +298,120 @@ bool MemoryFiles::may_write(const std::string& path) {
   const auto it = files_.find(path);
   if (read_only) return false;
   return it == files_.end() ? is_folder(path) : (it->second->permissions & S_IWUSR) != 0;
+}
+
+// --- New files ---
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : files_(other.files_),
+      fd_(std::exchange(other.fd_, -1)),
+      removed_(other.removed_),
+      target_(std::move(other.target_)),
+      hidden_(std::move(other.hidden_)) {}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    files_ = other.files_;
+    fd_ = std::exchange(other.fd_, -1);
+    removed_ = other.removed_;
+    target_ = std::move(other.target_);
+    hidden_ = std::move(other.hidden_);
+  }
+  return *this;
+}
+
+NewFile::~NewFile() {
+  abandon();
+}
+
+bool NewFile::still_hidden() const {
+  HostStat ours, there;
+  return files_->fstat(fd_, ours) == 0 && files_->lstat(hidden_, there) == 0 &&
+         ours.device == there.device && ours.inode == there.inode;
+}
+
+int NewFile::put_in_place() {
+  const int e = still_hidden() ? files_->rename(hidden_, target_) : -ESTALE;
+  if (e != 0) remove();
+  close();
+  return e;
+}
+
+void NewFile::remove() {
+  if (fd_ < 0 || removed_) return;
+  if (still_hidden()) files_->unlink(hidden_);
+  removed_ = true;
+}
+
+void NewFile::close() {
+  if (fd_ < 0) return;
+  files_->close(fd_);
+  fd_ = -1;
+}
+
+int NewFiles::create(const std::string& target, NewFile& file) {
+  HostStat st;
+  const bool exists_here = files_.lstat(target, st) == 0;
+  if (exists_here && S_ISDIR(st.mode)) return -EISDIR;
+  const std::string dir = parent_of(target);
+  const size_t slash = target.find_last_of('/');
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (base.size() > 200) base = "kdj";
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tag[32];
+    std::snprintf(
+        tag, sizeof tag, ".%08x",
+        static_cast<unsigned>((static_cast<uint64_t>(now) * 2654435761u) ^
+                              (static_cast<uint64_t>(::getpid()) << 16) ^ (++serial_ * 40503u)));
+    std::string hidden =
+        (slash == std::string::npos ? "" : (dir == "/" ? "" : dir) + "/") + "." + base + tag;
+    // Exclusive and never through a link: the file is ours alone.
+    const int fd = files_.open(hidden, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd == -EEXIST) continue;
+    if (fd < 0) return fd;
+    if (exists_here && S_ISREG(st.mode)) files_.fchmod(fd, st.mode & 0777);
+    file = NewFile(files_, fd, target, std::move(hidden));
+    return 0;
+  }
+  return -EEXIST;
+}
+
+void NewFiles::set_aside(NewFile file) {
+  std::string target = file.target();
+  aside_[std::move(target)] = std::move(file);
+}
+
+NewFile NewFiles::take_aside(const std::string& target) {
+  auto it = aside_.find(target);
+  if (it == aside_.end()) return {};
+  NewFile file = std::move(it->second);
+  aside_.erase(it);
+  return file;
+}
+
+void NewFiles::settle(const std::string& target) {
+  auto it = aside_.find(target);
+  if (it == aside_.end()) return;
+  it->second.put_in_place();
+  aside_.erase(it);
+}
+
+void NewFiles::discard(const std::string& target) {
+  auto it = aside_.find(target);
+  if (it == aside_.end()) return;
+  it->second.abandon();
+  aside_.erase(it);
+}
+
+void NewFiles::settle_all() {
+  while (!aside_.empty()) settle(aside_.begin()->first);
+}
+
+void NewFiles::discard_all() {
+  for (auto& [target, file] : aside_) file.abandon();
+  aside_.clear();
 }
 
 }  // namespace pc

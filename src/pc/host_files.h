@@ -1,5 +1,6 @@
 // The host's files behind the emulated DOS: the few POSIX calls DOS needs, so that DOS can
-// run on the real file system (the default) or on files held in memory (tests, fuzzing).
+// run on the real file system (the default) or on files held in memory (tests, fuzzing),
+// and the new files made over them (NewFiles).
 //
 // Each call returns a descriptor, a byte count or 0 on success, and -errno on failure, as
 // the host's own call would fail.
@@ -10,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -112,6 +114,74 @@ class MemoryFiles final : public HostFiles {
   int next_fd_ = 3;
   uint64_t next_inode_ = 1;
   int64_t clock_ = 0;
+};
+
+// A file written anew at a name without touching what the name holds until it is complete:
+// it is made under a hidden name of its own in the same folder (made exclusively, never
+// through a link) and renamed onto the name when complete, so that a link or a FIFO at the
+// name is replaced, never written through, and a failed write leaves what was there. Made
+// by NewFiles::create; one still open when it goes is abandoned.
+class NewFile {
+ public:
+  NewFile() = default;
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&& other) noexcept;
+  ~NewFile();
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }  // its reads and writes
+  const std::string& target() const { return target_; }
+  const std::string& hidden() const { return hidden_; }
+
+  // Renames it onto its target and closes it; where that fails it is removed instead and
+  // the target keeps what it holds. 0 or -errno; -ESTALE: the hidden name no longer holds
+  // this file (nothing is renamed).
+  int put_in_place();
+  // Removes it: the hidden name goes, while it still holds this file. The descriptor stays
+  // open for what is still asked of the file until close.
+  void remove();
+  void close();
+  void abandon() {
+    remove();
+    close();
+  }
+
+ private:
+  friend class NewFiles;
+  NewFile(HostFiles& files, int fd, std::string target, std::string hidden)
+      : files_(&files), fd_(fd), target_(std::move(target)), hidden_(std::move(hidden)) {}
+  bool still_hidden() const;
+
+  HostFiles* files_ = nullptr;
+  int fd_ = -1;
+  bool removed_ = false;
+  std::string target_, hidden_;
+};
+
+// The new files of one program, and those set aside: a new file closed before anything was
+// written to it waits, its name keeping what it holds, until the program writes it after
+// all (it is taken back), touches its name otherwise (it is settled: put in place) or ends.
+class NewFiles {
+ public:
+  explicit NewFiles(HostFiles& files) : files_(files) {}
+
+  // Makes the new file for `target`. A regular file at the target lends it its permissions,
+  // as a file rewritten in place keeps them. 0 or -errno; -EISDIR: a folder is at the
+  // target; -EEXIST: no hidden name was free.
+  int create(const std::string& target, NewFile& file);
+
+  void set_aside(NewFile file);
+  // The file set aside for `target`, taken back; a NewFile that is not open when none is.
+  NewFile take_aside(const std::string& target);
+  void settle(const std::string& target);   // puts the file aside for it in place
+  void discard(const std::string& target);  // removes the file aside for it
+  void settle_all();
+  void discard_all();
+
+ private:
+  HostFiles& files_;
+  std::map<std::string, NewFile> aside_;  // by target
+  uint32_t serial_ = 0;
 };
 
 }  // namespace pc

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/sjis.h"
+#include "codes/sjis.h"
 
 namespace pc {
 
@@ -32,8 +32,7 @@ bool is_one_character(const Bytes& s) {
   }
   if (s.size() != 2) return false;
   const uint8_t lead = static_cast<uint8_t>(s[0]), trail = static_cast<uint8_t>(s[1]);
-  return is_sjis_lead(lead) && !is_user_defined_lead(lead) && trail >= 0x40 && trail <= 0xFC &&
-         trail != 0x7F;
+  return codes::is_lead_byte(lead) && !is_user_defined_lead(lead) && codes::is_trail_byte(trail);
 }
 
 // The length of the UTF-8 character at `at`, or 0 when the byte there begins none.
@@ -58,18 +57,17 @@ size_t utf8_length(const std::string& s, size_t at) {
   return 0;
 }
 
-// Shift-JIS with no codes of ours on the host: UTF-8, both slashes separating.
-std::string plain_to_host(const Bytes& dos) {
-  std::string host = sjis_to_utf8(dos);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
-}
-
 Bytes code_bytes(uint16_t code) {
   return Bytes{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
 }  // namespace
+
+std::string HostNames::plain_to_host(const Bytes& dos) const {
+  std::string host = text_.to_utf8(dos);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
 
 Bytes HostNames::code_for(const std::string& piece) {
   auto it = codes_.find(piece);
@@ -98,7 +96,7 @@ Bytes HostNames::convert(const std::string& host, bool argument, size_t name_fro
     } else if (length == 0) {
       dos += code_for(piece);
     } else {
-      const Bytes sjis = utf8_to_sjis(piece);
+      const Bytes sjis = text_.to_sjis(piece);
       dos += is_one_character(sjis) && plain_to_host(sjis) == piece ? sjis : code_for(piece);
     }
   }
@@ -126,7 +124,7 @@ template <typename Visit>
 void HostNames::each_character(const Bytes& dos, Visit visit) const {
   for (size_t at = 0; at < dos.size();) {
     const uint8_t lead = static_cast<uint8_t>(dos[at]);
-    const size_t width = is_sjis_lead(lead) && at + 1 < dos.size() ? 2 : 1;
+    const size_t width = codes::is_lead_byte(lead) && at + 1 < dos.size() ? 2 : 1;
     const std::string* piece = nullptr;
     bool none_left = false;
     if (width == 2 && is_user_defined_lead(lead)) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/text.h"
 #include "pc/bytes.h"
 
 namespace pc {
@@ -39,6 +40,8 @@ class HostNames {
 
  private:
   Bytes code_for(const std::string& piece);
+  // Shift-JIS with no codes of ours on the host: UTF-8, both slashes separating.
+  std::string plain_to_host(const Bytes& dos) const;
   // `name_from` and `name_to`: where the file's own name lies in `host`, for its dots.
   Bytes convert(const std::string& host, bool argument, size_t name_from = 0, size_t name_to = 0);
   // Calls visit(at, width, piece, none_left) for each character of a DOS path until it
@@ -48,6 +51,7 @@ class HostNames {
 
   std::map<std::string, uint16_t> codes_;   // host bytes -> code
   std::map<uint16_t, std::string> pieces_;  // code -> host bytes
+  codes::ShiftJisText text_;
 };
 
 }  // namespace pc

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/exit_status.h"
 #include "pc/pc.h"
+#include "replay/options.h"
 
 namespace replay {
 
@@ -19,22 +21,8 @@ using Program = std::function<int(pc::Pc&, const pc::Bytes&)>;
 // Exit statuses of the runner besides those of the program's ending (host/exit_status.h).
 constexpr int kExitUsage = 2;     // a bad option or an unreadable script line
 constexpr int kExitPowerOff = 3;  // the script ran out while the program read the keyboard
-constexpr int kExitFailure = 4;   // a shot or dump could not be written, or the program threw
-
-struct Options {
-  std::optional<std::filesystem::path> script;  // unset: standard input
-  std::filesystem::path shots = ".";
-  std::optional<std::filesystem::path> trace;
-  pc::PcConfig config;
-  std::string command_line;  // UTF-8, as given
-  bool help = false;
-  bool version = false;
-};
-
-// Parses the arguments after the runner's name. False with a message on a bad option.
-bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
-std::string usage();
-std::string help();  // the usage and every option, as --help prints it
+// The program threw (host/run.h), or a shot or dump could not be written.
+constexpr int kExitFailure = host::kExitProgramFailed;
 
 // Runs `program` with the options' machine, fed by the script text. The program's standard
 // output goes to `out`, its console to `err`, and so do the runner's own messages.

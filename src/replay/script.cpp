@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "pc/sjis.h"
+#include "codes/sjis.h"
 
 namespace replay {
 
@@ -83,10 +83,6 @@ size_t utf8_length(std::string_view s) {
   return n;
 }
 
-bool sjis_lead(uint8_t c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 }  // namespace
 
 std::optional<pc::Bytes> key_named(std::string_view name) {
@@ -111,7 +107,8 @@ std::optional<pc::Bytes> key_named(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::string& error) {
+std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
+                                                std::string_view utf8, std::string& error) {
   std::vector<pc::Bytes> keys;
   size_t i = 0;
   while (i < utf8.size()) {
@@ -126,9 +123,9 @@ std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::stri
       keys.push_back(ch);
       continue;
     }
-    pc::Bytes sjis = pc::utf8_to_sjis(ch);
-    bool single = sjis.size() == 1 && !sjis_lead(sjis[0]);
-    bool pair = sjis.size() == 2 && sjis_lead(sjis[0]);
+    pc::Bytes sjis = text.to_sjis(ch);
+    bool single = sjis.size() == 1 && !codes::is_lead_byte(sjis[0]);
+    bool pair = sjis.size() == 2 && codes::is_lead_byte(sjis[0]);
     if (sjis == ch || !(single || pair)) {
       error = "no Shift-JIS form for \"" + ch + "\"";
       return std::nullopt;
@@ -140,6 +137,7 @@ std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::stri
 
 std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text) {
   std::vector<Command> commands;
+  const codes::ShiftJisText sjis;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
   int line_number = 0;
   size_t pos = 0;
@@ -181,7 +179,7 @@ std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view te
       std::string_view rest = line.substr(w[0].data() - line.data() + w[0].size());
       if (!rest.empty()) rest.remove_prefix(1);
       std::string error;
-      auto keys = text_keys(rest, error);
+      auto keys = text_keys(sjis, rest, error);
       if (!keys) return fail("text: " + error);
       for (auto& k : *keys) c.keys.push_back({k, 0});
     } else if (word == "hold" || word == "release") {

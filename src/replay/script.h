@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "codes/text.h"
 #include "pc/bytes.h"
 #include "pc/keyboard.h"
 
@@ -46,6 +47,7 @@ std::optional<pc::Bytes> key_named(std::string_view name);
 // The keys that type a UTF-8 text: ASCII and half-width katakana one byte each, a JIS X 0208
 // character its Shift-JIS lead and trail byte. nullopt (with the reason) when a character
 // has no Shift-JIS form or the text is not UTF-8.
-std::optional<std::vector<pc::Bytes>> text_keys(std::string_view utf8, std::string& error);
+std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
+                                                std::string_view utf8, std::string& error);
 
 }  // namespace replay

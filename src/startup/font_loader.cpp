@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/table_navigation.h"
+#include "fontx/layout.h"
 #include "startup/messages.h"
 
 namespace kdj {
@@ -10,9 +11,6 @@ namespace kdj {
 namespace {
 
 constexpr int32_t kSingleBytePage = 128;
-// The largest block count a wrapped count byte is taken for: a 16-bit count, so that the
-// search reads at most 256 KiB of block table however long the file is.
-constexpr int64_t kMaxWrappedBlocks = 0xFFFF;
 
 using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
 
@@ -47,38 +45,36 @@ void check_open(Program& p) {
   throw ProgramEnd{};
 }
 
-void add_blocks(Blocks& blocks, const Bytes& table, size_t entries) {
-  for (size_t i = 0; i < entries; ++i)
-    blocks.emplace_back(word_at(table, 4 * i), word_at(table, 4 * i + 2));
+std::vector<fontx::Block> entries_of(const Bytes& table, size_t count) {
+  std::vector<fontx::Block> entries;
+  for (size_t i = 0; i < count; ++i)
+    entries.push_back({word_at(table, 4 * i), word_at(table, 4 * i + 2)});
+  return entries;
 }
 
-// Some converters store the block count modulo 256. When the stated blocks leave bytes over,
-// the count byte + 256 k (k >= 1) that makes the file exactly its header, block table and
-// glyphs is the true count. Each block adds at least 4 + bytes_per_glyph bytes to the file,
-// so the size grows strictly with the count: at most one count can fit, and the entries read
-// are bounded by the bytes left over. Appends the extra blocks and returns true when one fits.
-bool find_wrapped_blocks(Program& p, Blocks& blocks, int64_t glyph_end) {
-  const FontFile& f = p.font;
-  const int64_t n = static_cast<int64_t>(blocks.size());
-  const int64_t least = 4 + f.bytes_per_glyph;
-  const int64_t spare = static_cast<int64_t>(f.file_length) - glyph_end;
-  const int64_t room = std::min(spare / least, kMaxWrappedBlocks - n);
-  const int64_t extra = room / 256 * 256;
-  if (extra <= 0) return false;
-  const Bytes table = p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(18 + 4 * n),
-                                           static_cast<uint32_t>(4 * extra));
-  int64_t size = glyph_end;
-  for (int64_t i = 0; i < extra; ++i) {
-    const uint16_t first = word_at(table, 4 * i), last = word_at(table, 4 * i + 2);
-    if (last < first) return false;
-    size += 4 + (int64_t{last} - first + 1) * f.bytes_per_glyph;
-    if (size > static_cast<int64_t>(f.file_length)) return false;
-    if ((i + 1) % 256 == 0 && size == static_cast<int64_t>(f.file_length)) {
-      add_blocks(blocks, table, static_cast<size_t>(i + 1));
-      return true;
-    }
-  }
-  return false;
+// The blocks of a double-byte font: the block table's entries through DOS reads, and what they
+// mean (a count byte that wrapped past 255, reversed blocks) as the FONTX2 layout decides it.
+// Refuses a font whose stated table has a block ending before it starts.
+fontx::Layout read_block_table(Program& p) {
+  FontFile& f = p.font;
+  const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);
+  const Bytes table = p.pc.runtime.read_at(f.handle, 18, 4 * n);
+  // Entries cut off by the end of the file name no codes: they are left out, and the
+  // font is only shown.
+  const int64_t stored = (static_cast<int64_t>(f.file_length) - 18) / 4;
+  const int kept = static_cast<int>(std::clamp<int64_t>(stored, 0, n));
+  std::vector<fontx::Block> stated = entries_of(table, static_cast<size_t>(kept));
+  for (const fontx::Block& b : stated)
+    if (b.last < b.first) refuse(p, 2);
+  // A read that fails goes to the error trap, so the layout is always made.
+  auto more = [&](size_t from, size_t count, std::vector<fontx::Block>& out) {
+    out = entries_of(p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(18 + 4 * from),
+                                          static_cast<uint32_t>(4 * count)),
+                     count);
+    return true;
+  };
+  return *fontx::double_byte_layout(f.file_length, static_cast<size_t>(f.bytes_per_glyph),
+                                    static_cast<size_t>(n), std::move(stated), more);
 }
 
 }  // namespace
@@ -141,7 +137,7 @@ void load_font(Program& p) {
   // A page is what the character table shows at once: 192 codes up to 24 dots, fewer above.
   f.page_codes = table_layout(f.glyph_width, f.glyph_height).capacity();
 
-  bool complete = f.glyph_width != 0 && f.glyph_height != 0;
+  fontx::Layout layout;
   if (f.code_type == 0) {
     // Codes 0 to 255 in pages of 128, or of what the table shows when that is less.
     const int32_t page = std::min<int32_t>(kSingleBytePage, f.page_codes);
@@ -153,37 +149,25 @@ void load_font(Program& p) {
     }
     f.page_total = static_cast<int32_t>(f.page_size.size());
     f.header_length = headerless ? 0 : 17;
+    layout = fontx::single_byte_layout(f.file_length, static_cast<size_t>(f.bytes_per_glyph),
+                                       static_cast<uint64_t>(f.header_length));
   } else {
-    const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);
-    const Bytes table = p.pc.runtime.read_at(f.handle, 18, 4 * n);
-    f.header_length = 4 * n + 18;
-    // Entries cut off by the end of the file name no codes: they are left out, and the
-    // font is only shown.
-    const int64_t stored = (static_cast<int64_t>(f.file_length) - 18) / 4;
-    const int kept = static_cast<int>(std::clamp<int64_t>(stored, 0, n));
-    Blocks blocks;
-    add_blocks(blocks, table, static_cast<size_t>(kept));
-    if (!build_page_table(f, blocks)) refuse(p, 2);
-    complete = complete && kept == n;
-    const int64_t glyph_end = f.header_length + page_position(f, f.page_total);
-    if (complete && glyph_end < static_cast<int64_t>(f.file_length) &&
-        find_wrapped_blocks(p, blocks, glyph_end)) {
-      build_page_table(f, blocks);
-      f.header_length = static_cast<int32_t>(4 * blocks.size() + 18);
+    layout = read_block_table(p);
+    Blocks held;
+    for (const fontx::Block& e : layout.entries)
+      if (std::optional<fontx::Block> b = layout.held(e)) held.emplace_back(b->first, b->last);
+    build_page_table(f, held);
+    f.header_length = static_cast<int32_t>(layout.glyphs_at);
+    if (layout.wrapped && writable) {
       // The count byte cannot say how many blocks there are, so the file is never written:
       // it is held open for reading only, as a read-only file is.
-      f.read_only |= 1;
-      if (writable) {
-        p.pc.runtime.close(f.handle);
-        f.handle = p.pc.runtime.open(p.font_path, pc::Access::read);
-        check_open(p);
-      }
+      p.pc.runtime.close(f.handle);
+      f.handle = p.pc.runtime.open(p.font_path, pc::Access::read);
+      check_open(p);
     }
   }
-  const int64_t glyph_end = f.header_length + page_position(f, f.page_total);
-  complete = complete && glyph_end <= static_cast<int64_t>(f.file_length);
-  // A short file or an empty glyph is shown but never edited or renamed.
-  if (!complete) f.read_only |= 1;
+  // A short file, an empty glyph or a wrapped count is shown but never edited or renamed.
+  if (!layout.writable()) f.read_only |= 1;
 }
 
 }  // namespace kdj

@@ -38,6 +38,7 @@ std::string base_name(const std::string& path) {
 std::string preview_json(const fontx::Font& font, const std::string& utf8) {
   std::string glyphs = "[";
   size_t i = 0;
+  const codes::ShiftJisText sjis;
   static const char digits[] = "0123456789abcdef";
   auto add = [&](const std::string& text, int code, std::string_view glyph) {
     std::string hex;
@@ -55,7 +56,7 @@ std::string preview_json(const fontx::Font& font, const std::string& utf8) {
     const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
     const std::string ch = utf8.substr(i, n);
     i += n;
-    std::vector<pc::Bytes> keys = host::text_keys(ch);
+    std::vector<pc::Bytes> keys = host::text_keys(sjis, ch);
     int code = -1;
     if (keys.size() == 1 && !font.double_byte()) code = static_cast<uint8_t>(keys[0][0]);
     if (keys.size() == 2 && font.double_byte())
@@ -106,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
                               r.code_type_byte, r.block_count, r.glyph_count};
     return done(fontx::c_header(bytes, facts, options), size);
   }
-  std::optional<fontx::Font> font = fontx::load(r, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return refused("cannot be read", size);
   if (kind == "bdf") {
     fontx::BdfOptions options;
@@ -130,7 +131,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
     return refused("cannot export: " + (error ? error->message : std::string("holds no glyphs")),
                    size);
   }
-  std::optional<fontx::Font> font = fontx::load(r, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return refused("cannot be read", size);
   fontx::SheetOptions options;
   options.scale = scale;
@@ -140,7 +141,9 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
   std::optional<fontx::Font> label_glyphs;
   fontx::LabelFont labels;
   if (labels_length > 0) {
-    label_glyphs = fontx::load(fontx::read(labels_source), labels_source);
+    result::Result<fontx::Font, fontx::LoadError> loaded =
+        fontx::load(fontx::read(labels_source), labels_source);
+    if (loaded) label_glyphs = *std::move(loaded);
     if (!label_glyphs || label_glyphs->double_byte())
       return refused("the labels' glyphs cannot be read", size);
     labels.width = label_glyphs->width;
@@ -151,9 +154,9 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
     options.labels = &labels;
   }
   fontx::SheetReport report;
-  std::string why;
-  std::optional<fontx::SheetImage> image = fontx::sheet_image(*font, options, &report, &why);
-  if (!image) return refused(why, size);
+  result::Result<fontx::SheetImage, fontx::SheetError> image =
+      fontx::sheet_image(*font, options, &report);
+  if (!image) return refused(image.message(), size);
   std::string texts = "[";
   for (const auto& [keyword, text] : image->texts)
     texts += (texts.size() > 1 ? "," : "") +
@@ -196,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
 EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const uint8_t* data, int length, const char* text,
                                           int* size) {
   fontx::MemorySource source(bytes_of(data, length));
-  std::optional<fontx::Font> font = fontx::load(fontx::read(source), source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(fontx::read(source), source);
   if (!font) return refused("holds no glyphs", size);
   return done(preview_json(*font, text), size);
 }
@@ -210,14 +213,15 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* co
   fontx::UnicodeCodes unicode;
   fontmake::CodeRequest request;
   request.spec = codes;
-  std::string error;
-  fontmake::CodeSpace space = fontmake::parse_codes(request, unicode, error);
-  if (!error.empty()) return refused(error, size);
+  result::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =
+      fontmake::parse_codes(request, unicode);
+  if (!parsed) return refused(parsed.message(), size);
+  const fontmake::CodeSpace& space = *parsed;
   std::optional<fontx::Font> from;
   if (source_length > 0) {
     fontx::MemorySource source(bytes_of(source_data, source_length));
-    from = fontx::load(fontx::read(source), source);
-    if (from && (from->width != width || from->height != height)) from.reset();
+    result::Result<fontx::Font, fontx::LoadError> loaded = fontx::load(fontx::read(source), source);
+    if (loaded && loaded->width == width && loaded->height == height) from = *std::move(loaded);
   }
   const size_t glyph_size = fontx::glyph_size(width, height);
   auto glyph = [&](uint16_t code) {
@@ -242,9 +246,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* co
     }
     font = fontx::build_double_byte(name, width, height, ascending, glyphs).font;
   }
-  std::string why;
-  std::optional<std::string> file = fontx::encode(font, &why);
-  if (!file) return refused(why, size);
+  result::Result<std::string, fontx::WriteError> file = fontx::encode(font);
+  if (!file) return refused(file.message(), size);
   return done(*file, size);
 }
 

@@ -1,5 +1,5 @@
 # The web page, built by emcmake into its own build folder. The native build in
-# KDJ_HOST_BUILD provides the CP932 table (cp932_table_data.cpp), the baked fonts
+# KDJ_HOST_BUILD provides the conversion tables (cp932_table_data.cpp), the baked fonts
 # (web-fonts/) and the sample font; the page goes to KDJ_WEB_OUT.
 set(KDJ_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "the native build folder")
 set(KDJ_WEB_OUT "${KDJ_HOST_BUILD}/web" CACHE PATH "where the page is written")
@@ -8,12 +8,23 @@ set(KDJ_WEB_OUT "${KDJ_HOST_BUILD}/web" CACHE PATH "where the page is written")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# The codes, converted with the tables of the native build's iconv (the C library here has no
+# CP932).
+add_library(kdj_codes STATIC ${KDJ_CODES_SOURCES} src/codes/table_conversion.cpp
+  src/codes/cp932_table.cpp ${KDJ_HOST_BUILD}/cp932_table_data.cpp)
+target_include_directories(kdj_codes PUBLIC src)
+
 # The FONTX2 format: the reader the font driver uses, the writer, and the exports; of the PNG
 # sheet only its image (libpng is not built for the page, which encodes the PNG itself).
-add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/codes.cpp
+add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/layout.cpp src/fontx/codes.cpp
   src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp
   src/fontx/png_sheet.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
+target_link_libraries(kdj_fontx PUBLIC kdj_codes)
+
+# The glyph library without installed fonts or FreeType: the FONTX2 files of its font list.
+add_library(kdj_glyphs STATIC ${KDJ_GLYPHS_SOURCES} src/glyphs/no_system_fonts.cpp)
+target_link_libraries(kdj_glyphs PUBLIC kdj_codes kdj_fontx)
 
 # What the page's tools take from kdj-font: the code spaces of `new` and the check report.
 add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp
@@ -21,11 +32,9 @@ add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_
 target_link_libraries(kdj_web_tools PUBLIC kdj_fontx)
 
 file(GLOB KDJ_PC_SOURCES CONFIGURE_DEPENDS src/pc/*.cpp)
-list(FILTER KDJ_PC_SOURCES EXCLUDE REGEX ".*/font_freetype\\.cpp$")
-add_library(kdj_pc STATIC ${KDJ_PC_SOURCES} ${KDJ_HOST_BUILD}/cp932_table_data.cpp)
+add_library(kdj_pc STATIC ${KDJ_PC_SOURCES})
 target_include_directories(kdj_pc PUBLIC src)
-target_link_libraries(kdj_pc PUBLIC kdj_fontx)
-target_compile_definitions(kdj_pc PRIVATE KDJ_CP932_TABLE=1 KDJ_NO_SYSTEM_FONTS=1)
+target_link_libraries(kdj_pc PUBLIC kdj_codes kdj_glyphs)
 
 kdj_system_libraries()
 

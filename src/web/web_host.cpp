@@ -3,9 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <exception>
 
+#include "host/exit_status.h"
 #include "host/mml.h"
+#include "host/run.h"
 #include "startup/entry.h"
 
 namespace web {
@@ -47,7 +48,6 @@ pc::PcConfig machine_config(const Settings& settings, std::shared_ptr<WrittenFil
 Host::Host(const Settings& settings)
     : files_(std::make_shared<WrittenFiles>()),
       machine_(machine_config(settings, files_)),
-      start_ms_(emscripten_get_now()),
       shown_(pc::kScreenWidth * pc::kScreenHeight) {
   machine_.dos.on_stdout = [](const std::string& text) { page_output(text.c_str(), 0); };
   machine_.dos.on_console = [](const std::string& text) { page_output(text.c_str(), 1); };
@@ -65,13 +65,7 @@ Host::Host(const Settings& settings)
     }
     if (!tones.empty()) page_play(tones.data(), static_cast<int>(tones.size() / 3));
   };
-  machine_.timer.source = [this] {
-    return static_cast<uint32_t>(uint64_t{elapsed_ms()} * 182 / 10000);
-  };
-}
-
-uint32_t Host::elapsed_ms() const {
-  return static_cast<uint32_t>(emscripten_get_now() - start_ms_);
+  machine_.timer.source = [this] { return clock_.ticks(); };
 }
 
 void Host::present() {
@@ -119,10 +113,10 @@ int Host::poll_delay_ms(bool waiting) const {
   if (waiting) return -1;
   if (polls_since_input_ <= PollPace::kBusyPolls) return PollPace::kBusyPollMs;
   // The first moment the blink's bit can have changed: the next multiple of kBlinkTicks.
-  const uint64_t now = elapsed_ms();
-  const uint64_t tick = now * 182 / 10000;
+  const uint64_t now = clock_.elapsed_ms();
+  const uint64_t tick = host::ticks_at(now);
   const uint64_t next = (tick / PollPace::kBlinkTicks + 1) * PollPace::kBlinkTicks;
-  const uint64_t due = (next * 10000 + 181) / 182;
+  const uint64_t due = host::ms_at(next);
   return static_cast<int>(due > now ? due - now : 1);
 }
 
@@ -137,14 +131,10 @@ int Host::run(const std::string& name, const std::string& options) {
   pc::Bytes line = machine_.names.argument_to_dos(name);
   if (!line.empty() && !options.empty()) line += ' ';
   line += machine_.names.to_dos(options);
-  int code;
-  try {
-    code = kdj::run_program(machine_, line);
-  } catch (const std::exception& e) {
-    machine_.dos.close_all();
-    page_output((std::string("kdj: the program failed: ") + e.what() + "\n").c_str(), 1);
-    code = 4;
-  }
+  const int code = host::run_reporting_failure(
+                       machine_, "kdj", [&] { return kdj::run_program(machine_, line); },
+                       [](const std::string& text) { page_output(text.c_str(), 1); })
+                       .value_or(host::kExitProgramFailed);
   offer_written();
   return code;
 }
@@ -172,7 +162,7 @@ void Host::held(host::Modifiers mods) {
 void Host::text(const std::string& utf8) {
   input();
   const uint8_t flags = machine_.keyboard.held();
-  for (pc::Bytes& key : host::text_keys(utf8)) machine_.keyboard.push(std::move(key), flags);
+  for (pc::Bytes& key : host::text_keys(text_, utf8)) machine_.keyboard.push(std::move(key), flags);
 }
 
 void Host::pointer_move(int dx, int dy) {

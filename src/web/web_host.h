@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/key_map.h"
 #include "pc/pc.h"
 #include "web/written_files.h"
@@ -60,12 +61,12 @@ class Host {
   void present();
   void offer_written();
   void input() { polls_since_input_ = 0; }
-  uint32_t elapsed_ms() const;
 
   std::shared_ptr<WrittenFiles> files_;
   pc::Pc machine_;
   host::HeldShift held_shift_;
-  double start_ms_;
+  codes::ShiftJisText text_;  // composed text to Shift-JIS
+  host::TickClock clock_;
   int polls_since_input_ = 0;
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.

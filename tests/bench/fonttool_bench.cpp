@@ -67,7 +67,7 @@ void BM_FontxExportInMemory(benchmark::State& state, const char* format) {
       benchmark::DoNotOptimize(fontx::c_header(bytes, facts, {"ilgz32xb", "ILGZ32XB.FNT"}));
       continue;
     }
-    std::optional<fontx::Font> loaded = fontx::load(reading, source);
+    result::Result<fontx::Font, fontx::LoadError> loaded = fontx::load(reading, source);
     if (name == "bdf")
       benchmark::DoNotOptimize(fontx::write_bdf(*loaded, {}));
     else

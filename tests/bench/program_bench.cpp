@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "jis_rows.h"
+#include "bench_fonts.h"
 #include "pc/pc.h"
 #include "rebuild/rebuild.h"
 #include "screen/keys.h"
@@ -27,24 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kdjtest;
 
-CodeBlocks jis_blocks(bool (*row_wanted)(int)) {
-  return kdj::derive_blocks(kdjbench::bitmap_of_rows(row_wanted));
-}
-
 // The edited font and the driver's fonts, written once for the whole run.
 struct Fixture {
   Fixture() : dir(temp_dir()) {
     font = dir / "JIS24.FNT";
-    blocks = jis_blocks([](int) { return true; });
-    write_file(font, fontx2_double("JIS24", 24, 24, blocks));
-    write_file(dir / "ANK16.FNT", fontx2_single("ANK16", 8, 16));
-    write_file(dir / "KNJ16.FNT", fontx2_double("KNJ16", 16, 16, blocks));
-    write_file(dir / "DRV24.FNT",
-               fontx2_double("DRV24", 24, 24, jis_blocks([](int row) { return row % 3 == 0; })));
+    blocks = kdjbench::jis_blocks([](int) { return true; });
+    config.fonts = kdjbench::write_program_fonts(dir);
     big_font = dir / "JIS64.FNT";
     write_file(big_font, fontx2_double("JIS64", 64, 64, blocks));
-    config.fonts = (dir / "ANK16.FNT").string() + ":" + (dir / "KNJ16.FNT").string() + ":" +
-                   (dir / "DRV24.FNT").string();
   }
   ~Fixture() { fs::remove_all(dir); }
 

@@ -8,9 +8,9 @@
 
 #include "big_support.h"
 #include "pc/host_files.h"
-#include "pc/sjis.h"
 #include "screen/keys.h"
 #include "startup/entry.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -140,7 +140,7 @@ void check_size(int w, int h) {
   EXPECT_EQ(magnifier_diff(editor, s.reference, 64, Glyph(w, h), s.cell, s.span), "");
   EXPECT_EQ(frame_diff(editor, s.reference, 64, s.reference + s.span, 64 + s.depth), "");
   EXPECT_TRUE(rect_is(editor, s.reference_preview, 64, s.stride(), h, 0));
-  EXPECT_TRUE(shows_text(editor, pc::utf8_to_sjis("参照画面"), s.caption, 40, 0));
+  EXPECT_TRUE(shows_text(editor, kdjtest::sjis("参照画面"), s.caption, 40, 0));
   EXPECT_TRUE(shows_text(editor, "Sjis:8140", 10, 40, 0));
   // With the next glyph viewed: both reference views show it.
   const Glyph second(w, h, f.glyph(0x8141));

@@ -695,5 +695,41 @@ TEST(TableWrappedCount, ShowsEveryBlockReadOnlyAndNeverWritesTheFont) {
   }
 }
 
+// 257 blocks whose count byte says 1, block 1 reversed: 8150h-8141h holding no glyph (block 2,
+// 8151h-8152h, holds two, so the length still fits 257 blocks), or 8142h-8141h holding its two
+// codes the other way round (only so does the length fit). Either way the count wrapped: the
+// font is shown read-only, block 1 or 2 on page 1 with the file's glyphs 1 and 2, and the dot
+// editor's save never writes a glyph into the block table.
+TEST(TableWrappedCount, AReversedExtraBlockStillOpensReadOnly) {
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "reversed, holding its codes" : "reversed, empty");
+    CodeBlocks blocks;
+    for (uint16_t i = 0; i < 257; ++i)
+      blocks.push_back({static_cast<uint16_t>(0x8240 + i), static_cast<uint16_t>(0x8240 + i)});
+    blocks[1] = held ? std::pair<uint16_t, uint16_t>{0x8141, 0x8142}
+                     : std::pair<uint16_t, uint16_t>{0x8150, 0x8141};
+    if (!held) blocks[2] = {0x8151, 0x8152};
+    std::string font = fontx2_double("REVERSED", 16, 16, blocks);
+    if (held) {
+      std::swap(font[22], font[24]);
+      std::swap(font[23], font[25]);
+    }
+    TableRun t = run(font,
+                     "key PgDn\ndump page1\nkey Enter\nkey Space\nkey Esc\nkey C\nkey y\n"
+                     "key Esc\nkey y\n");
+    EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+    const std::vector<uint8_t> page = t.r.dump("page1");
+    EXPECT_TRUE(shows_text(page, " Readonly Mode ", 59, 248, 1));
+    EXPECT_TRUE(shows_text(page, held ? "8141" : "8151", 1, 48, 0));
+    const size_t glyphs_at = 18 + 4 * 257;
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(cell(page, k, 16, 16), drawn(font.substr(glyphs_at + 32 * (1 + k), 32), 16))
+          << "cell " << k;
+    EXPECT_EQ(t.lines("open").back(), "open FONT.FNT ro");
+    EXPECT_TRUE(t.lines("write").empty());
+    EXPECT_EQ(t.after(), font);
+  }
+}
+
 }  // namespace
 }  // namespace kdjtest

@@ -1,10 +1,12 @@
+#include "codes/conversion.h"
+
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <optional>
 #include <string>
 
 #include "browser/code_convert.h"
+#include "codes/sjis.h"
 
 namespace kdj {
 namespace {
@@ -35,28 +37,23 @@ TEST(CodeConvert, AnyInputGivesAResult) {
   EXPECT_EQ(jis_to_sjis(0x6021), 0xE09F);
 }
 
-// EUC-JP bytes of a JIS X 0208 code, converted by the host's iconv to CP932.
+// EUC-JP bytes of a JIS X 0208 code, converted by the host's iconv (through the codes
+// library's conversions) to CP932.
 class Cp932 {
  public:
-  Cp932() : cd_(iconv_open("CP932", "EUC-JP")) {}
-  ~Cp932() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool ok() { return euc_.available() && cp932_.available(); }
   std::optional<uint16_t> of_jis(uint16_t jis) {
-    char in[2] = {static_cast<char>((jis >> 8) | 0x80), static_cast<char>((jis & 0xFF) | 0x80)};
-    char out[8];
-    char* ip = in;
-    char* op = out;
-    size_t il = 2, ol = sizeof out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return std::nullopt;
-    if (op - out != 2) return std::nullopt;
+    const char in[2] = {static_cast<char>((jis >> 8) | 0x80),
+                        static_cast<char>((jis & 0xFF) | 0x80)};
+    const long point = euc_.decode(std::string_view(in, 2));
+    if (point < 0) return std::nullopt;
+    const std::string out = cp932_.encode(static_cast<uint32_t>(point));
+    if (out.size() != 2) return std::nullopt;
     return static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 | static_cast<uint8_t>(out[1]));
   }
 
  private:
-  iconv_t cd_;
+  codes::Conversion euc_{codes::Charset::euc_jp}, cp932_{codes::Charset::cp932};
 };
 
 TEST(CodeConvert, AgreesWithIconvOverJisX0208) {
@@ -76,6 +73,21 @@ TEST(CodeConvert, AgreesWithIconvOverJisX0208) {
   }
   // The kanji rows alone hold 6355 characters that every CP932 table knows.
   EXPECT_GT(compared, 6355);
+}
+
+// The program's arithmetic is the strict conversion on every Shift-JIS code of JIS X 0208, and
+// only there: what is no code still gives a result of the arithmetic.
+TEST(CodeConvert, TheProgramsArithmeticAndTheStrictConversion) {
+  for (unsigned code = 0; code <= 0xFFFF; ++code) {
+    const auto sjis = static_cast<uint16_t>(code);
+    if (const uint16_t jis = codes::sjis_to_jis(sjis)) {
+      ASSERT_EQ(sjis_to_jis(sjis), jis) << code;
+    }
+  }
+  for (uint16_t sjis : {0x0041, 0x8100, 0xF040, 0xFCFC}) {
+    EXPECT_EQ(codes::sjis_to_jis(sjis), 0) << std::hex << sjis;
+    EXPECT_NE(sjis_to_jis(sjis), 0) << std::hex << sjis;
+  }
 }
 
 TEST(ShiftBits, LeftRightAndZeroFill) {

@@ -43,9 +43,10 @@ TEST(Settings, Values) {
 
 TEST(Settings, BadValuesAreRefusedNamingTheVariable) {
   const std::map<std::string, std::string> bad[] = {
-      {{"KDJ_SCALE", "0"}},      {{"KDJ_SCALE", "2x"}},     {{"KDJ_SCALE", "-1"}},
-      {{"KDJ_MODES", "74,"}},    {{"KDJ_MODES", "74,XYZ"}}, {{"KDJ_MODES", "100"}},
-      {{"KDJ_ENTRY_MODE", "g"}},
+      {{"KDJ_SCALE", "0"}},       {{"KDJ_SCALE", "2x"}},     {{"KDJ_SCALE", "-1"}},
+      {{"KDJ_MODES", "74,"}},     {{"KDJ_MODES", "74,XYZ"}}, {{"KDJ_MODES", "100"}},
+      {{"KDJ_ENTRY_MODE", "g"}},  {{"KDJ_MODES", "-1"}},     {{"KDJ_ENTRY_MODE", "-1"}},
+      {{"KDJ_ENTRY_MODE", " 7"}},
   };
   for (const auto& vars : bad) {
     desktop::Settings s;

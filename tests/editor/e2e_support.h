@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "editor_support.h"
-#include "pc/sjis.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screens.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 
@@ -70,7 +70,7 @@ inline Session run_session(const std::string& font, const std::string& script,
 // fonts draw it; otherwise the first differing byte.
 inline std::string text_diff(Memory dump, const std::string& utf8, int column, int row,
                              int attribute = 0) {
-  const std::string sjis = pc::utf8_to_sjis(utf8);
+  const std::string sjis = kdjtest::sjis(utf8);
   const int width = static_cast<int>(sjis.size());
   const std::vector<uint8_t> want = text_cells(sjis, attribute != 0);
   const std::vector<uint8_t> shown = screen_rect(dump, column, row & ~3, width, 16);

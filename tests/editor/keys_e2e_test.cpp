@@ -286,7 +286,7 @@ TEST(F1Menu, ShowsItsBarWhileOpenAndClearsItAfterwards) {
   EXPECT_EQ(text_diff(open, "保存", 8, 288, 1), "");
   EXPECT_EQ(text_diff(open, "Q強制終了", 56, 288, 0), "");
   const std::string description = "[Save] フォントを任意の位置にセーブします.編集は続けます.";
-  const auto padding = 79 - pc::utf8_to_sjis(description).size();
+  const auto padding = 79 - kdjtest::sjis(description).size();
   EXPECT_EQ(text_diff(open, description + std::string(padding, ' '), 0, 272, 0), "");
   EXPECT_TRUE(rect_is(s.dump("closed"), 0, 272, 80, 32, 0));
 }

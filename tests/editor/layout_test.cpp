@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor_support.h"
-#include "pc/sjis.h"
 #include "support/fonts.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -63,7 +63,7 @@ TEST(EditorScreen, PartsFollowTheSizeForEveryWidth) {
       EXPECT_EQ(screen_byte(m, 10 + w, 64), 0xC0);
       EXPECT_EQ(screen_byte(m, 47 + w, 64), 0xC0);
       // The reference pane's title moves with the width.
-      EXPECT_TRUE(shows_text(m, pc::utf8_to_sjis("参照画面"), w / 3 + 45, 40, 0));
+      EXPECT_TRUE(shows_text(m, kdjtest::sjis("参照画面"), w / 3 + 45, 40, 0));
     }
   }
 }
@@ -101,7 +101,7 @@ TEST(EditorScreen, CodeLineOfASingleByteFontAndOfAZeroJisCode) {
     EXPECT_TRUE(shows_text(e.screen(), "Sjis:00A5", 10, 40, 0));
     // No JIS field; the reference pane's title stays where it is.
     EXPECT_TRUE(rect_is(e.screen(), 19, 40, 31, 16, 0));
-    EXPECT_TRUE(shows_text(e.screen(), pc::utf8_to_sjis("参照画面"), 50, 40, 0));
+    EXPECT_TRUE(shows_text(e.screen(), kdjtest::sjis("参照画面"), 50, 40, 0));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_support.h"
-#include "pc/sjis.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -39,8 +39,8 @@ TEST(MenuTable, HoldsTheFifteenEntriesAsShiftJis) {
   EXPECT_TRUE(p.menu_labels[0].empty());
   for (int n = 1; n <= 15; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(p.menu_labels[n], pc::utf8_to_sjis(kTable[n - 1].label));
-    EXPECT_EQ(p.menu_descriptions[n], pc::utf8_to_sjis(kTable[n - 1].description));
+    EXPECT_EQ(p.menu_labels[n], kdjtest::sjis(kTable[n - 1].label));
+    EXPECT_EQ(p.menu_descriptions[n], kdjtest::sjis(kTable[n - 1].description));
   }
 }
 

@@ -23,9 +23,9 @@ class Specs : public testing::TestWithParam<SpecCase> {};
 TEST_P(Specs, NameTheirCodes) {
   const SpecCase& c = GetParam();
   fontx::UnicodeCodes codes;
-  std::string error;
-  CodeSpace space = parse_codes({c.spec, {}, c.unicode}, codes, error);
-  ASSERT_EQ(error, "");
+  result::Result<CodeSpace, CodeError> parsed = parse_codes({c.spec, {}, c.unicode}, codes);
+  ASSERT_TRUE(parsed) << parsed.message();
+  const CodeSpace& space = *parsed;
   EXPECT_EQ(space.coding, c.coding);
   ASSERT_EQ(space.wanted.size(), c.count);
   for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(space.wanted[i].code, c.first[i]) << i;
@@ -55,34 +55,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Specs, FaultsNameTheWord) {
   fontx::UnicodeCodes codes;
-  for (const char* spec : {"kanji", "ascii,jis0208", "8142-8140", "81-8142", "U+30G0", "zz-zz"}) {
-    std::string error;
-    parse_codes({spec, {}, false}, codes, error);
-    EXPECT_NE(error, "") << spec;
+  const std::pair<const char*, CodeError> cases[] = {{"kanji", CodeError::unknown},
+                                                     {"ascii,jis0208", CodeError::mixed},
+                                                     {"8142-8140", CodeError::bad_range},
+                                                     {"81-8142", CodeError::unknown},
+                                                     {"U+30G0", CodeError::bad_points},
+                                                     {"zz-zz", CodeError::bad_range},
+                                                     {"", CodeError::no_codes}};
+  for (const auto& [spec, kind] : cases) {
+    result::Result<CodeSpace, CodeError> parsed = parse_codes({spec, {}, false}, codes);
+    ASSERT_FALSE(parsed) << spec;
+    EXPECT_EQ(parsed.error().kind, kind) << spec << ": " << parsed.message();
+    EXPECT_NE(parsed.message(), "") << spec;
   }
-  std::string error;
-  parse_codes({"ascii", {}, true}, codes, error);
-  EXPECT_NE(error.find("--unicode is for double-byte fonts"), std::string::npos) << error;
+  result::Result<CodeSpace, CodeError> parsed = parse_codes({"ascii", {}, true}, codes);
+  ASSERT_TRUE(parsed.failed(CodeError::unicode_single_byte));
+  EXPECT_NE(parsed.message().find("--unicode is for double-byte fonts"), std::string::npos)
+      << parsed.message();
+  EXPECT_TRUE(parse_codes({"", {"\xFF"}, false}, codes).failed(CodeError::not_utf8));
 }
 
 TEST(Texts, TheirCharactersOnceEachAndWhatTheCodingCannotHold) {
   fontx::UnicodeCodes codes;
-  std::string error;
   const std::string text = "あいあ\nAｱ\t𠮷〜";
-  CodeSpace sjis = parse_codes({"", {text}, false}, codes, error);
-  ASSERT_EQ(error, "");
+  const CodeSpace sjis = parse_codes({"", {text}, false}, codes).value();
   std::vector<uint16_t> got;
   for (const Wanted& w : sjis.wanted) got.push_back(w.code);
   EXPECT_EQ(got, (std::vector<uint16_t>{0x8160, 0x82A0, 0x82A2}));
   EXPECT_EQ(sjis.left_out, (std::vector<uint32_t>{0x41, 0xFF71, 0x20BB7}));
 
-  CodeSpace unicode = parse_codes({"", {text}, true}, codes, error);
+  const CodeSpace unicode = parse_codes({"", {text}, true}, codes).value();
   got.clear();
   for (const Wanted& w : unicode.wanted) got.push_back(w.code);
   EXPECT_EQ(got, (std::vector<uint16_t>{0x41, 0x301C, 0x3042, 0x3044, 0xFF71}));
   EXPECT_EQ(unicode.left_out, std::vector<uint32_t>{0x20BB7});
 
-  CodeSpace single = parse_codes({"ascii", {text}, false}, codes, error);
+  const CodeSpace single = parse_codes({"ascii", {text}, false}, codes).value();
   EXPECT_EQ(single.wanted.size(), 95u + 1);  // ｱ joins ASCII
   EXPECT_EQ(single.wanted.back().code, 0xB1);
 
@@ -105,8 +113,8 @@ TEST(BdfReader, PropertiesCharsetAndUnencodedGlyphs) {
       "STARTCHAR a\nENCODING 65\nDWIDTH 8 0\nBBX 2 1 3 0\nBITMAP\nC0\nENDCHAR\n"
       "STARTCHAR b\nENCODING -1 3\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\nENDFONT\n";
   FaceReading reading = read_bdf(bdf);
-  ASSERT_TRUE(reading.face) << reading.error;
-  const BitmapFace& face = *reading.face;
+  ASSERT_TRUE(reading) << reading.message();
+  const BitmapFace& face = reading->face;
   EXPECT_EQ(face.registry, "JISX0201.1976-0");  // from the XLFD name
   EXPECT_EQ(face.family, "Say \"hi\"");
   EXPECT_EQ(face.ascent, 7);  // from FONTBOUNDINGBOX
@@ -114,9 +122,9 @@ TEST(BdfReader, PropertiesCharsetAndUnencodedGlyphs) {
   EXPECT_EQ(face.pixel_size, 8);
   ASSERT_EQ(face.glyphs.size(), 2u);
   fontx::UnicodeCodes codes;
-  CodedFace coded;
-  std::string error;
-  ASSERT_TRUE(code_face(face, codes, coded, error)) << error;
+  result::Result<CodedFace, FaceError> indexed = code_face(face, codes);
+  ASSERT_TRUE(indexed) << indexed.message();
+  const CodedFace& coded = *indexed;
   EXPECT_EQ(coded.unencoded, 1u);
   EXPECT_EQ(coded.native, Coding::single_byte);
   std::string pattern(8, '\0');

@@ -6,6 +6,10 @@
 #include <map>
 #include <sstream>
 
+#include "fontmake/bdf_reader.h"
+#include "fontmake/drawing.h"
+#include "fontmake/formats.h"
+#include "fontmake/sheet_reader.h"
 #include "making.h"
 
 namespace kdjtest {
@@ -313,6 +317,58 @@ TEST(ConvertSheet, SheetsOfTheWrongShapeAreRefused) {
         << converted.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.FNT")));
   }
+}
+
+// A file that cannot be read.
+class FailingSource final : public fontx::Source {
+ public:
+  uint64_t size() const override { return 1 << 17; }
+  bool read(uint64_t, size_t, char*) const override { return false; }
+};
+
+// Each reader's failure has its kind, so that a caller can tell the failures apart without
+// reading the message.
+TEST(FaceReaders, FailuresHaveTheirKind) {
+  using fontmake::FaceError;
+  const std::string cell =
+      "STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 300\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 0\n"
+      "ENDFONT\n";
+  const std::string layout = "single-byte cell 8x16 columns 16 rows 00";
+  struct Case {
+    const char* what;
+    fontmake::FaceReading reading;
+    FaceError kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a BDF fault", fontmake::read_bdf("STARTFONT 2.1\nCHARS x\n"), FaceError::malformed,
+       "line 2: CHARS is not a whole number"},
+      {"a BDF line past 64 KiB",
+       fontmake::read_bdf("STARTFONT 2.1\n" + std::string(200000, 'A') + "\n"),
+       FaceError::too_large, "a line longer than 64 KiB"},
+      {"a BDF cell of 300 dots", fontmake::read_bdf(cell), FaceError::bad_cell, "the cell is 300"},
+      {"a BDF file that cannot be read", fontmake::read_bdf(FailingSource()), FaceError::unreadable,
+       "the file cannot be read"},
+      {"a raw file of the wrong length", fontmake::read_raw(std::string(100, '\0'), 8, 16),
+       FaceError::wrong_length, "100 bytes is neither 256 nor 8836 glyphs of 8x16"},
+      {"a PNG cut short", fontmake::read_sheet("\x89PNG\r\n\x1a\n"), FaceError::malformed,
+       "not a PNG image"},
+      {"a PNG without a layout", fontmake::read_sheet(png_of(145, 273, "")), FaceError::not_a_sheet,
+       "no \"kdj-font layout\" text"},
+      {"a sheet of the wrong size", fontmake::read_sheet(png_of(146, 18, layout)),
+       FaceError::malformed, "the sheet is 146x18 pixels"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.reading) << c.what;
+    EXPECT_EQ(c.reading.error().kind, c.kind) << c.what;
+    EXPECT_NE(c.reading.message().find(c.message), std::string::npos)
+        << c.what << ": " << c.reading.message();
+  }
+  fontmake::BitmapFace koi8;
+  koi8.registry = "KOI8-R";
+  koi8.glyphs.push_back({0x4000, 8, 8, 8, 0, 0, std::string(8, '\0')});
+  fontx::UnicodeCodes codes;
+  EXPECT_TRUE(fontmake::code_face(koi8, codes).failed(FaceError::charset));
 }
 
 // A layout that lists the blocks and the name gives the very file back without --codes.

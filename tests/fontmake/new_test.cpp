@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "glyphs/fonts.h"
 #include "making.h"
 #include "pc/font_driver.h"
 #include "support/memory_limit.h"
@@ -318,12 +319,11 @@ TEST(NewSingleByte, EachSpaceComesFromAFontOfItsRegistry) {
         EXPECT_TRUE(registry == "ISO8859-1" || registry.starts_with("ISO10646"))
             << size << " " << space << ": " << font << " is " << registry;
       FontxView view(slurp(dir.path("S.FNT")));
-      pc::FontDriver driver(font);
-      uint16_t status;
-      pc::FontReader* reader =
-          driver.query(pc::GlyphKind::single_byte, static_cast<uint8_t>(view.width),
-                       static_cast<uint8_t>(view.height), status);
-      ASSERT_NE(reader, nullptr) << font;
+      glyphs::Fonts fonts(font);
+      glyphs::Face* face =
+          fonts.face(glyphs::GlyphKind::single_byte, static_cast<uint8_t>(view.width),
+                     static_cast<uint8_t>(view.height));
+      ASSERT_NE(face, nullptr) << font;
       std::vector<uint16_t> codes;
       for (uint16_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
       for (uint16_t c = space == "latin1" ? 0xA0 : 0xA1; c <= (space == "latin1" ? 0xFF : 0xDF);
@@ -334,8 +334,8 @@ TEST(NewSingleByte, EachSpaceComesFromAFontOfItsRegistry) {
         std::string expected(view.bytes_per_glyph, '\0');
         auto* out = reinterpret_cast<uint8_t*>(expected.data());
         // Latin-1's upper half by its code points, the rest by their bytes.
-        const bool has = space == "latin1" && code >= 0xA0 ? reader->read_unicode(code, out) == 0
-                                                           : reader->read(code, out) == 0;
+        const bool has = space == "latin1" && code >= 0xA0 ? face->read_unicode(code, out)
+                                                           : face->read(code, out);
         if (!has) continue;
         EXPECT_EQ(view.glyph(code), expected) << size << " " << space << " " << std::hex << code;
         ++compared;

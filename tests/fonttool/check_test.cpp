@@ -157,6 +157,49 @@ TEST(Check, FindsTheFaultsOfFixtures) {
   EXPECT_TRUE(reading_of(single).faults.empty());
 }
 
+// Wrapped counts with a reversed block among the extra entries. The count is sought only as
+// far as the bytes left over could hold blocks of an entry and a glyph each: past that, reversed
+// blocks holding nothing would let almost any length fit some count.
+TEST(Check, WrappedCountsWithAReversedExtraBlock) {
+  CodeBlocks blocks;
+  for (uint16_t i = 0; i < 257; ++i)
+    blocks.push_back({static_cast<uint16_t>(0x8240 + i), static_cast<uint16_t>(0x8240 + i)});
+  CodeBlocks empty = blocks, held = blocks, beyond = blocks;
+  empty[1] = {0x8150, 0x8141};  // holds nothing; the next block holds two codes
+  empty[2] = {0x8151, 0x8152};
+  held[1] = {0x8141, 0x8142};  // stored the other way round below
+  beyond[1] = {0x8150, 0x8141};
+  std::string held_bytes = fontx2_table(8, 16, held, 257);
+  std::swap(held_bytes[22], held_bytes[24]);
+  std::swap(held_bytes[23], held_bytes[25]);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t block_count;
+    std::optional<Severity> reversed;  // the reversed block's fault, when it is seen
+    FaultKind length_fault;
+  };
+  const Case cases[] = {
+      {"reversed and empty", fontx2_table(8, 16, empty, 257), 257, Severity::warning,
+       FaultKind::wrapped_count},
+      {"reversed, holding its codes", held_bytes, 257, Severity::error, FaultKind::wrapped_count},
+      {"past what blocks of a glyph each could reach", fontx2_table(8, 16, beyond, 257), 1,
+       std::nullopt, FaultKind::trailing_data},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fontx::Reading r = reading_of(c.bytes);
+    EXPECT_EQ(r.block_count, c.block_count);
+    EXPECT_EQ(r.table.size(), c.block_count);
+    EXPECT_NE(find(r, c.length_fault), nullptr);
+    const fontx::Fault* reversed = find(r, FaultKind::reversed_blocks);
+    ASSERT_EQ(reversed != nullptr, c.reversed.has_value());
+    if (reversed) {
+      EXPECT_EQ(reversed->severity, *c.reversed);
+    }
+  }
+}
+
 TEST(Check, HeaderlessShapesComeFromTheLength) {
   const fontx::Reading r = reading_of(headerless(16));
   ASSERT_EQ(r.shapes.size(), 3u);  // 8x16, 16x8, 32x4

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+#include "fonttool/args.h"
+#include "fonttool/files.h"
 #include "fonttool/harness.h"
 #include "support/memory_limit.h"
 
@@ -125,6 +127,38 @@ TEST(CommandLine, WarningsAboutListedFontsNameKdjFont) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("kdj: "), std::string::npos) << r.err;
+  std::filesystem::remove_all(dir);
+}
+
+// The options' and the files' failures have their kinds, for callers that tell them apart.
+TEST(CommandLine, FailuresHaveTheirKind) {
+  using fonttool::ArgsError, fonttool::FileError;
+  const std::vector<fonttool::OptionSpec> specs = {{"force", 'f', nullptr, ""},
+                                                   {"output", 'o', "OUT", ""}};
+  const std::pair<std::vector<std::string>, ArgsError> args[] = {
+      {{"--frob"}, ArgsError::unknown_option},
+      {{"-x"}, ArgsError::unknown_option},
+      {{"--force=yes"}, ArgsError::takes_no_value},
+      {{"-o"}, ArgsError::needs_value},
+  };
+  for (const auto& [words, kind] : args)
+    EXPECT_TRUE(fonttool::parse_args(words, specs).failed(kind)) << words[0];
+  result::Result<fonttool::Args, ArgsError> parsed = fonttool::parse_args({"-fo", "X", "a"}, specs);
+  ASSERT_TRUE(parsed) << parsed.message();
+  EXPECT_EQ(parsed->get("output"), "X");
+  EXPECT_EQ(parsed->files, std::vector<std::string>{"a"});
+
+  const std::filesystem::path dir = temp_dir();
+  const std::string file = (dir / "F").string(), missing = (dir / "none" / "F").string();
+  write_file(file, "x");
+  EXPECT_TRUE(fonttool::open_input(dir.string()).failed(FileError::is_directory));
+  EXPECT_TRUE(fonttool::open_input(missing).failed(FileError::system));
+  EXPECT_EQ(fonttool::open_input(missing).message(), "No such file or directory");
+  EXPECT_TRUE(fonttool::write_output(file, "y", false).failed(FileError::exists));
+  EXPECT_TRUE(fonttool::write_output(dir.string(), "y", true).failed(FileError::is_directory));
+  EXPECT_TRUE(fonttool::write_output(missing, "y", false).failed(FileError::no_temporary));
+  EXPECT_TRUE(fonttool::write_output(file, "y", true));
+  EXPECT_EQ(read_file(file), "y");
   std::filesystem::remove_all(dir);
 }
 

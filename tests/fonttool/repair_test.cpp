@@ -558,9 +558,11 @@ TEST(Writer, WritesOnlySoundFonts) {
   EXPECT_EQ(*fontx::encode(built.font),
             fontx2_double("W", 8, 8, {{0x8140, 0x8141}, {0x8150, 0x8150}},
                           [](uint16_t) { return std::string(8, '\x7F'); }));
+  using fontx::WriteError;
   struct Case {
     const char* what;
     std::function<void(fontx::Font&)> spoil;
+    WriteError kind;
     const char* why;
   };
   const std::vector<Case> cases = {
@@ -571,24 +573,46 @@ TEST(Writer, WritesOnlySoundFonts) {
            f.blocks.push_back({static_cast<uint16_t>(2 * c), static_cast<uint16_t>(2 * c)});
          f.glyphs.assign(256 * 8, '\0');
        },
-       "more than 255 blocks"},
+       WriteError::too_many_blocks, "more than 255 blocks"},
       {"overlap",
        [](fontx::Font& f) {
          f.blocks[1].first = 0x8141;
          f.glyphs += std::string(8, 0);
        },
-       "not ascending"},
-      {"extra glyph", [](fontx::Font& f) { f.glyphs += std::string(8, 0); }, "does not match"},
-      {"width 0", [](fontx::Font& f) { f.width = 0; }, "size"},
-      {"name", [](fontx::Font& f) { f.name = "LONGNAME9"; }, "8 bytes"},
+       WriteError::unordered_blocks, "not ascending"},
+      {"extra glyph", [](fontx::Font& f) { f.glyphs += std::string(8, 0); }, WriteError::glyph_data,
+       "does not match"},
+      {"width 0", [](fontx::Font& f) { f.width = 0; }, WriteError::size, "size"},
+      {"name", [](fontx::Font& f) { f.name = "LONGNAME9"; }, WriteError::name, "8 bytes"},
   };
   for (const Case& c : cases) {
     fontx::Font f = built.font;
     c.spoil(f);
-    std::string why;
-    EXPECT_FALSE(fontx::encode(f, &why)) << c.what;
-    EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+    result::Result<std::string, WriteError> written = fontx::encode(f);
+    ASSERT_FALSE(written) << c.what;
+    EXPECT_EQ(written.error().kind, c.kind) << c.what;
+    EXPECT_NE(written.message().find(c.why), std::string::npos)
+        << c.what << ": " << written.message();
   }
+}
+
+// More than 255 blocks go only where asked, the count byte holding the count modulo 256, and
+// the reader takes the count back from the length.
+TEST(Writer, WrapsTheCountOnlyWhereAsked) {
+  std::vector<uint16_t> codes;
+  for (uint16_t c = 0; c < 300; ++c) codes.push_back(static_cast<uint16_t>(2 * c));
+  fontx::Font font =
+      fontx::build_double_byte("WRAP", 8, 8, codes, std::string(300 * 8, '\x3C'), 1000).font;
+  ASSERT_EQ(font.blocks.size(), 300u);
+  EXPECT_TRUE(fontx::encode(font).failed(fontx::WriteError::too_many_blocks));
+  result::Result<std::string, fontx::WriteError> wrapped =
+      fontx::encode(font, {.wrap_count = true});
+  ASSERT_TRUE(wrapped) << wrapped.message();
+  EXPECT_EQ(static_cast<uint8_t>((*wrapped)[17]), 300 - 256);
+  fontx::MemorySource source(*wrapped);
+  const fontx::Reading r = fontx::read(source);
+  EXPECT_EQ(r.block_count, 300u);
+  EXPECT_EQ(r.expected_size, wrapped->size());
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "fontmake/drawing.h"
 
 inline void make_font_from(fontmake::FaceReading reading) {
-  if (!reading.face) return;
+  if (!reading) return;
   static fontx::UnicodeCodes codes;
-  fontmake::CodedFace face;
-  std::string error;
-  if (!fontmake::code_face(std::move(*reading.face), codes, face, error)) return;
+  result::Result<fontmake::CodedFace, fontmake::FaceError> coded =
+      fontmake::code_face(std::move(reading->face), codes);
+  if (!coded) return;
+  const fontmake::CodedFace& face = *coded;
   fontmake::Coding coding = fontmake::natural_coding(face, false);
   std::vector<fontmake::Wanted> wanted = fontmake::face_codes(face, coding);
   int width = 0, height = 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   fontx::MemorySource source(bytes);
   const fontx::Reading reading = fontx::read(source);
-  std::optional<fontx::Font> font = fontx::load(reading, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(reading, source);
   if (!font) return 0;
   fontx::BdfOptions options;
   options.unicode = data[0] & 1;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fontx::Reading reading = fontx::read(source);
   // Large cells make large sheets: the sheet code is the same at any size.
   if (reading.width > 40 || reading.height > 40) return 0;
-  std::optional<fontx::Font> font = fontx::load(reading, source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(reading, source);
   if (!font) return 0;
   fontx::LabelFont labels{8, 16, [](char c) { return std::string(16, c); }};
   fontx::SheetOptions options;

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fontx::MemorySource source(bytes);
   const fontx::Reading reading = fontx::read(source);
-  fontx::Repaired repaired = fontx::repair(reading, source);
-  if (!repaired.font) return 0;
-  std::optional<std::string> written = fontx::encode(*repaired.font);
+  result::Result<fontx::Repaired, fontx::RepairError> repaired = fontx::repair(reading, source);
+  if (!repaired) return 0;
+  result::Result<std::string, fontx::WriteError> written = fontx::encode(repaired->font);
   if (!written) std::abort();  // repair made a font the writer refuses
   fontx::MemorySource again(*written);
   const fontx::Reading second = fontx::read(again);

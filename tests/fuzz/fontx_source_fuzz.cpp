@@ -1,4 +1,4 @@
-// libFuzzer target: the font driver's FONTX2 reader alone, in memory, on an arbitrary file
+// libFuzzer target: the glyph library's FONTX2 reader alone, in memory, on an arbitrary file
 // taken as FONTX2 and as a headerless single-byte font: the block table (wrapped counts,
 // reversed, overlapping and Unicode blocks, tables and glyphs cut short) and every glyph of
 // the blocks' first and last codes, rendered into buffers of exactly the glyph's size.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/font_source.h"
+#include "glyphs/source.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void check(bool ok, const char* what) {
   }
 }
 
-void render_all(pc::font::GlyphSource& source, pc::GlyphKind kind, int width, int height,
+void render_all(glyphs::GlyphSource& source, glyphs::GlyphKind kind, int width, int height,
                 const std::vector<uint16_t>& codes) {
   if (!source.offers(kind, width, height)) return;
   // A FONTX2 glyph is copied whole, so the buffer is zeroed only once.
@@ -34,7 +34,7 @@ void render_all(pc::font::GlyphSource& source, pc::GlyphKind kind, int width, in
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static pc::font::Cp932Decoder decoder;
+  static codes::UnicodeCodes decoder;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   std::vector<uint16_t> single;
@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   for (bool headerless : {false, true}) {
-    auto source = pc::font::open_fontx(bytes, headerless, decoder);
+    auto source = glyphs::open_fontx(bytes, headerless, decoder);
     if (!source) continue;
     if (size >= 17) {
-      render_all(*source, pc::GlyphKind::single_byte, data[14], data[15], single);
-      render_all(*source, pc::GlyphKind::double_byte, data[14], data[15], codes);
+      render_all(*source, glyphs::GlyphKind::single_byte, data[14], data[15], single);
+      render_all(*source, glyphs::GlyphKind::double_byte, data[14], data[15], codes);
     }
     if (headerless && size % 256 == 0)
-      render_all(*source, pc::GlyphKind::single_byte, 8, static_cast<int>(size / 256), single);
+      render_all(*source, glyphs::GlyphKind::single_byte, 8, static_cast<int>(size / 256), single);
   }
   return 0;
 }

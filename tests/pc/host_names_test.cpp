@@ -6,20 +6,17 @@
 #include <set>
 #include <string>
 
-#include "pc/sjis.h"
+#include "codes/sjis.h"
+#include "support/sjis.h"
 
 namespace {
-
-bool is_lead(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 // Whether the Shift-JIS bytes are whole characters with no trail byte a slash or backslash
 // after a lead byte of the user-defined area.
 bool codes_are_clean(const pc::Bytes& dos) {
   for (size_t i = 0; i < dos.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(dos[i]);
-    if (!is_lead(b)) continue;
+    if (!codes::is_lead_byte(b)) continue;
     if (i + 1 >= dos.size()) return false;
     const uint8_t trail = static_cast<uint8_t>(dos[++i]);
     if (b >= 0xF0 && b <= 0xF9 && (trail == '/' || trail == '\\' || trail < 0x40)) return false;
@@ -59,7 +56,7 @@ TEST(HostNames, NamesComeBackExactly) {
     EXPECT_EQ(table.to_host(argument), name);
   }
   // Names that round-trip are converted as they always were.
-  EXPECT_EQ(table.to_dos(names[1]), pc::utf8_to_sjis(names[1]));
+  EXPECT_EQ(table.to_dos(names[1]), kdjtest::sjis(names[1]));
   EXPECT_FALSE(table.has_codes(table.to_dos(names[1])));
   EXPECT_EQ(table.to_dos("表/ソ"), "\x95\x5C/\x83\x5C");
   // Twins stay apart.

@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "codes/sjis.h"
 #include "pc/pc.h"
-#include "pc/sjis.h"
 #include "program/program.h"
 #include "screen/keys.h"
 #include "sessions/session_model.h"
@@ -35,6 +35,7 @@
 #include "support/replay.h"
 #include "support/screen.h"
 #include "support/screens.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -127,7 +128,7 @@ std::vector<Probe> make_probes() {
   std::vector<Probe> probes;
   for (const auto& s : landmarks) {
     Probe p{s.name, s.column, s.row & ~3, 0, {}};
-    const Bytes text = pc::utf8_to_sjis(s.utf8);
+    const Bytes text = kdjtest::sjis(s.utf8);
     p.width = static_cast<int>(text.size());
     for (int a : s.attributes) p.images.push_back(text_cells(text, a != 0));
     probes.push_back(std::move(p));
@@ -541,7 +542,7 @@ class RandomSession {
         if (after[6] == ' ') fail("a name beginning with a blank was stored");
         for (size_t i = 6; i < 14; ++i) {
           const auto c = static_cast<uint8_t>(after[i]);
-          if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) continue;
+          if (!codes::is_lead_byte(c)) continue;
           if (i == 13) fail("the name ends in half a double-byte character");
           ++i;
         }

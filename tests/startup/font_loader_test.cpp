@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/sjis.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -247,6 +247,23 @@ CodeBlocks one_code_blocks(size_t n) {
   return blocks;
 }
 
+// 257 blocks whose count byte says 1, block 1 reversed: 8150h-8141h holding no glyph (block 2
+// holds two codes, so the length still fits 257 blocks), or, `held`, 8142h-8141h holding its two
+// codes the other way round (only so does the length fit).
+std::string reversed_extra_block(bool held) {
+  CodeBlocks blocks = one_code_blocks(257);
+  if (!held) {
+    blocks[1] = {0x8150, 0x8141};
+    blocks[2] = {0x8151, 0x8152};
+    return fontx2_double("WRAP", 8, 16, blocks);
+  }
+  blocks[1] = {0x8141, 0x8142};
+  std::string bytes = fontx2_double("WRAP", 8, 16, blocks);
+  std::swap(bytes[22], bytes[24]);
+  std::swap(bytes[23], bytes[25]);
+  return bytes;
+}
+
 TEST(LoadFont, WrappedCountByte) {
   struct Case {
     const char* name;
@@ -267,6 +284,8 @@ TEST(LoadFont, WrappedCountByte) {
   reversed[18 + 4 * 100] = 1;  // block 100: 0101h-0064h
   reversed[18 + 4 * 100 + 1] = 1;
   const std::string b65537 = fontx2_double("WRAP", 8, 1, one_code_blocks(65537));
+  const std::string reversed_empty = reversed_extra_block(false),
+                    reversed_held = reversed_extra_block(true);
   const Case cases[] = {
       {"257 blocks, byte 1", b257, 257, 257, true, 4},
       {"256 blocks, byte 0", fontx2_double("WRAP", 8, 16, one_code_blocks(256)), 256, 256, true, 4},
@@ -278,6 +297,9 @@ TEST(LoadFont, WrappedCountByte) {
       {"a byte less than 257 blocks", b257.substr(0, b257.size() - 1), 1, 1, false, 3},
       {"a reversed block among the extra ones", reversed, 1, 1, false, 4},
       {"65537 blocks: more than a 16-bit count", b65537, 1, 1, false, 4},
+      {"257 blocks, byte 1, an extra one reversed and empty", reversed_empty, 257, 256, true, 4},
+      {"257 blocks, byte 1, an extra one reversed and holding its codes", reversed_held, 257, 257,
+       true, 4},
       {"trailing bytes", fontx2_double("WRAP", 8, 16, one_code_blocks(2)) + std::string(5200, 'x'),
        2, 2, false, 4},
   };
@@ -304,6 +326,17 @@ TEST(LoadFont, WrappedCountByte) {
     const std::vector<std::string> reopened = {"open rw", "close", "open ro"};
     EXPECT_EQ(files, c.wrapped ? reopened : std::vector<std::string>{"open rw"});
   }
+  // A reversed block that holds nothing has no page; one that holds its codes the other way
+  // round has them in a page of its own, where its glyphs lie.
+  const Loaded empty = load(reversed_empty), held = load(reversed_held);
+  ASSERT_EQ(empty.font.page_total, 256);
+  EXPECT_EQ(empty.font.page_start[1], 0x8151);
+  EXPECT_EQ(empty.font.page_size[1], 2);
+  EXPECT_EQ(kdj::page_position(empty.font, 2), 3 * 16);
+  ASSERT_EQ(held.font.page_total, 257);
+  EXPECT_EQ(held.font.page_start[1], 0x8141);
+  EXPECT_EQ(held.font.page_size[1], 2);
+  EXPECT_EQ(kdj::page_position(held.font, 2), 3 * 16);
 }
 
 TEST(LoadFont, MissingBytesReadAsZero) {
@@ -328,7 +361,7 @@ TEST(LoadFont, JapaneseNameAndBothSlashes) {
   write_file(dir / "sub" / name, headerless(8));
   StartupRig rig;
   kdj::install_error_trap(rig.p);
-  rig.p.font_path = pc::utf8_to_sjis(dir.string() + "\\sub/" + name);
+  rig.p.font_path = kdjtest::sjis(dir.string() + "\\sub/" + name);
   ASSERT_FALSE(rig.ends([&] { kdj::load_font(rig.p); })) << rig.out;
   EXPECT_EQ(rig.p.font.glyph_height, 8);
   EXPECT_EQ(rig.trace.front(), "open " + dir.string() + "\\sub/" + name + " rw");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "pc/sjis.h"
 #include "startup/startup_rig.h"
+#include "support/sjis.h"
 
 namespace kdjtest {
 namespace {
@@ -65,7 +65,7 @@ TEST(Services, FileAttributes) {
   std::filesystem::create_directory(dir / "sub");
   StartupRig rig;
   auto attr = [&](const std::string& utf8) {
-    return kdj::file_attributes(rig.p, pc::utf8_to_sjis((dir / utf8).string()));
+    return kdj::file_attributes(rig.p, kdjtest::sjis((dir / utf8).string()));
   };
   EXPECT_EQ(attr("plain.fnt"), 0);
   EXPECT_EQ(attr("locked.fnt"), 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "codes/sjis.h"
 #include "replay/runner.h"
 #include "support/fonts.h"
 #include "support/replay.h"
@@ -27,10 +28,6 @@ const FontxView& single_font() {
 const FontxView& double_font() {
   static const FontxView font(read_file(fixture_font("ILGZ16XB.FNT")));
   return font;
-}
-
-bool is_lead(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 // The reference's pixels, empty when it cannot be read.
@@ -72,7 +69,7 @@ std::vector<uint8_t> text_cells(const std::string& sjis, bool reverse) {
   std::vector<std::string> columns;
   for (size_t i = 0; i < sjis.size();) {
     const auto b = static_cast<uint8_t>(sjis[i]);
-    const bool wide = is_lead(b) && i + 1 < sjis.size();
+    const bool wide = codes::is_lead_byte(b) && i + 1 < sjis.size();
     const uint16_t code =
         wide ? static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(sjis[i + 1])) : uint16_t{b};
     const std::string glyph = wide ? double_font().glyph(code) : single_font().glyph(code);

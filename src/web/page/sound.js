@@ -23,7 +23,9 @@ export class Sound {
       this.output = this.audio.createGain();
       this.output.gain.value = 0.12;
       this.analyser = this.audio.createAnalyser();
-      this.analyser.fftSize = 2048;  // 46 ms of samples: a short beep is caught between looks
+      // The analyser holds the last 0.7 s of samples, so a beep of a few milliseconds is
+      // caught even when the page's timers run late on a busy machine.
+      this.analyser.fftSize = 32768;
       this.output.connect(this.analyser);
       this.analyser.connect(this.audio.destination);
     }
@@ -73,19 +75,25 @@ export class Sound {
   // Lights the speaker mark while the analyser hears the beep; then lets the device rest.
   listen(until) {
     const samples = new Uint8Array(this.analyser.fftSize);
+    // The mark follows the last 46 ms; the count looks at everything the analyser holds.
+    const recent = samples.length - Math.min(samples.length, Math.ceil(this.audio.sampleRate * 0.046));
+    const held = samples.length / this.audio.sampleRate;
     let counted = false;
     const mark = $('speaker');
     const look = () => {
       this.analyser.getByteTimeDomainData(samples);
-      let peak = 0;
-      for (const s of samples) peak = Math.max(peak, Math.abs(s - 128));
-      const sounding = peak > 8;
-      mark.classList.toggle('sounding', sounding);
-      if (sounding && !counted) {
+      let peak = 0, peakRecent = 0;
+      for (let i = 0; i < samples.length; ++i) {
+        const level = Math.abs(samples[i] - 128);
+        peak = Math.max(peak, level);
+        if (i >= recent) peakRecent = Math.max(peakRecent, level);
+      }
+      mark.classList.toggle('sounding', peakRecent > 8);
+      if (peak > 8 && !counted) {
         counted = true;
         ++this.heard;
       }
-      if (this.audio.currentTime < until + 0.2) {
+      if (this.audio.currentTime < until + held) {
         setTimeout(look, 5);
       } else {
         mark.classList.remove('sounding');

@@ -6,22 +6,48 @@
 #include FT_BDF_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
-#include "pc/font_source.h"
+#include "codes/sjis.h"
+#include "glyphs/charset.h"
+#include "glyphs/freetype_source.h"
 
-namespace pc::font {
+namespace glyphs {
 
 namespace {
 
 enum class Encoding { jis0208, jis0201, unicode, sjis, ascii };
 
-std::string upper(const char* s) {
-  std::string u = s ? s : "";
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
+uint32_t single_byte_unicode(uint16_t code) {
+  return code > 0xFF ? 0 : codes::single_byte_unicode(static_cast<uint8_t>(code));
+}
+
+// How a bitmap font's glyphs are found by code: the JIS codes of JIS X 0208 (from Shift-JIS)
+// and JIS X 0201 (the bytes), Unicode (Latin-1 and ASCII are its first codes), or the ASCII
+// codes alone (another Latin alphabet: only ASCII is the same in all). None for the rest.
+std::optional<Encoding> bitmap_encoding(Charset charset) {
+  switch (charset) {
+    case Charset::jis0208_1983:
+    case Charset::jis0208_1990:
+    case Charset::jis0208:
+      return Encoding::jis0208;
+    case Charset::jis0201:
+      return Encoding::jis0201;
+    case Charset::iso10646:
+    case Charset::iso8859_1:
+    case Charset::iso646_irv:
+      return Encoding::unicode;
+    case Charset::iso8859:
+    case Charset::ascii:
+      return Encoding::ascii;
+    case Charset::iso10646_named:
+    case Charset::iso646:
+    case Charset::other:
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // Whether a dot of a bitmap row is drawn: set in a one-bit bitmap, at least half intensity
@@ -43,7 +69,7 @@ bool dot_on(unsigned char mode, const unsigned char* line, unsigned column) {
 
 class FreetypeSource final : public GlyphSource {
  public:
-  FreetypeSource(FT_Face face, Encoding encoding, Cp932Decoder& decoder)
+  FreetypeSource(FT_Face face, Encoding encoding, codes::UnicodeCodes& decoder)
       : face_(face), encoding_(encoding), decoder_(decoder) {
     scalable_ = FT_IS_SCALABLE(face_);
     if (scalable_) {
@@ -157,10 +183,10 @@ class FreetypeSource final : public GlyphSource {
       if (code <= 0xFF) return 0;
       switch (encoding_) {
         case Encoding::jis0208:
-          charcode = sjis_to_jis(code);
+          charcode = codes::sjis_to_jis(code);
           break;
         case Encoding::unicode:
-          charcode = decoder_.decode(code);
+          charcode = decoder_.from_sjis(code);
           break;
         case Encoding::sjis:
           charcode = code;
@@ -188,7 +214,7 @@ class FreetypeSource final : public GlyphSource {
 
   FT_Face face_;
   Encoding encoding_;
-  Cp932Decoder& decoder_;
+  codes::UnicodeCodes& decoder_;
   bool scalable_ = false;
   bool single_ = false, double_ = false;  // scalable: the kinds it has
   int single_width_ = 0, double_width_ = 0;
@@ -203,7 +229,7 @@ bool select_charmap(FT_Face face, FT_Encoding encoding) {
 }  // namespace
 
 std::unique_ptr<GlyphSource> open_freetype(FT_Library library, const std::string& path,
-                                           int face_index, Cp932Decoder& decoder) {
+                                           int face_index, codes::UnicodeCodes& decoder) {
   FT_Face face;
   if (FT_New_Face(library, path.c_str(), face_index, &face)) return nullptr;
   Encoding encoding;
@@ -215,21 +241,13 @@ std::unique_ptr<GlyphSource> open_freetype(FT_Library library, const std::string
     return nullptr;
   }
   if (!scalable && FT_Get_BDF_Charset_ID(face, &charset_encoding, &charset_registry) == 0) {
-    std::string registry = upper(charset_registry);
-    std::string sub = upper(charset_encoding);
-    if (registry.starts_with("JISX0208") || registry.starts_with("JISC6226")) {
-      encoding = Encoding::jis0208;
-    } else if (registry.starts_with("JISX0201")) {
-      encoding = Encoding::jis0201;
-    } else if (registry == "ISO10646" || (registry == "ISO8859" && sub == "1") ||
-               registry == "ISO646.1991") {
-      encoding = Encoding::unicode;
-    } else if (registry.starts_with("ISO8859") || registry.starts_with("ASCII")) {
-      encoding = Encoding::ascii;
-    } else {
+    std::optional<Encoding> found = bitmap_encoding(charset_of(
+        charset_registry ? charset_registry : "", charset_encoding ? charset_encoding : ""));
+    if (!found) {
       FT_Done_Face(face);
       return nullptr;
     }
+    encoding = *found;
     if (encoding == Encoding::unicode) {
       if (!select_charmap(face, FT_ENCODING_UNICODE)) {
         FT_Done_Face(face);
@@ -249,4 +267,4 @@ std::unique_ptr<GlyphSource> open_freetype(FT_Library library, const std::string
   return std::make_unique<FreetypeSource>(face, encoding, decoder);
 }
 
-}  // namespace pc::font
+}  // namespace glyphs

@@ -1,11 +1,11 @@
-// Case changes of ASCII words (font properties, code space names).
+// Case changes of ASCII words (font properties and charsets, code space names).
 #pragma once
 
 #include <cctype>
 #include <string>
 #include <string_view>
 
-namespace fontmake {
+namespace codes {
 
 inline std::string ascii_case(std::string_view s, int (*change)(int)) {
   std::string out(s);
@@ -19,4 +19,4 @@ inline std::string lower(std::string_view s) {
   return ascii_case(s, ::tolower);
 }
 
-}  // namespace fontmake
+}  // namespace codes

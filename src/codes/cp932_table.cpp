@@ -1,8 +1,8 @@
-#include "pc/cp932_table.h"
+#include "codes/cp932_table.h"
 
 #include <algorithm>
 
-namespace pc::cp932 {
+namespace codes::tables {
 
 namespace {
 
@@ -28,7 +28,7 @@ void append_utf8(std::string& out, uint32_t c) {
 }
 
 // The code point of the well-formed UTF-8 sequence at i and its length, or length 0.
-uint32_t next_utf8(const std::string& s, size_t i, size_t& length) {
+uint32_t next_utf8(std::string_view s, size_t i, size_t& length) {
   auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
   const uint8_t c = byte(i);
   size_t n = c < 0x80 ? 1 : (c >> 5) == 0x06 ? 2 : (c >> 4) == 0x0E ? 3 : (c >> 3) == 0x1E ? 4 : 0;
@@ -47,7 +47,30 @@ uint32_t next_utf8(const std::string& s, size_t i, size_t& length) {
 
 }  // namespace
 
-std::string to_utf8(const std::string& sjis) {
+long decode(Charset charset, std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (charset == Charset::euc_jp)
+    return bytes.size() == 2
+               ? find(kEucDecode, kEucDecodeSize, static_cast<uint16_t>(byte(0) << 8 | byte(1)))
+               : -1;
+  if (bytes.size() == 1) return find(kDecode, kDecodeSize, byte(0));
+  // A byte that is a character alone begins no pair (the table keeps such a byte as 00XXh).
+  if (bytes.size() == 2 && find(kDecode, kDecodeSize, byte(0)) < 0)
+    return find(kDecode, kDecodeSize, static_cast<uint16_t>(byte(0) << 8 | byte(1)));
+  return -1;
+}
+
+std::string encode(Charset charset, uint32_t point) {
+  if (point > 0xFFFF) return {};
+  const bool euc = charset == Charset::euc_jp;
+  const long code = euc ? find(kEucEncode, kEucEncodeSize, static_cast<uint16_t>(point))
+                        : find(kEncode, kEncodeSize, static_cast<uint16_t>(point));
+  if (code < 0) return {};
+  if (euc || code > 0xFF) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  return std::string(1, static_cast<char>(code));
+}
+
+std::string to_utf8(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() * 2);
   for (size_t i = 0; i < sjis.size();) {
@@ -68,7 +91,7 @@ std::string to_utf8(const std::string& sjis) {
   return out;
 }
 
-std::string from_utf8(const std::string& utf8) {
+std::string from_utf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -87,10 +110,4 @@ std::string from_utf8(const std::string& utf8) {
   return out;
 }
 
-uint32_t decode(uint16_t sjis) {
-  if (sjis <= 0xFF) return 0;
-  const long c = find(kDecode, kDecodeSize, sjis);
-  return c < 0 ? 0 : static_cast<uint32_t>(c);
-}
-
-}  // namespace pc::cp932
+}  // namespace codes::tables

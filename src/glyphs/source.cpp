@@ -1,60 +1,15 @@
+// What every glyph source shares: the line graphics of Japanese DOS screens, and reading
+// a font file without waiting on a FIFO or device.
+#include "glyphs/source.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if KDJ_CP932_TABLE
-#include "pc/cp932_table.h"
-#else
-#include <iconv.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
-#include "fontx/codes.h"
-#include "pc/font_source.h"
-
-namespace pc::font {
-
-uint16_t sjis_to_jis(uint16_t sjis) {
-  return fontx::sjis_to_jis(sjis);
-}
-
-#if KDJ_CP932_TABLE
-Cp932Decoder::Cp932Decoder() : cd_(nullptr) {}
-Cp932Decoder::~Cp932Decoder() = default;
-uint32_t Cp932Decoder::decode(uint16_t sjis) {
-  (void)cd_;
-  return cp932::decode(sjis);
-}
-#else
-Cp932Decoder::Cp932Decoder() : cd_(iconv_open("UTF-32LE", "CP932")) {}
-
-Cp932Decoder::~Cp932Decoder() {
-  if (cd_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(cd_));
-}
-
-uint32_t Cp932Decoder::decode(uint16_t sjis) {
-  if (cd_ == reinterpret_cast<void*>(-1)) return 0;
-  iconv_t cd = static_cast<iconv_t>(cd_);
-  char in[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
-  unsigned char out[8] = {};
-  char* src = in;
-  char* dst = reinterpret_cast<char*>(out);
-  size_t left = sizeof in, room = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  size_t r = iconv(cd, &src, &left, &dst, &room);
-  // Exactly one character from both bytes, or the code is not one double-byte character.
-  if (r == static_cast<size_t>(-1) || left != 0 || sizeof out - room != 4) return 0;
-  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
-}
-#endif
-
-uint32_t single_byte_unicode(uint16_t code) {
-  return code > 0xFF ? 0 : fontx::single_byte_unicode(static_cast<uint8_t>(code));
-}
+namespace glyphs {
 
 namespace {
 
@@ -161,4 +116,4 @@ bool read_file(const std::string& path, std::string& bytes, size_t limit) {
   return ok;
 }
 
-}  // namespace pc::font
+}  // namespace glyphs

@@ -7,9 +7,9 @@
 
 #include "fontx/codes.h"
 #include "fontx/reader.h"
-#include "pc/font_source.h"
+#include "glyphs/source.h"
 
-namespace pc::font {
+namespace glyphs {
 
 namespace {
 
@@ -21,7 +21,7 @@ class FontxSource final : public GlyphSource {
   };
 
   FontxSource(std::string bytes, GlyphKind kind, int width, int height, size_t glyphs_at,
-              std::vector<Block> blocks, Cp932Decoder* unicode)
+              std::vector<Block> blocks, codes::UnicodeCodes* unicode)
       : bytes_(std::move(bytes)),
         kind_(kind),
         width_(width),
@@ -43,7 +43,7 @@ class FontxSource final : public GlyphSource {
       return copy(glyphs_at_ + code * glyph_size_, pattern);
     }
     if (unicode_) {
-      uint32_t point = unicode_->decode(code);
+      uint32_t point = unicode_->from_sjis(code);
       if (point == 0 || point > 0xFFFF) return false;
       code = static_cast<uint16_t>(point);
     }
@@ -81,13 +81,13 @@ class FontxSource final : public GlyphSource {
   size_t glyph_size_;
   size_t glyphs_at_;
   std::vector<Block> blocks_;
-  Cp932Decoder* unicode_;  // set when the blocks hold Unicode code points
+  codes::UnicodeCodes* unicode_;  // set when the blocks hold Unicode code points
 };
 
 }  // namespace
 
 std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_headerless,
-                                        Cp932Decoder& decoder) {
+                                        codes::UnicodeCodes& unicode) {
   fontx::MemorySource file(bytes);
   const fontx::Reading r = fontx::read(file);
   if (!r.has_signature || bytes.size() < fontx::kSingleByteHeader) {
@@ -114,7 +114,7 @@ std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_hea
   }
   // Some converters fill the table with Unicode code points instead of Shift-JIS codes.
   return std::make_unique<FontxSource>(bytes, GlyphKind::double_byte, r.width, r.height, 0,
-                                       std::move(blocks), sjis ? nullptr : &decoder);
+                                       std::move(blocks), sjis ? nullptr : &unicode);
 }
 
-}  // namespace pc::font
+}  // namespace glyphs

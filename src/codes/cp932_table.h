@@ -1,0 +1,39 @@
+// The conversions of the build machine's iconv as tables, made at build time
+// (tools/make_cp932_table.cpp), for a C library whose iconv lacks CP932: CP932 text and
+// codes, and the JIS X 0208 codes of EUC-JP. They convert as that iconv does, a byte sequence
+// that does not convert copied through as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "codes/conversion.h"
+
+namespace codes::tables {
+
+struct Pair {
+  uint16_t from, to;
+};
+// Shift-JIS codes (a single byte as 00XX) to Unicode, sorted by code.
+extern const Pair kDecode[];
+extern const size_t kDecodeSize;
+// Unicode to Shift-JIS codes, sorted by code point.
+extern const Pair kEncode[];
+extern const size_t kEncodeSize;
+// EUC-JP's two-byte JIS X 0208 codes (A1A1h..FEFEh) to Unicode, sorted by code, and back,
+// sorted by code point.
+extern const Pair kEucDecode[];
+extern const size_t kEucDecodeSize;
+extern const Pair kEucEncode[];
+extern const size_t kEucEncodeSize;
+
+// As Conversion does (conversion.h): the code point of `bytes` when they are one character,
+// else -1; the bytes of a code point, empty when it has none; CP932 text and UTF-8.
+long decode(Charset charset, std::string_view bytes);
+std::string encode(Charset charset, uint32_t point);
+std::string to_utf8(std::string_view sjis);
+std::string from_utf8(std::string_view utf8);
+
+}  // namespace codes::tables

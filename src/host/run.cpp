@@ -1,0 +1,19 @@
+#include "host/run.h"
+
+#include <exception>
+
+namespace host {
+
+std::optional<int> run_reporting_failure(pc::Pc& machine, std::string_view front_end,
+                                         const std::function<int()>& program,
+                                         const Console& console) {
+  try {
+    return program();
+  } catch (const std::exception& e) {
+    machine.dos.close_all();
+    console(std::string(front_end) + ": the program failed: " + e.what() + "\n");
+    return std::nullopt;
+  }
+}
+
+}  // namespace host
