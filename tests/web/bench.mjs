@@ -90,7 +90,9 @@ function cpuSeconds(rootPid) {
 
 async function idleShare(browser, page) {
   await settled(page);
-  await new Promise((r) => setTimeout(r, 1000));
+  // Past the work that follows a change of screen: the wasm's code cached 2 s after its first
+  // use, and the page's new font drawn.
+  await new Promise((r) => setTimeout(r, 3000));
   const pid = browser.process().pid;
   const before = cpuSeconds(pid);
   const draws = await page.evaluate(() => window.kdjPage.draws());
