@@ -540,7 +540,7 @@ TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
     std::string out;           // the start of standard output; empty: as kdj-replay's
     std::string command_line;  // what the program gets otherwise
   };
-  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG]\n";
+  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG] [/UNI | /SJIS]\n";
   const std::string version = std::string("kdj ") + KDJ_VERSION + "\n";
   const Case cases[] = {
       {{"--help"}, usage, ""},
