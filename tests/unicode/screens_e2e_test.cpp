@@ -37,6 +37,20 @@ TEST(UnicodeLabels, TheTableAndTheEditorShowCodePoints) {
   }
 }
 
+TEST(UnicodeLabels, AtEverySizeWithBig) {
+  for (const int side : {1, 24, 32, 64}) {
+    SCOPED_TRACE(side);
+    const std::string font = fontx2_double("T", side, side, {{0x0020, 0x007E}, {0x3041, 0x3096}});
+    const UnicodeRun t = run_font(font, kTableLabels + kEditorLabel + kEnd, " /BIG");
+    EXPECT_EQ(t.r.exit_code, 0) << t.r.err;
+    const auto second = t.dump("second");
+    ASSERT_FALSE(second.empty());
+    expect_table_label(t.dump("first"), 0x0020);
+    expect_table_label(second, 0x0021);
+    expect_editor_label(t.dump("editor"), 0x0021);
+  }
+}
+
 TEST(UnicodeLabels, OptionsForceEitherReading) {
   const std::string unicode = fixture_bytes("unscii-8.fnt");  // first code 0197h
   const std::string sjis = fixture_bytes("shnmk16.fnt");      // first code 8140h
