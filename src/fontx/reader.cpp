@@ -82,7 +82,8 @@ NamePadding padding_of(const std::string& name) {
 // h-nari's libraries keep 128-byte glyph buffers (32 x 32 dots), hagl keeps a glyph's size in
 // one byte (255 bytes).
 std::string size_note(size_t glyph_bytes) {
-  const std::string head = "larger than the 24 x 24 dots the editor opens; ";
+  const std::string head =
+      "larger than the 24 x 24 dots the editor opens without its /BIG option; ";
   if (glyph_bytes <= 128)
     return head +
            "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots) fit the "
