@@ -82,7 +82,8 @@ NamePadding padding_of(const std::string& name) {
 // h-nari's libraries keep 128-byte glyph buffers (32 x 32 dots), hagl keeps a glyph's size in
 // one byte (255 bytes).
 std::string size_note(size_t glyph_bytes) {
-  const std::string head = "larger than the 24 x 24 dots the editor opens; ";
+  const std::string head =
+      "larger than the 24 x 24 dots the editor opens without its /BIG option; ";
   if (glyph_bytes <= 128)
     return head +
            "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots) fit the "
@@ -266,7 +267,7 @@ class Checker {
   void blocks() {
     if (r_.table.empty() && !r_.has(FaultKind::table_truncated))
       return fault(Severity::warning, FaultKind::no_blocks, "the block table is empty");
-    size_t reversed = 0, dead = 0, unordered = 0, not_sjis = 0, low = 0;
+    size_t reversed = 0, dead = 0, unordered = 0, not_sjis = 0;
     const Block* first_reversed = nullptr;
     Block first_unordered, first_not_sjis;
     std::optional<Block> previous;
@@ -279,7 +280,6 @@ class Checker {
       if (b.first == 0xFFFF) ++dead;
       if (previous && b.first < previous->first && !unordered++) first_unordered = e.block;
       if (!is_shift_jis_block(b) && !not_sjis++) first_not_sjis = b;
-      if (b.first < 0x8100) ++low;  // never Shift-JIS; ASCII, Latin and kana in Unicode
       previous = b;
       valid.push_back(b);
     }
@@ -341,13 +341,13 @@ class Checker {
       fault(Severity::note, FaultKind::touching_blocks,
             count_of(touching, "block continues", "blocks continue") +
                 " the one before and could be merged");
-    r_.unicode_codes = not_sjis && low;
+    r_.unicode_codes = is_unicode_coded(valid);
     if (not_sjis)
-      fault(
-          Severity::note, FaultKind::not_shift_jis,
-          std::to_string(not_sjis) + " of " + count_of(valid.size(), "block", "blocks") +
-              " hold codes outside Shift-JIS (first " + block_text(first_not_sjis) +
-              (low ? "): the file is likely coded in Unicode" : "): the file is in another code"));
+      fault(Severity::note, FaultKind::not_shift_jis,
+            std::to_string(not_sjis) + " of " + count_of(valid.size(), "block", "blocks") +
+                " hold codes outside Shift-JIS (first " + block_text(first_not_sjis) +
+                (r_.unicode_codes ? "): the file is likely coded in Unicode"
+                                  : "): the file is in another code"));
   }
 
   const Source& source_;
@@ -412,9 +412,17 @@ result::Result<Font, LoadError> load(const Reading& r, const Source& source, Loa
     return font;
   }
 
-  // The file offset of each code's glyph: the first block holding it wins.
+  // The file offset of each code's glyph, from the lowest code held to the highest: the first
+  // block holding a code wins.
+  uint32_t lowest = 0xFFFF, highest = 0;
+  for (const TableEntry& e : r.table) {
+    if (std::optional<Block> held = r.held_block(e)) {
+      lowest = std::min<uint32_t>(lowest, held->first);
+      highest = std::max<uint32_t>(highest, held->last);
+    }
+  }
   constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
-  std::vector<uint64_t> at(65536, kNone);
+  std::vector<uint64_t> at(lowest <= highest ? highest - lowest + 1 : 0, kNone);
   for (const TableEntry& e : r.table) {
     std::optional<Block> held = r.held_block(e);
     if (!held) continue;
@@ -424,10 +432,10 @@ result::Result<Font, LoadError> load(const Reading& r, const Source& source, Loa
         n.lost_codes += held->last - c + 1;
         break;
       }
-      if (at[c] != kNone)
+      if (at[c - lowest] != kNone)
         ++n.shadowed_codes;
       else
-        at[c] = offset;
+        at[c - lowest] = offset;
     }
   }
   if (r.size > r.expected_size) n.unplaced_glyphs = (r.size - r.expected_size) / size;
@@ -435,14 +443,15 @@ result::Result<Font, LoadError> load(const Reading& r, const Source& source, Loa
   // Reads coalesced over codes whose glyphs lie one after another in the file.
   std::vector<uint16_t> codes;
   std::vector<Span> spans;
-  for (uint32_t c = 0; c < at.size(); ++c) {
-    if (at[c] == kNone) continue;
+  for (uint32_t i = 0; i < at.size(); ++i) {
+    if (at[i] == kNone) continue;
+    const uint32_t c = lowest + i;
     codes.push_back(static_cast<uint16_t>(c));
     if (!spans.empty() && spans.back().code + spans.back().count == c &&
-        spans.back().at + uint64_t{spans.back().count} * size == at[c])
+        spans.back().at + uint64_t{spans.back().count} * size == at[i])
       ++spans.back().count;
     else
-      spans.push_back({static_cast<uint16_t>(c), 1, at[c]});
+      spans.push_back({static_cast<uint16_t>(c), 1, at[i]});
   }
   std::string glyphs(codes.size() * size, '\0');
   size_t filled = 0;

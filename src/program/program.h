@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "fontx/reader.h"
 #include "pc/pc.h"
 
 namespace kdj {
@@ -29,13 +31,17 @@ enum class DotAction : int16_t { set = 0, clear = 1, toggle = 2, test = 3 };
 // The largest glyph side the editor opens: 24 dots, or 64 with the /BIG option. The glyph
 // operations' scratch holds what the largest glyph needs: 24 working rows of 48 dots, or 64 of
 // 64 dots (8 x 64 bytes, also a whole 64 x 64 pattern).
-inline constexpr int16_t kGlyphSide = 24;
-inline constexpr int16_t kBigGlyphSide = 64;
+inline constexpr int16_t kGlyphSide = fontx::kEditorMaxSize;
+inline constexpr int16_t kBigGlyphSide = fontx::kEditorBigMaxSize;
 inline constexpr size_t kGlyphScratch = 144;
 inline constexpr size_t kBigGlyphScratch = 512;
 
 // A yes/no answer of the confirmation dialog.
 enum class Answer : int16_t { yes = 0, no = 1 };
+
+// What a double-byte file's codes are: Shift-JIS codes, or Unicode code points (of the Basic
+// Multilingual Plane) as many converters of today write them. Single-byte files are Shift-JIS.
+enum class Coding : uint8_t { shift_jis, unicode };
 
 // The open font file: its loaded header and page table.
 struct FontFile {
@@ -45,6 +51,7 @@ struct FontFile {
   int16_t glyph_width = 0;
   int16_t glyph_height = 0;
   int16_t code_type = 0;
+  Coding coding = Coding::shift_jis;
   int32_t header_length = 0;  // wider than 16 bits: a wrapped count byte may hide 65535 blocks
   int16_t bytes_per_glyph = 0;
   // Pages: runs of at most page_codes consecutive codes of one block, in file order: 192, or
@@ -121,6 +128,7 @@ struct Program {
   Bytes font_path;
   Bytes option_text;
   bool big_glyphs = false;                  // the /BIG option: fonts of up to 64 x 64 dots
+  std::optional<Coding> coding_option;      // /UNI or /SJIS: a double-byte file's coding
   std::array<Bytes, 16> menu_labels;        // 1 .. 15
   std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
   int16_t table_row_height = 24;
@@ -144,6 +152,10 @@ struct Program {
   EditorState editor;
   BrowserState browser;
 };
+
+inline bool unicode_coded(const FontFile& f) {
+  return f.coding == Coding::unicode;
+}
 
 inline int16_t max_glyph_side(const Program& p) {
   return p.big_glyphs ? kBigGlyphSide : kGlyphSide;
