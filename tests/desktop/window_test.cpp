@@ -343,13 +343,24 @@ std::string test_font() {
   return kdjtest::fontx2_double("WINDOWTS", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
 }
 
-// What kdj-replay shows on the test font after the script, in both phases of the blinking
-// cursors.
-std::vector<Pixels> replay_shots(const std::string& script) {
+// The font a window test opens: its file name and bytes, and the command line's words.
+struct Opened {
+  std::string file = "TEST.FNT";
+  std::string bytes = test_font();
+  std::vector<std::string> words = {"TEST.FNT"};
+  std::string command_line() const {
+    std::string line;
+    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+    return line;
+  }
+};
+
+// What kdj-replay shows on the font after the script, in both phases of the blinking cursors.
+std::vector<Pixels> replay_shots(const std::string& script, const Opened& opened = {}) {
   fs::path dir = kdjtest::temp_dir();
-  kdjtest::write_file(dir / "TEST.FNT", test_font());
-  kdjtest::ReplayResult r =
-      kdjtest::run_replay(script + "shot a\nticks 8\nwait\nshot b\n", "TEST.FNT", {}, dir);
+  kdjtest::write_file(dir / opened.file, opened.bytes);
+  kdjtest::ReplayResult r = kdjtest::run_replay(script + "shot a\nticks 8\nwait\nshot b\n",
+                                                opened.command_line(), {}, dir);
   std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
   fs::remove_all(dir);
   return screens;
@@ -378,7 +389,7 @@ class Desktop : public ::testing::Test {
   // Starts kdj on the font in a window and waits for the window to show. launcher: a
   // program that sets something up and then runs kdj in its own process (prlimit).
   void start(int scale = 1, const std::vector<int>& closed = {},
-             const std::vector<std::string>& launcher = {}) {
+             const std::vector<std::string>& launcher = {}, const Opened& opened = {}) {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
@@ -394,7 +405,8 @@ class Desktop : public ::testing::Test {
         "SDL_VIDEODRIVER",
         "SDL_AUDIODRIVER=dummy"};
     std::vector<std::string> argv = launcher;
-    argv.insert(argv.end(), {kKdj.string(), "TEST.FNT"});
+    argv.push_back(kKdj.string());
+    argv.insert(argv.end(), opened.words.begin(), opened.words.end());
     kdj_.emplace(argv, e, dir_, dir_ / "stdout", dir_ / "stderr", closed);
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--pid", std::to_string(kdj_->pid())});
@@ -749,6 +761,69 @@ TEST_F(DesktopWindow, MouseDrawsInTheDotEditorOneMickeyPerScreenPixelAtScaleTwo)
       "1\nwait\n");
   EXPECT_NE(drawn, replay_shots("key Enter\nmouse 24 8\nwait\n"));
   expect_window_shows(drawn, "after drawing with the button held");
+}
+
+// The fonts of today's display libraries in the window: each opened, scrolled, edited and
+// saved, then rebuilt through the code map, every screen as kdj-replay shows it for the same
+// keys and the files as it writes them.
+TEST_F(DesktopWindow, TodaysFontsAreScrolledEditedAndRebuiltAsTheRunnerDoes) {
+  struct Step {
+    std::vector<std::string> window;  // xdotool key names; "+shift" holds Shift around them
+    std::string script;               // the same for kdj-replay
+  };
+  const std::vector<Step> steps = {
+      {{}, ""},
+      {{"Next"}, "key PgDn\n"},
+      {{"Return"}, "key Enter\n"},
+      {{"+shift", "Down", "Right", "Right"},
+       "hold shift\nkey Down\nkey Right\nkey Right\nrelease shift\n"},
+      {{"Escape", "c", "y"}, "key Esc\nkey c\nkey y\n"},
+      {{"ctrl+q", "ctrl+p"}, "key ^Q ^P\n"},
+      {{"space", "Right", "Right", "space"}, "key Space\nkey Right\nkey Right\nkey Space\n"},
+      {{"shift+Return"}, "key S-Enter\n"},
+  };
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> options;
+  };
+  for (const Case& c : {Case{"ILGZ32XB.FNT", {"/BIG"}}}) {
+    SCOPED_TRACE(c.fixture);
+    Opened font{c.fixture, read_file(kdjtest::fixture_font(c.fixture)), {c.fixture}};
+    ASSERT_FALSE(font.bytes.empty());
+    font.words.insert(font.words.end(), c.options.begin(), c.options.end());
+    kdjtest::write_file(dir_ / c.fixture, font.bytes);
+    ASSERT_NO_FATAL_FAILURE(start(1, {}, {}, font));
+    std::string script;
+    for (const Step& step : steps) {
+      std::vector<std::string> names = step.window;
+      const bool shift = !names.empty() && names.front() == "+shift";
+      if (shift) {
+        names.erase(names.begin());
+        tool({"xdotool", "keydown", "Shift_L"});
+      }
+      if (!names.empty()) keys(names);
+      if (shift) tool({"xdotool", "keyup", "Shift_L"});
+      script += step.script;
+      expect_window_shows(replay_shots(script, font), "after \"" + script + "\"");
+    }
+    keys({"Escape", "y"});
+    std::optional<int> status = kdj_->wait(20s);
+    ASSERT_TRUE(status) << "kdj still runs after the answer";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    fs::path replay_dir = kdjtest::temp_dir();
+    kdjtest::write_file(replay_dir / c.fixture, font.bytes);
+    const kdjtest::ReplayResult expected =
+        kdjtest::run_replay(script + "key Esc\nkey y\n", font.command_line(), {}, replay_dir);
+    EXPECT_EQ(expected.exit_code, 0);
+    const std::string saved = read_file(dir_ / c.fixture);
+    EXPECT_NE(saved, font.bytes) << "the edited glyph was saved";
+    EXPECT_EQ(saved, read_file(replay_dir / c.fixture));
+    const std::string rebuilt = fs::path(c.fixture).stem().string() + ".NEW";
+    EXPECT_FALSE(read_file(dir_ / rebuilt).empty()) << rebuilt << " was not written";
+    EXPECT_EQ(read_file(dir_ / rebuilt), read_file(replay_dir / rebuilt));
+    x_.reset();
+    kdj_.reset();
+  }
 }
 
 TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
