@@ -7,4 +7,13 @@ bool is_shift_jis_block(const Block& block) {
          (block.first >> 8) == (block.last >> 8);
 }
 
+bool is_unicode_coded(std::span<const Block> blocks) {
+  bool not_sjis = false, low = false;
+  for (const Block& b : blocks) {
+    not_sjis |= !is_shift_jis_block(b);
+    low |= b.first < 0x8100;
+  }
+  return not_sjis && low;
+}
+
 }  // namespace fontx

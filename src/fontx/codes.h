@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "codes/sjis.h"
 #include "codes/unicode.h"
@@ -20,5 +21,10 @@ using UnicodeCodes = codes::UnicodeCodes;
 
 // A block as Shift-JIS files have them: both ends Shift-JIS codes with one lead byte.
 bool is_shift_jis_block(const Block& block);
+
+// Whether a double-byte file's blocks hold Unicode code points rather than Shift-JIS codes:
+// some block is not a Shift-JIS block and some starts below 8100h, where Shift-JIS has no
+// double-byte codes but Unicode has ASCII, Latin and kana.
+bool is_unicode_coded(std::span<const Block> blocks);
 
 }  // namespace fontx

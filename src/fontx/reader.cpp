@@ -267,7 +267,7 @@ class Checker {
   void blocks() {
     if (r_.table.empty() && !r_.has(FaultKind::table_truncated))
       return fault(Severity::warning, FaultKind::no_blocks, "the block table is empty");
-    size_t reversed = 0, dead = 0, unordered = 0, not_sjis = 0, low = 0;
+    size_t reversed = 0, dead = 0, unordered = 0, not_sjis = 0;
     const Block* first_reversed = nullptr;
     Block first_unordered, first_not_sjis;
     std::optional<Block> previous;
@@ -280,7 +280,6 @@ class Checker {
       if (b.first == 0xFFFF) ++dead;
       if (previous && b.first < previous->first && !unordered++) first_unordered = e.block;
       if (!is_shift_jis_block(b) && !not_sjis++) first_not_sjis = b;
-      if (b.first < 0x8100) ++low;  // never Shift-JIS; ASCII, Latin and kana in Unicode
       previous = b;
       valid.push_back(b);
     }
@@ -342,13 +341,13 @@ class Checker {
       fault(Severity::note, FaultKind::touching_blocks,
             count_of(touching, "block continues", "blocks continue") +
                 " the one before and could be merged");
-    r_.unicode_codes = not_sjis && low;
+    r_.unicode_codes = is_unicode_coded(valid);
     if (not_sjis)
-      fault(
-          Severity::note, FaultKind::not_shift_jis,
-          std::to_string(not_sjis) + " of " + count_of(valid.size(), "block", "blocks") +
-              " hold codes outside Shift-JIS (first " + block_text(first_not_sjis) +
-              (low ? "): the file is likely coded in Unicode" : "): the file is in another code"));
+      fault(Severity::note, FaultKind::not_shift_jis,
+            std::to_string(not_sjis) + " of " + count_of(valid.size(), "block", "blocks") +
+                " hold codes outside Shift-JIS (first " + block_text(first_not_sjis) +
+                (r_.unicode_codes ? "): the file is likely coded in Unicode"
+                                  : "): the file is in another code"));
   }
 
   const Source& source_;

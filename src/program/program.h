@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "fontx/reader.h"
@@ -38,6 +39,10 @@ inline constexpr size_t kBigGlyphScratch = 512;
 // A yes/no answer of the confirmation dialog.
 enum class Answer : int16_t { yes = 0, no = 1 };
 
+// What a double-byte file's codes are: Shift-JIS codes, or Unicode code points (of the Basic
+// Multilingual Plane) as many converters of today write them. Single-byte files are Shift-JIS.
+enum class Coding : uint8_t { shift_jis, unicode };
+
 // The open font file: its loaded header and page table.
 struct FontFile {
   uint16_t handle = 0;  // 0: not open
@@ -46,6 +51,7 @@ struct FontFile {
   int16_t glyph_width = 0;
   int16_t glyph_height = 0;
   int16_t code_type = 0;
+  Coding coding = Coding::shift_jis;
   int32_t header_length = 0;  // wider than 16 bits: a wrapped count byte may hide 65535 blocks
   int16_t bytes_per_glyph = 0;
   // Pages: runs of at most page_codes consecutive codes of one block, in file order: 192, or
@@ -122,6 +128,7 @@ struct Program {
   Bytes font_path;
   Bytes option_text;
   bool big_glyphs = false;                  // the /BIG option: fonts of up to 64 x 64 dots
+  std::optional<Coding> coding_option;      // /UNI or /SJIS: a double-byte file's coding
   std::array<Bytes, 16> menu_labels;        // 1 .. 15
   std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
   int16_t table_row_height = 24;
@@ -145,6 +152,10 @@ struct Program {
   EditorState editor;
   BrowserState browser;
 };
+
+inline bool unicode_coded(const FontFile& f) {
+  return f.coding == Coding::unicode;
+}
 
 inline int16_t max_glyph_side(const Program& p) {
   return p.big_glyphs ? kBigGlyphSide : kGlyphSide;

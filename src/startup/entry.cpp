@@ -1,5 +1,8 @@
 #include "startup/entry.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "browser/character_table.h"
 #include "browser/table_navigation.h"
 #include "editor/dot_editor.h"
@@ -28,6 +31,19 @@ Bytes trim_blanks(const Bytes& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// The coding the option text forces: /UNI or /SJIS (or with "-"), the last one given.
+std::optional<Coding> coding_option(const Bytes& options) {
+  auto last = [&](const char* a, const char* b) {
+    const size_t i = options.rfind(a), j = options.rfind(b);
+    if (i == Bytes::npos) return j;
+    return j == Bytes::npos ? i : std::max(i, j);
+  };
+  const size_t uni = last("/UNI", "-UNI"), sjis = last("/SJIS", "-SJIS");
+  if (uni == Bytes::npos && sjis == Bytes::npos) return std::nullopt;
+  if (sjis == Bytes::npos || (uni != Bytes::npos && uni > sjis)) return Coding::unicode;
+  return Coding::shift_jis;
+}
+
 Bytes upper_case(Bytes s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -47,12 +63,14 @@ void start(Program& p, const Bytes& command_line) {
     p.font_path = line;
     p.option_text.clear();
   } else {
-    // Leading blanks of the option stay: only its "VM=" and "BIG" are ever looked for.
+    // Leading blanks of the option stay: only its "VM=", "BIG", "UNI" and "SJIS" are ever
+    // looked for.
     p.font_path = line.substr(0, blank);
     p.option_text = upper_case(line.substr(blank + 1));
   }
   p.big_glyphs =
       p.option_text.find("/BIG") != Bytes::npos || p.option_text.find("-BIG") != Bytes::npos;
+  p.coding_option = coding_option(p.option_text);
   // The glyph operations' scratch grows only for the larger glyphs.
   p.screen.glyph_buffer.assign(p.big_glyphs ? kBigGlyphScratch : kGlyphScratch, 0);
 

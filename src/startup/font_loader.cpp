@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/table_navigation.h"
+#include "fontx/codes.h"
 #include "fontx/layout.h"
 #include "startup/messages.h"
 
@@ -138,6 +139,7 @@ void load_font(Program& p) {
   f.page_codes = table_layout(f.glyph_width, f.glyph_height).capacity();
 
   fontx::Layout layout;
+  f.coding = Coding::shift_jis;
   if (f.code_type == 0) {
     // Codes 0 to 255 in pages of 128, or of what the table shows when that is less.
     const int32_t page = std::min<int32_t>(kSingleBytePage, f.page_codes);
@@ -154,9 +156,15 @@ void load_font(Program& p) {
   } else {
     layout = read_block_table(p);
     Blocks held;
+    std::vector<fontx::Block> codes;
     for (const fontx::Block& e : layout.entries)
-      if (std::optional<fontx::Block> b = layout.held(e)) held.emplace_back(b->first, b->last);
+      if (std::optional<fontx::Block> b = layout.held(e)) {
+        held.emplace_back(b->first, b->last);
+        codes.push_back(*b);
+      }
     build_page_table(f, held);
+    f.coding = p.coding_option.value_or(fontx::is_unicode_coded(codes) ? Coding::unicode
+                                                                       : Coding::shift_jis);
     f.header_length = static_cast<int32_t>(layout.glyphs_at);
     if (layout.wrapped && writable) {
       // The count byte cannot say how many blocks there are, so the file is never written:

@@ -343,24 +343,14 @@ std::string test_font() {
   return kdjtest::fontx2_double("WINDOWTS", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
 }
 
-// The font a window test opens: its file name and bytes, and the command line's words.
-struct Opened {
-  std::string file = "TEST.FNT";
-  std::string bytes = test_font();
-  std::vector<std::string> words = {"TEST.FNT"};
-  std::string command_line() const {
-    std::string line;
-    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
-    return line;
-  }
-};
-
-// What kdj-replay shows on the font after the script, in both phases of the blinking cursors.
-std::vector<Pixels> replay_shots(const std::string& script, const Opened& opened = {}) {
+// What kdj-replay shows on the test font (or another one, with options after its name)
+// after the script, in both phases of the blinking cursors.
+std::vector<Pixels> replay_shots(const std::string& script, const std::string& font = test_font(),
+                                 const std::string& options = "") {
   fs::path dir = kdjtest::temp_dir();
-  kdjtest::write_file(dir / opened.file, opened.bytes);
+  kdjtest::write_file(dir / "TEST.FNT", font);
   kdjtest::ReplayResult r = kdjtest::run_replay(script + "shot a\nticks 8\nwait\nshot b\n",
-                                                opened.command_line(), {}, dir);
+                                                "TEST.FNT" + options, {}, dir);
   std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
   fs::remove_all(dir);
   return screens;
@@ -389,7 +379,8 @@ class Desktop : public ::testing::Test {
   // Starts kdj on the font in a window and waits for the window to show. launcher: a
   // program that sets something up and then runs kdj in its own process (prlimit).
   void start(int scale = 1, const std::vector<int>& closed = {},
-             const std::vector<std::string>& launcher = {}, const Opened& opened = {}) {
+             const std::vector<std::string>& launcher = {},
+             const std::vector<std::string>& options = {}) {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
@@ -405,8 +396,8 @@ class Desktop : public ::testing::Test {
         "SDL_VIDEODRIVER",
         "SDL_AUDIODRIVER=dummy"};
     std::vector<std::string> argv = launcher;
-    argv.push_back(kKdj.string());
-    argv.insert(argv.end(), opened.words.begin(), opened.words.end());
+    argv.insert(argv.end(), {kKdj.string(), "TEST.FNT"});
+    argv.insert(argv.end(), options.begin(), options.end());
     kdj_.emplace(argv, e, dir_, dir_ / "stdout", dir_ / "stderr", closed);
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--pid", std::to_string(kdj_->pid())});
@@ -552,7 +543,7 @@ TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
     std::string out;           // the start of standard output; empty: as kdj-replay's
     std::string command_line;  // what the program gets otherwise
   };
-  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG]\n";
+  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG] [/UNI | /SJIS]\n";
   const std::string version = std::string("kdj ") + KDJ_VERSION + "\n";
   const Case cases[] = {
       {{"--help"}, usage, ""},
@@ -726,6 +717,24 @@ TEST_F(DesktopWindow, TypedDoubleByteCharacterJumpsToItsCode) {
   expect_window_shows(jumped, "after the jump");
 }
 
+// A Unicode-coded font shows code points, read so by itself; /UNI reads a Shift-JIS font so.
+TEST_F(DesktopWindow, AUnicodeCodedFontShowsItsCodePoints) {
+  const std::string unicode = read_file(kdjtest::fixture_font("unscii-8.fnt"));
+  ASSERT_FALSE(unicode.empty());
+  kdjtest::write_file(dir_ / "TEST.FNT", unicode);
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_shots("", unicode), "at start");
+  keys({"Right", "Return"});
+  expect_window_shows(replay_shots("key Right\nkey Enter\n", unicode), "in the dot editor");
+}
+
+TEST_F(DesktopWindow, TheCodingOptionReachesTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, {}, {"/UNI"}));
+  const std::vector<Pixels> forced = replay_shots("", test_font(), " /UNI");
+  EXPECT_NE(forced, replay_screens({}));
+  expect_window_shows(forced, "at start");
+}
+
 TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {
   ASSERT_NO_FATAL_FAILURE(start());
   expect_window_shows(replay_screens({}), "at start");
@@ -786,13 +795,15 @@ TEST_F(DesktopWindow, TodaysFontsAreScrolledEditedAndRebuiltAsTheRunnerDoes) {
     const char* fixture;
     std::vector<std::string> options;
   };
-  for (const Case& c : {Case{"ILGZ32XB.FNT", {"/BIG"}}}) {
+  for (const Case& c : {Case{"ILGZ32XB.FNT", {"/BIG"}}, Case{"MDA_9x14.fnt", {}}}) {
     SCOPED_TRACE(c.fixture);
-    Opened font{c.fixture, read_file(kdjtest::fixture_font(c.fixture)), {c.fixture}};
-    ASSERT_FALSE(font.bytes.empty());
-    font.words.insert(font.words.end(), c.options.begin(), c.options.end());
-    kdjtest::write_file(dir_ / c.fixture, font.bytes);
-    ASSERT_NO_FATAL_FAILURE(start(1, {}, {}, font));
+    const std::string font = read_file(kdjtest::fixture_font(c.fixture));
+    ASSERT_FALSE(font.empty());
+    std::string options;
+    for (const std::string& o : c.options) options += " " + o;
+    kdjtest::write_file(dir_ / "TEST.FNT", font);
+    fs::remove(dir_ / "TEST.NEW");
+    ASSERT_NO_FATAL_FAILURE(start(1, {}, {}, c.options));
     std::string script;
     for (const Step& step : steps) {
       std::vector<std::string> names = step.window;
@@ -804,23 +815,22 @@ TEST_F(DesktopWindow, TodaysFontsAreScrolledEditedAndRebuiltAsTheRunnerDoes) {
       if (!names.empty()) keys(names);
       if (shift) tool({"xdotool", "keyup", "Shift_L"});
       script += step.script;
-      expect_window_shows(replay_shots(script, font), "after \"" + script + "\"");
+      expect_window_shows(replay_shots(script, font, options), "after \"" + script + "\"");
     }
     keys({"Escape", "y"});
     std::optional<int> status = kdj_->wait(20s);
     ASSERT_TRUE(status) << "kdj still runs after the answer";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     fs::path replay_dir = kdjtest::temp_dir();
-    kdjtest::write_file(replay_dir / c.fixture, font.bytes);
+    kdjtest::write_file(replay_dir / "TEST.FNT", font);
     const kdjtest::ReplayResult expected =
-        kdjtest::run_replay(script + "key Esc\nkey y\n", font.command_line(), {}, replay_dir);
+        kdjtest::run_replay(script + "key Esc\nkey y\n", "TEST.FNT" + options, {}, replay_dir);
     EXPECT_EQ(expected.exit_code, 0);
-    const std::string saved = read_file(dir_ / c.fixture);
-    EXPECT_NE(saved, font.bytes) << "the edited glyph was saved";
-    EXPECT_EQ(saved, read_file(replay_dir / c.fixture));
-    const std::string rebuilt = fs::path(c.fixture).stem().string() + ".NEW";
-    EXPECT_FALSE(read_file(dir_ / rebuilt).empty()) << rebuilt << " was not written";
-    EXPECT_EQ(read_file(dir_ / rebuilt), read_file(replay_dir / rebuilt));
+    const std::string saved = read_file(dir_ / "TEST.FNT");
+    EXPECT_NE(saved, font) << "the edited glyph was saved";
+    EXPECT_EQ(saved, read_file(replay_dir / "TEST.FNT"));
+    EXPECT_FALSE(read_file(dir_ / "TEST.NEW").empty()) << "TEST.NEW was not written";
+    EXPECT_EQ(read_file(dir_ / "TEST.NEW"), read_file(replay_dir / "TEST.NEW"));
     x_.reset();
     kdj_.reset();
   }
