@@ -1,7 +1,8 @@
-// The fonts of today's display libraries in the page: each opened with the start options it
-// needs, scrolled, edited and saved, then rebuilt through the code map; every screen is the
-// one kdj-replay shows for the same keys, and the downloads hold the bytes it writes. The
-// runner draws from the page's own baked fonts, so that both rebuild from the same glyphs.
+// The fonts of today's display libraries in the page, a 32-dot Shift-JIS one and a
+// Unicode-coded one: each opened with the start options it needs, scrolled, edited and saved,
+// then rebuilt through the code map; every screen is the one kdj-replay shows for the same
+// keys, and the downloads hold the bytes it writes. The runner draws from the page's own baked
+// fonts, so that both rebuild from the same glyphs.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -27,6 +28,8 @@ const steps = [
 
 const cases = [
   {fixture: 'ILGZ32XB.FNT', options: ' /BIG', start: async (page) => page.click('#big')},
+  // Unicode-coded, as its block table says.
+  {fixture: 'MDA_9x14.fnt', options: '', start: async () => {}},
 ];
 
 // The page's baked driver fonts, as KDJ_FONTS lists files.
