@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "codes/sjis.h"
 #include "fontx/writer.h"
 #include "glyphs/fonts.h"
 
@@ -68,11 +69,12 @@ std::string double_byte_font(glyphs::Fonts& fonts, int size, int& glyphs) {
                              fontx::CodeType::double_byte);
   std::vector<uint8_t> glyph(font.glyph_size());
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
-    if (lead > 0x9F && lead < 0xE0) continue;
+    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
     bool inside = false;
     for (int trail = 0x40; trail <= 0xFD; ++trail) {
       const auto code = static_cast<uint16_t>(lead << 8 | trail);
-      bool found = trail <= 0xFC && trail != 0x7F && face->read(code, glyph.data());
+      bool found =
+          codes::is_trail_byte(static_cast<uint8_t>(trail)) && face->read(code, glyph.data());
       if (found) {
         if (!inside) font.blocks.push_back({code, code});
         font.blocks.back().last = code;

@@ -82,7 +82,8 @@ NamePadding padding_of(const std::string& name) {
 // h-nari's libraries keep 128-byte glyph buffers (32 x 32 dots), hagl keeps a glyph's size in
 // one byte (255 bytes).
 std::string size_note(size_t glyph_bytes) {
-  const std::string head = "larger than the 24 x 24 dots the editor opens; ";
+  const std::string head =
+      "larger than the 24 x 24 dots the editor opens without its /BIG option; ";
   if (glyph_bytes <= 128)
     return head +
            "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots) fit the "
@@ -411,9 +412,17 @@ result::Result<Font, LoadError> load(const Reading& r, const Source& source, Loa
     return font;
   }
 
-  // The file offset of each code's glyph: the first block holding it wins.
+  // The file offset of each code's glyph, from the lowest code held to the highest: the first
+  // block holding a code wins.
+  uint32_t lowest = 0xFFFF, highest = 0;
+  for (const TableEntry& e : r.table) {
+    if (std::optional<Block> held = r.held_block(e)) {
+      lowest = std::min<uint32_t>(lowest, held->first);
+      highest = std::max<uint32_t>(highest, held->last);
+    }
+  }
   constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
-  std::vector<uint64_t> at(65536, kNone);
+  std::vector<uint64_t> at(lowest <= highest ? highest - lowest + 1 : 0, kNone);
   for (const TableEntry& e : r.table) {
     std::optional<Block> held = r.held_block(e);
     if (!held) continue;
@@ -423,10 +432,10 @@ result::Result<Font, LoadError> load(const Reading& r, const Source& source, Loa
         n.lost_codes += held->last - c + 1;
         break;
       }
-      if (at[c] != kNone)
+      if (at[c - lowest] != kNone)
         ++n.shadowed_codes;
       else
-        at[c] = offset;
+        at[c - lowest] = offset;
     }
   }
   if (r.size > r.expected_size) n.unplaced_glyphs = (r.size - r.expected_size) / size;
@@ -434,14 +443,15 @@ result::Result<Font, LoadError> load(const Reading& r, const Source& source, Loa
   // Reads coalesced over codes whose glyphs lie one after another in the file.
   std::vector<uint16_t> codes;
   std::vector<Span> spans;
-  for (uint32_t c = 0; c < at.size(); ++c) {
-    if (at[c] == kNone) continue;
+  for (uint32_t i = 0; i < at.size(); ++i) {
+    if (at[i] == kNone) continue;
+    const uint32_t c = lowest + i;
     codes.push_back(static_cast<uint16_t>(c));
     if (!spans.empty() && spans.back().code + spans.back().count == c &&
-        spans.back().at + uint64_t{spans.back().count} * size == at[c])
+        spans.back().at + uint64_t{spans.back().count} * size == at[i])
       ++spans.back().count;
     else
-      spans.push_back({static_cast<uint16_t>(c), 1, at[c]});
+      spans.push_back({static_cast<uint16_t>(c), 1, at[i]});
   }
   std::string glyphs(codes.size() * size, '\0');
   size_t filled = 0;

@@ -92,7 +92,9 @@ struct Shape {
   size_t glyphs;
 };
 
+// The largest glyph side the editor opens: 24 dots, or 64 with its /BIG option.
 constexpr int kEditorMaxSize = 24;
+constexpr int kEditorBigMaxSize = 64;
 
 struct Reading {
   uint64_t size = 0;      // the file's length

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "fontx/reader.h"
 #include "pc/pc.h"
 
 namespace kdj {
@@ -30,8 +31,8 @@ enum class DotAction : int16_t { set = 0, clear = 1, toggle = 2, test = 3 };
 // The largest glyph side the editor opens: 24 dots, or 64 with the /BIG option. The glyph
 // operations' scratch holds what the largest glyph needs: 24 working rows of 48 dots, or 64 of
 // 64 dots (8 x 64 bytes, also a whole 64 x 64 pattern).
-inline constexpr int16_t kGlyphSide = 24;
-inline constexpr int16_t kBigGlyphSide = 64;
+inline constexpr int16_t kGlyphSide = fontx::kEditorMaxSize;
+inline constexpr int16_t kBigGlyphSide = fontx::kEditorBigMaxSize;
 inline constexpr size_t kGlyphScratch = 144;
 inline constexpr size_t kBigGlyphScratch = 512;
 

@@ -5,7 +5,6 @@
 
 #include "fonttool/json.h"
 #include "fontx/reader.h"
-#include "program/program.h"
 #include "web/web_results.h"
 
 namespace {
@@ -26,7 +25,7 @@ std::string shape_json(const fontx::Reading& r) {
   o.field("code_type", r.code_type_byte).field("double_byte", r.double_byte());
   o.field("blocks", static_cast<uint64_t>(r.block_count));
   o.field("glyphs", static_cast<uint64_t>(r.glyph_count));
-  o.field("editor_max", fontx::kEditorMaxSize).field("editor_big_max", kdj::kBigGlyphSide);
+  o.field("editor_max", fontx::kEditorMaxSize).field("editor_big_max", fontx::kEditorBigMaxSize);
   o.field("error", error ? error->message : "");
   o.field("error_kind", error ? fontx::fault_name(error->kind) : "");
   o.raw("shapes", shapes + "]");
