@@ -62,7 +62,7 @@ class FontDriver {
   glyphs::Fonts fonts_;
   std::map<const glyphs::Face*, std::unique_ptr<FontReader>> readers_;
   std::map<uint32_t, std::unique_ptr<FontReader>> point_readers_;  // by width << 8 | height
-  std::unique_ptr<codes::UnicodeCodes> codes_;                       // opened at the first
+  std::unique_ptr<codes::UnicodeCodes> codes_;  // opened by the first query_unicode
 };
 
 }  // namespace pc

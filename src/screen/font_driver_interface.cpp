@@ -21,8 +21,8 @@ int16_t init_font_driver(Program& p) {
   return obtain_text_readers(p);
 }
 
-int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width,
-                          int16_t height, Coding coding) {
+int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width, int16_t height,
+                          Coding coding) {
   uint16_t status = 0;
   const auto w = static_cast<uint8_t>(width & 0xFF), h = static_cast<uint8_t>(height & 0xFF);
   pc::FontReader* reader = coding == Coding::unicode
