@@ -42,13 +42,13 @@ struct TableRun {
 };
 
 TableRun run(const std::string& font, const std::string& script, std::vector<std::string> opts = {},
-             bool read_only = false) {
+             bool read_only = false, const std::string& options = "") {
   TableRun out{font, {}};
   fs::path dir = temp_dir();
   write_file(dir / "FONT.FNT", font);
   if (read_only)
     fs::permissions(dir / "FONT.FNT", fs::perms::owner_write, fs::perm_options::remove);
-  out.r = run_replay(script, "FONT.FNT", opts, dir, {screen_fonts_variable()});
+  out.r = run_replay(script, "FONT.FNT" + options, opts, dir, {screen_fonts_variable()});
   return out;
 }
 
@@ -605,6 +605,9 @@ struct WrappedFont {
   size_t blocks;  // the true count, which the length fits
   bool too_many_runs;
   const char* rebuilt_screen;  // the reference screen after Shift+Enter in the code map
+  // The real files hold Unicode code points: read as Shift-JIS here, where their count is what
+  // is looked at (tests/unicode has them read as they are).
+  const char* options = "";
 };
 
 std::vector<WrappedFont> wrapped_fonts() {
@@ -614,12 +617,12 @@ std::vector<WrappedFont> wrapped_fonts() {
         {static_cast<uint16_t>(0x8240 + 2 * i), static_cast<uint16_t>(0x8240 + 2 * i)});
   spaced.push_back({0x889F, 0x88FC});
   const fs::path fixtures = fs::path(KDJ_SOURCE_DIR) / "tests" / "fixtures";
-  return {
-      {"font12x13ja.fnt", read_file(fixtures / "font12x13ja.fnt"), 4203, true,
-       "wrapped-12x13-rebuild"},
-      {"font9x15.fnt", read_file(fixtures / "font9x15.fnt"), 513, false, "wrapped-9x15-rebuild"},
-      {"257 blocks, byte 1", fontx2_double("WRAPPED", 16, 16, spaced), 257, true,
-       "wrapped-257-rebuild"}};
+  return {{"font12x13ja.fnt", read_file(fixtures / "font12x13ja.fnt"), 4203, true,
+           "wrapped-12x13-rebuild", " /SJIS"},
+          {"font9x15.fnt", read_file(fixtures / "font9x15.fnt"), 513, false, "wrapped-9x15-rebuild",
+           " /SJIS"},
+          {"257 blocks, byte 1", fontx2_double("WRAPPED", 16, 16, spaced), 257, true,
+           "wrapped-257-rebuild"}};
 }
 
 // The glyphs of a page: `count` glyphs from glyph `index` of the file's glyph data.
@@ -646,7 +649,7 @@ TEST(TableWrappedCount, ShowsEveryBlockReadOnlyAndNeverWritesTheFont) {
         "key Enter\nkey F2\nkey ^Q ^P\nkey Space Left Space\nkey S-Enter\nwait\ndump rebuilt\n"
         "shot rebuilt\n";
     if (w.too_many_runs) script += "key x\n";
-    TableRun t = run(w.bytes, script + "key ^Q Left\n");
+    TableRun t = run(w.bytes, script + "key ^Q Left\n", {}, false, w.options);
     EXPECT_EQ(t.r.exit_code, host::kExitRunFailure) << t.r.err;
 
     expect_page(t.r.dump("first"), f, 0, std::min(last - first + 1, 192));
