@@ -245,38 +245,53 @@ TEST(UnicodeRebuild, MoreThan255RunsArePackedAndTheBlanksShown) {
   EXPECT_FALSE(shows_text(after, sjis("フォントを再構築しました"), 18, 176, 0));
 }
 
-// A real file of 4203 blocks (its count byte says 107) rebuilt with its own codes: every glyph
-// kept where hagl finds it, the runs packed into 255 blocks, the blank glyphs counted as shown.
-TEST(UnicodeRebuild, ARealFileOfMoreThan255BlocksIsPacked) {
-  const std::string font = fixture("font12x13ja.fnt");
-  const HaglFont old(font, 107 + 16 * 256);
-  ASSERT_TRUE(old.valid);
-  ASSERT_EQ(old.glyphs_at + old.glyph_total() * old.size, font.size());
-  const ReplayResult r = run_on(
-      font,
-      "key ^Q ^P\nkey Space Left Space\nkey S-Enter\ndump packed\nkey Enter\nkey Esc\nkey y\n", {});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  const HaglFont got = rebuilt(r);
-  ASSERT_EQ(got.blocks.size(), 255u);
-  const std::set<uint16_t> codes = old.codes();
-  size_t blanks = 0;
-  for (const auto& [first, last] : got.blocks) {
-    for (uint32_t c = first; c <= last; ++c) {
-      const auto code = static_cast<uint16_t>(c);
-      if (codes.count(code)) {
-        ASSERT_EQ(got.glyph(code), old.glyph(code)) << std::hex << c;
-      } else {
-        ASSERT_EQ(got.glyph(code), std::string(old.size, '\0')) << std::hex << c;
-        ++blanks;
+// The six real Unicode-coded files rebuilt with their own codes (a code toggled twice): every
+// code once, with the glyph hagl finds first in the old file; where the codes make more than
+// 255 runs they are packed into 255 blocks, the codes added blank and counted as shown.
+TEST(UnicodeRebuild, TheRealFilesKeepEveryGlyph) {
+  const struct {
+    const char* name;
+    size_t blocks;  // the true count where the count byte wrapped
+  } cases[] = {{"MDA_9x14.fnt", 113}, {"ib8x8u.fnt", 229},       {"font7x14.fnt", 253},
+               {"unscii-8.fnt", 184}, {"font12x13ja.fnt", 4203}, {"font9x15.fnt", 513}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string font = fixture(c.name);
+    const HaglFont old(font, c.blocks);
+    ASSERT_TRUE(old.valid);
+    const std::set<uint16_t> codes = old.codes();
+    const bool packs = runs_of(codes).size() > 255;
+    const ReplayResult r =
+        run_on(font,
+               std::string("key ^Q ^P\nkey Space Left Space\nkey S-Enter\n") +
+                   (packs ? "dump packed\nkey Enter\n" : "") + "key Esc\nkey y\n",
+               {});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const HaglFont got = rebuilt(r);
+    size_t blanks = 0;
+    for (const auto& [first, last] : got.blocks) {
+      for (uint32_t k = first; k <= last; ++k) {
+        const auto code = static_cast<uint16_t>(k);
+        if (codes.count(code)) {
+          ASSERT_EQ(got.glyph(code), old.glyph(code)) << std::hex << k;
+        } else {
+          ASSERT_EQ(got.glyph(code), std::string(old.size, '\0')) << std::hex << k;
+          ++blanks;
+        }
       }
     }
+    EXPECT_EQ(got.glyph_total(), codes.size() + blanks);
+    if (!packs) {
+      EXPECT_EQ(got.blocks, runs_of(codes));
+      continue;
+    }
+    EXPECT_EQ(got.blocks.size(), 255u);
+    EXPECT_GT(blanks, 0u);
+    const auto packed = r.dump("packed");
+    ASSERT_FALSE(packed.empty());
+    EXPECT_TRUE(shows_text(packed, sjis("空白 " + std::to_string(blanks) + " 文字を加えました."),
+                           17, 240, 0));
   }
-  for (uint16_t code : codes) ASSERT_TRUE(got.glyph(code)) << std::hex << code;
-  EXPECT_GT(blanks, 0u);
-  const auto packed = r.dump("packed");
-  ASSERT_FALSE(packed.empty());
-  EXPECT_TRUE(shows_text(packed, sjis("空白 " + std::to_string(blanks) + " 文字を加えました."), 17,
-                         240, 0));
 }
 
 }  // namespace
