@@ -159,7 +159,7 @@ void Table::draw_page() {
     draw_text(p_, " Save Font Pattarn", 57, 24, 0);
   } else if (!double_byte_) {
     draw_text(p_, "  Ascii Code:", 57, 24, 0);
-  } else {
+  } else if (!unicode_coded(p_.font)) {
     draw_text(p_, "Sjis:", 57, 24, 0);
     draw_text(p_, "JIS:", 68, 24, 0);
   }
@@ -174,6 +174,8 @@ After Table::cursor_loop() {
   if (!save_mode_) {
     if (!double_byte_) {
       draw_text(p_, hex_text(s.sjis, 2), 70, 24, 0);
+    } else if (unicode_coded(p_.font)) {
+      draw_text(p_, code_point_text(s.sjis), 57, 24, 0);
     } else {
       draw_text(p_, hex_text(s.sjis, 4), 62, 24, 0);
       draw_text(p_, s.jis == 0 ? Bytes("----") : hex_text(s.jis, 4), 72, 24, 0);

@@ -1,6 +1,9 @@
 #include "browser/code_map.h"
 
+#include <optional>
+
 #include "browser/code_convert.h"
+#include "codes/unicode.h"
 #include "program/sjis_literal.h"
 #include "rebuild/rebuild.h"
 #include "screen/graphics.h"
@@ -58,10 +61,32 @@ uint16_t hex_value(const Bytes& s) {
   return v;
 }
 
-uint16_t jump_target(Bytes text) {
+bool starts_with_hex_digit(const Bytes& s) {
+  return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'F'));
+}
+
+// In a Unicode-coded file: a code point, "U+XXXX" or "XXXX", or a typed character's own code
+// point; none for a text without digits or a character Unicode has no BMP code point for.
+std::optional<uint16_t> code_point_target(const Bytes& text) {
+  if (starts_with_lead_byte(text)) {
+    const uint8_t trail = text.size() > 1 ? static_cast<uint8_t>(text[1]) : 0;
+    codes::UnicodeCodes unicode(codes::Mapping::cp932);
+    const uint32_t point =
+        unicode.from_sjis(static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | trail));
+    if (point == 0 || point > 0xFFFF) return std::nullopt;
+    return static_cast<uint16_t>(point);
+  }
+  Bytes digits = upper(text);
+  if (digits.rfind("U+", 0) == 0) digits.erase(0, 2);
+  if (!starts_with_hex_digit(digits)) return std::nullopt;
+  return hex_value(digits);
+}
+
+std::optional<uint16_t> jump_target(Bytes text, bool code_points) {
   const size_t first = text.find_first_not_of(' ');
-  if (first == Bytes::npos) return 0;
+  if (first == Bytes::npos) return code_points ? std::nullopt : std::optional<uint16_t>(0);
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (code_points) return code_point_target(text);
   if (starts_with_lead_byte(text)) {
     const uint8_t trail = text.size() > 1 ? static_cast<uint8_t>(text[1]) : 0;
     return static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | trail);
@@ -183,17 +208,17 @@ void run_jump_screen(Program& p, bool& cancelled) {
     cancelled = true;
     return;
   }
-  const uint16_t target = jump_target(text);
+  const std::optional<uint16_t> target = jump_target(text, unicode_coded(p.font));
   const FontFile& f = p.font;
   const int64_t b = f.bytes_per_glyph;
   int64_t pos = 0;
-  for (int32_t k = 0; k < f.page_total && k < static_cast<int32_t>(f.page_start.size()) &&
+  for (int32_t k = 0; target && k < f.page_total && k < static_cast<int32_t>(f.page_start.size()) &&
                       k < static_cast<int32_t>(f.page_size.size());
        ++k) {
     const int32_t start = f.page_start[k];
-    if (start <= target && target <= start + f.page_size[k] - 1) {
+    if (start <= *target && *target <= start + f.page_size[k] - 1) {
       p.current.current_page = k;
-      p.current.page_index = static_cast<int16_t>(target - start);
+      p.current.page_index = static_cast<int16_t>(*target - start);
       p.current.page_offset = pos;
       break;
     }

@@ -57,7 +57,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
 }
 
 std::string help_text() {
-  return "Usage: kdj FONT [/VM=xx] [/BIG]\n"
+  return "Usage: kdj FONT [/VM=xx] [/BIG] [/UNI | /SJIS]\n"
          "       kdj [--help | --version]\n"
          "Edits the FONTX2 bitmap font FONT in a window, as on a Japanese DOS PC with a\n"
          "640 x 400 screen. The editor's screens are in Japanese: man kdj, and the key\n"
@@ -65,12 +65,16 @@ std::string help_text() {
          "English.\n"
          "\n"
          "Arguments:\n"
-         "  FONT        the font file: FONTX2 (single-byte, double-byte Shift-JIS, or 256\n"
-         "              glyphs without header), glyphs of up to 24 x 24 dots (64 x 64 with\n"
-         "              /BIG)\n"
+         "  FONT        the font file: FONTX2 (single-byte, double-byte Shift-JIS or\n"
+         "              Unicode, or 256 glyphs without header), glyphs of up to 24 x 24\n"
+         "              dots (64 x 64 with /BIG)\n"
          "  /VM=xx, -VM=xx\n"
          "              use the video mode xx (hexadecimal) instead of trying 74, 40, 1006\n"
          "  /BIG, -BIG  open fonts of glyphs of up to 64 x 64 dots\n"
+         "  /UNI, -UNI  read a double-byte font's codes as Unicode code points\n"
+         "  /SJIS, -SJIS\n"
+         "              read them as Shift-JIS codes (without either, a block table with\n"
+         "              codes below 8100h that are not Shift-JIS is read as Unicode)\n"
          "Options:\n"
          "  -h, --help  show this help\n"
          "  --version   show the version\n"

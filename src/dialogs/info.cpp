@@ -38,7 +38,11 @@ void show_info(Program& p) {
   draw_text(p, u8" インフォメーション "_sjis, 20, 110, 0);
   draw_text(p, "File name:" + shown_file_name(p.font_path), 19, 144, 0);
   draw_text(p, u8"フォント情報"_sjis, 19, 178, 0);
-  draw_text(p, p.font.code_type != 0 ? "Type  : sjis" : "Type  : ascii", 22, 198, 0);
+  draw_text(p,
+            p.font.code_type == 0   ? "Type  : ascii"
+            : unicode_coded(p.font) ? "Type  : unicode"
+                                    : "Type  : sjis",
+            22, 198, 0);
   draw_text(p, "Width :" + decimal(p.font.glyph_width), 22, 214, 0);
   draw_text(p, "Height:" + decimal(p.font.glyph_height), 22, 230, 0);
   draw_text(p, "Name  : " + p.font.font_name, 22, 262, 0);

@@ -74,6 +74,10 @@ void draw_code_line(Program& p) {
     draw_text(p, "Ascii:" + hex_text(code, 2), 10, 40, 0);
     return;
   }
+  if (unicode_coded(p.font)) {
+    draw_text(p, code_point_text(p.current.sjis), 10, 40, 0);
+    return;
+  }
   if (p.current.jis != 0) draw_text(p, "JIS:" + hex_text(p.current.jis, 4), 21, 40, 0);
   draw_text(p, "Sjis:" + hex_text(p.current.sjis, 4), 10, 40, 0);
 }

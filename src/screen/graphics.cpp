@@ -159,4 +159,8 @@ Bytes hex_text(uint16_t value, int digits) {
   return out;
 }
 
+Bytes code_point_text(uint16_t code) {
+  return "U+" + hex_text(code, 4);
+}
+
 }  // namespace kdj

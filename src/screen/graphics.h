@@ -39,5 +39,7 @@ int16_t blink_phase(Program& p);
 
 // Hexadecimal text, upper case, padded with zeros.
 Bytes hex_text(uint16_t value, int digits);
+// A code point of a Unicode-coded font as its code label shows it: "U+" and 4 digits.
+Bytes code_point_text(uint16_t code);
 
 }  // namespace kdj

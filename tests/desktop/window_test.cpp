@@ -343,13 +343,14 @@ std::string test_font() {
   return kdjtest::fontx2_double("WINDOWTS", 16, 16, {{0x8140, 0x81FC}, {0x8240, 0x82FC}});
 }
 
-// What kdj-replay shows on the test font after the script, in both phases of the blinking
-// cursors.
-std::vector<Pixels> replay_shots(const std::string& script) {
+// What kdj-replay shows on the test font (or another one, with options after its name)
+// after the script, in both phases of the blinking cursors.
+std::vector<Pixels> replay_shots(const std::string& script, const std::string& font = test_font(),
+                                 const std::string& options = "") {
   fs::path dir = kdjtest::temp_dir();
-  kdjtest::write_file(dir / "TEST.FNT", test_font());
-  kdjtest::ReplayResult r =
-      kdjtest::run_replay(script + "shot a\nticks 8\nwait\nshot b\n", "TEST.FNT", {}, dir);
+  kdjtest::write_file(dir / "TEST.FNT", font);
+  kdjtest::ReplayResult r = kdjtest::run_replay(script + "shot a\nticks 8\nwait\nshot b\n",
+                                                "TEST.FNT" + options, {}, dir);
   std::vector<Pixels> screens = {r.pbm_pixels("a"), r.pbm_pixels("b")};
   fs::remove_all(dir);
   return screens;
@@ -378,7 +379,8 @@ class Desktop : public ::testing::Test {
   // Starts kdj on the font in a window and waits for the window to show. launcher: a
   // program that sets something up and then runs kdj in its own process (prlimit).
   void start(int scale = 1, const std::vector<int>& closed = {},
-             const std::vector<std::string>& launcher = {}) {
+             const std::vector<std::string>& launcher = {},
+             const std::vector<std::string>& options = {}) {
     scale_ = scale;
     // The pointer waits where the window will open, so that it enters it without moving.
     tool({"xdotool", "mousemove", "640", "512"});
@@ -395,6 +397,7 @@ class Desktop : public ::testing::Test {
         "SDL_AUDIODRIVER=dummy"};
     std::vector<std::string> argv = launcher;
     argv.insert(argv.end(), {kKdj.string(), "TEST.FNT"});
+    argv.insert(argv.end(), options.begin(), options.end());
     kdj_.emplace(argv, e, dir_, dir_ / "stdout", dir_ / "stderr", closed);
     std::string found = tool({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--pid", std::to_string(kdj_->pid())});
@@ -540,7 +543,7 @@ TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
     std::string out;           // the start of standard output; empty: as kdj-replay's
     std::string command_line;  // what the program gets otherwise
   };
-  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG]\n";
+  const std::string usage = "Usage: kdj FONT [/VM=xx] [/BIG] [/UNI | /SJIS]\n";
   const std::string version = std::string("kdj ") + KDJ_VERSION + "\n";
   const Case cases[] = {
       {{"--help"}, usage, ""},
@@ -712,6 +715,24 @@ TEST_F(DesktopWindow, TypedDoubleByteCharacterJumpsToItsCode) {
   std::vector<Pixels> jumped = replay_shots("key F3\ntext \xE3\x81\x82\nkey Enter\n");
   EXPECT_NE(jumped, replay_screens({}));
   expect_window_shows(jumped, "after the jump");
+}
+
+// A Unicode-coded font shows code points, read so by itself; /UNI reads a Shift-JIS font so.
+TEST_F(DesktopWindow, AUnicodeCodedFontShowsItsCodePoints) {
+  const std::string unicode = read_file(kdjtest::fixture_font("unscii-8.fnt"));
+  ASSERT_FALSE(unicode.empty());
+  kdjtest::write_file(dir_ / "TEST.FNT", unicode);
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_shots("", unicode), "at start");
+  keys({"Right", "Return"});
+  expect_window_shows(replay_shots("key Right\nkey Enter\n", unicode), "in the dot editor");
+}
+
+TEST_F(DesktopWindow, TheCodingOptionReachesTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, {}, {"/UNI"}));
+  const std::vector<Pixels> forced = replay_shots("", test_font(), " /UNI");
+  EXPECT_NE(forced, replay_screens({}));
+  expect_window_shows(forced, "at start");
 }
 
 TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {

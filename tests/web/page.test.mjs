@@ -130,6 +130,33 @@ test('the large glyphs box starts the program with /BIG', async (t) => {
   assert.deepEqual(errors, []);
 });
 
+test('the codes choice starts the program with /UNI or /SJIS', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const unicode = copyFont('unscii-8.fnt', dir);
+  const sjis = copyFont('shnmk16.fnt', dir, 'SHNMK16.FNT');
+  assert.equal(replay(dir, 'shot forced\n', 'unscii-8.fnt /SJIS'), 3);
+  const forced = readPbm(path.join(dir, 'shots', 'forced.pbm'));
+  assert.equal(replay(dir, 'shot read\n', 'unscii-8.fnt'), 3);
+  assert.notEqual(difference(forced, readPbm(path.join(dir, 'shots', 'read.pbm'))), '');
+  assert.equal(replay(dir, 'shot uni\n', 'SHNMK16.FNT /UNI'), 3);
+  const uni = readPbm(path.join(dir, 'shots', 'uni.pbm'));
+  {
+    const {page, errors} = await openPage(t);
+    await page.select('#coding', 'SJIS');
+    await chooseFont(page, unicode);
+    assert.equal(difference(await screen(page), forced), '');
+    assert.deepEqual(errors, []);
+  }
+  {
+    const {page, errors} = await openPage(t);
+    await page.select('#coding', 'UNI');
+    await chooseFont(page, sjis);
+    assert.equal(difference(await screen(page), uni), '');
+    assert.deepEqual(errors, []);
+  }
+});
+
 test('a double-byte font of a size not built into the page: the page says so', async (t) => {
   const {page, errors} = await openPage(t);
   // A 20 x 20 FONTX2 file of one code block, 8140 to 8142.

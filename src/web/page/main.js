@@ -99,7 +99,8 @@ async function openFont(name, bytes, commandLine, restored = []) {
   screen.clearText();
   $('ended').hidden = true;
   const mode = $('mode').value;
-  const given = [mode ? `/VM=${mode}` : '', big ? '/BIG' : ''];
+  const coding = $('coding').value;
+  const given = [mode ? `/VM=${mode}` : '', big ? '/BIG' : '', coding ? `/${coding}` : ''];
   const [argument, options] = commandLine === undefined ?
     [name, given.filter((o) => o).join(' ')] : ['', commandLine];
   document.body.classList.add('text', 'running');
