@@ -182,11 +182,12 @@ export function readPbm(file) {
   return dots;
 }
 
-// Runs kdj-replay in dir on a script; returns its exit status.
-export function replay(dir, script, commandLine) {
+// Runs kdj-replay in dir on a script, with variables added to the environment; returns its
+// exit status.
+export function replay(dir, script, commandLine, environment = {}) {
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   const r = spawnSync(replayBinary, ['--script', 'script.txt', '--shots', 'shots', '--', commandLine],
-    {cwd: dir, encoding: 'utf8', timeout: WAIT_MS});
+    {cwd: dir, encoding: 'utf8', timeout: WAIT_MS, env: {...process.env, ...environment}});
   return r.status;
 }
 
