@@ -154,6 +154,15 @@ export async function press(page, ...names) {
   }
 }
 
+// Types keys with Shift held down around them, as a pen held down in the dot editor.
+export async function pressShifted(page, ...names) {
+  await page.keyboard.down('Shift');
+  await settled(page);
+  for (const name of names) await press(page, name);
+  await page.keyboard.up('Shift');
+  await settled(page);
+}
+
 // The screen the page shows: 640 x 400 bytes, 1 a lit dot.
 export async function screen(page) {
   const dots = await page.evaluate(() => Array.from(window.kdjPage.screen()));

@@ -9,8 +9,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, difference, downloaded, openPage, press, readPbm, replay, screen,
-  settled, tempDir, webDir,
+  chooseFont, copyFont, difference, downloaded, openPage, press, pressShifted, readPbm, replay,
+  screen, tempDir, webDir,
 } from './harness.mjs';
 
 const steps = [
@@ -63,13 +63,7 @@ for (const c of cases) {
     await chooseFont(page, path.join(own, c.fixture));
     for (const s of steps) {
       for (const key of s.keys || []) await press(page, key);
-      if (s.shift) {
-        await page.keyboard.down('Shift');
-        await settled(page);
-        for (const key of s.shift) await press(page, key);
-        await page.keyboard.up('Shift');
-        await settled(page);
-      }
+      if (s.shift) await pressShifted(page, ...s.shift);
       const want = readPbm(path.join(dir, 'shots', `${s.name}.pbm`));
       assert.equal(difference(await screen(page), want), '', `screen ${s.name}`);
     }
