@@ -67,4 +67,11 @@ constexpr uint32_t single_byte_unicode(uint8_t code) {
   return 0;
 }
 
+// The single-byte code of a code point, the other way round: 0 for what has none.
+constexpr uint8_t single_byte_code(uint32_t point) {
+  if (point >= 0x20 && point <= 0x7E) return static_cast<uint8_t>(point);
+  if (point >= 0xFF61 && point <= 0xFF9F) return static_cast<uint8_t>(0xA1 + (point - 0xFF61));
+  return 0;
+}
+
 }  // namespace codes

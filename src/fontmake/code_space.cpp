@@ -96,11 +96,11 @@ class Collector {
     Wanted w;
     w.unicode = point;
     if (coding_ == Coding::single_byte) {
-      uint8_t code = jisx0201_code(point);
+      uint8_t code = codes::single_byte_code(point);
       if (latin1 && point >= 0xA0 && point <= 0xFF) code = static_cast<uint8_t>(point);
       if (!code) return left(point);
       w.code = code;
-      w.sjis = jisx0201_code(point);
+      w.sjis = codes::single_byte_code(point);
     } else {
       w.sjis = codes_.to_sjis(point);
       if (coding_ == Coding::shift_jis) {
@@ -109,7 +109,7 @@ class Collector {
       } else {
         if (point > 0xFFFF) return left(point);
         w.code = static_cast<uint16_t>(point);
-        if (!w.sjis) w.sjis = jisx0201_code(point);
+        if (!w.sjis) w.sjis = codes::single_byte_code(point);
       }
     }
     add(w);
@@ -139,12 +139,6 @@ class Collector {
 };
 
 }  // namespace
-
-uint8_t jisx0201_code(uint32_t point) {
-  if (point >= 0x20 && point <= 0x7E) return static_cast<uint8_t>(point);
-  if (point >= 0xFF61 && point <= 0xFF9F) return static_cast<uint8_t>(0xA1 + (point - 0xFF61));
-  return 0;
-}
 
 std::vector<uint16_t> shift_jis_grid() {
   std::vector<uint16_t> codes;

@@ -63,7 +63,4 @@ std::vector<uint16_t> shift_jis_grid();
 // The code points of a UTF-8 text, each once, ascending; false when it is not UTF-8.
 bool text_characters(std::string_view utf8, std::vector<uint32_t>& points);
 
-// The single-byte code of a character as JIS X 0201 has it (ASCII, half-width katakana), or 0.
-uint8_t jisx0201_code(uint32_t point);
-
 }  // namespace fontmake

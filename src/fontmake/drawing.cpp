@@ -162,7 +162,7 @@ result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCo
         key.code = static_cast<uint16_t>(e <= 0xFFFF ? e : 0);
         if (ok) {
           key.sjis = codes.to_sjis(key.unicode);
-          if (!key.sjis) key.sjis = jisx0201_code(key.unicode);
+          if (!key.sjis) key.sjis = codes::single_byte_code(key.unicode);
         }
         break;
     }

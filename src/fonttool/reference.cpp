@@ -39,7 +39,7 @@ bool DriverReference::glyph(uint32_t point, std::string& pattern, int& width, in
     pattern.assign(static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height), '\0');
     return read(face.face, reinterpret_cast<uint8_t*>(pattern.data()));
   };
-  if (uint8_t code = fontmake::jisx0201_code(point))
+  if (uint8_t code = codes::single_byte_code(point))
     if (take(single_, [&](glyphs::Face* f, uint8_t* out) { return f->read(code, out); }))
       return true;
   if (uint16_t sjis = codes_.to_sjis(point))

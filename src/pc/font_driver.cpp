@@ -1,5 +1,10 @@
 #include "pc/font_driver.h"
 
+#include <cstring>
+#include <vector>
+
+#include "codes/sjis.h"
+
 namespace pc {
 
 namespace {
@@ -16,6 +21,37 @@ class FaceReader final : public FontReader {
 
  private:
   glyphs::Face& face_;
+};
+
+// Code points through the faces of one size: the double-byte face by point where it is coded
+// so, else by Shift-JIS code (the FONTX2 fonts of the page are Shift-JIS files).
+class PointReader final : public FontReader {
+ public:
+  PointReader(glyphs::Face* dual, glyphs::Face* single, codes::UnicodeCodes& codes, uint8_t width,
+              uint8_t height)
+      : dual_(dual), single_(single), codes_(codes), width_(width), height_(height) {}
+  uint16_t read(uint16_t point, uint8_t* destination) override {
+    // The faces zero or fill what they are given even when they lack the code.
+    std::vector<uint8_t> glyph(static_cast<size_t>((width_ + 7) / 8) * height_);
+    if (!found(point, glyph.data())) return kFontNoGlyph;
+    std::memcpy(destination, glyph.data(), glyph.size());
+    return 0;
+  }
+  uint8_t width() const override { return width_; }
+  uint8_t height() const override { return height_; }
+
+ private:
+  bool found(uint16_t point, uint8_t* glyph) {
+    if (dual_ && dual_->read_unicode(point, glyph)) return true;
+    if (const uint16_t sjis = codes_.to_sjis(point)) return dual_ && dual_->read(sjis, glyph);
+    const uint8_t code = codes::single_byte_code(point);
+    return code != 0 && single_ && single_->read(code, glyph);
+  }
+
+  glyphs::Face* dual_;
+  glyphs::Face* single_;
+  codes::UnicodeCodes& codes_;
+  uint8_t width_, height_;
 };
 
 }  // namespace
@@ -36,6 +72,19 @@ FontReader* FontDriver::query(GlyphKind kind, uint8_t width, uint8_t height, uin
   if (!face) return nullptr;
   auto& reader = readers_[face];
   if (!reader) reader = std::make_unique<FaceReader>(*face);
+  return reader.get();
+}
+
+FontReader* FontDriver::query_unicode(uint8_t width, uint8_t height, uint16_t& status) {
+  glyphs::Face* dual = fonts_.face(GlyphKind::double_byte, width, height);
+  glyphs::Face* single = fonts_.face(GlyphKind::single_byte, width, height);
+  status = dual || single ? 0 : kFontNoSize;
+  if (!dual && !single) return nullptr;
+  auto& reader = point_readers_[static_cast<uint32_t>(width) << 8 | height];
+  if (!reader) {
+    if (!codes_) codes_ = std::make_unique<codes::UnicodeCodes>();
+    reader = std::make_unique<PointReader>(dual, single, *codes_, width, height);
+  }
   return reader.get();
 }
 

@@ -4,7 +4,8 @@
 //
 // The fonts are the glyph library's (src/glyphs): KDJ_FONTS, else the installed fonts.
 // Double-byte codes are Shift-JIS; single-byte codes 20h-7Eh and A1h-DFh are ASCII and
-// half-width katakana, 01h-1Fh the line graphics of Japanese DOS screens.
+// half-width katakana, 01h-1Fh the line graphics of Japanese DOS screens. A reader of code
+// points (query_unicode) serves fonts whose codes are Unicode code points.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/unicode.h"
 #include "glyphs/fonts.h"
 
 namespace pc {
@@ -48,12 +50,19 @@ class FontDriver {
   // The reader for a kind and size, or nullptr (carry set) with `status` the driver's AX.
   // The reader stays valid for the driver's lifetime.
   FontReader* query(GlyphKind kind, uint8_t width, uint8_t height, uint16_t& status);
+  // The reader of a size whose codes are code points of the Basic Multilingual Plane: a
+  // point is read from the double-byte font of the size where that font is coded in Unicode,
+  // else by its Shift-JIS code, from the single-byte font of the size for ASCII and
+  // half-width katakana. nullptr (status kFontNoSize) when neither kind has the size.
+  FontReader* query_unicode(uint8_t width, uint8_t height, uint16_t& status);
   // Where a warning about a listed file that is passed over goes (default: standard error).
   void on_warning(std::function<void(const std::string&)> sink);
 
  private:
   glyphs::Fonts fonts_;
   std::map<const glyphs::Face*, std::unique_ptr<FontReader>> readers_;
+  std::map<uint32_t, std::unique_ptr<FontReader>> point_readers_;  // by width << 8 | height
+  std::unique_ptr<codes::UnicodeCodes> codes_;  // opened by the first query_unicode
 };
 
 }  // namespace pc

@@ -1,7 +1,9 @@
 #include "rebuild/rebuild.h"
 
 #include <algorithm>
+#include <string>
 
+#include "fontx/font.h"
 #include "program/sjis_literal.h"
 #include "screen/font_driver_interface.h"
 #include "screen/glyph_ops.h"
@@ -15,7 +17,7 @@ namespace {
 
 using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
 
-constexpr size_t kMaxBlocks = 255;
+using fontx::kMaxBlocks;
 
 Bytes upper(Bytes s) {
   for (char& c : s)
@@ -53,6 +55,35 @@ void show_too_many_blocks(Program& p) {
   flush_keyboard(p);
   poll_key(p);
   flush_keyboard(p);
+}
+
+// The runs of a Unicode-coded font did not fit 255 blocks and were merged across their
+// smallest gaps: the file is written, and the notice tells how many blank glyphs that cost.
+void show_blank_glyphs(Program& p, size_t blanks) {
+  draw_panel(p, u8"フォントを再構築しました"_sjis);
+  draw_text(p, u8"コード区間を255にまとめ,"_sjis, 17, 224, 0);
+  draw_text(p, u8"空白 "_sjis + std::to_string(blanks) + u8" 文字を加えました."_sjis, 17, 240, 0);
+  draw_text(p, u8"何かキーを押してください."_sjis, 18, 272, 0);
+  flush_keyboard(p);
+  poll_key(p);
+  flush_keyboard(p);
+}
+
+bool marked(const std::vector<uint16_t>& bitmap, uint32_t code) {
+  const size_t w = code >> 4;
+  return w < bitmap.size() && (bitmap[w] >> (code & 15) & 1) != 0;
+}
+
+// Runs merged into at most 255 blocks as kdj-font packs them; `blanks`: the codes merging adds.
+Blocks packed_blocks(const Blocks& runs, size_t& blanks) {
+  std::vector<fontx::Block> in;
+  in.reserve(runs.size());
+  for (const auto& [first, last] : runs) in.push_back({first, last});
+  const fontx::Packing packing = fontx::pack_runs(in, kMaxBlocks);
+  blanks = packing.blank_glyphs;
+  Blocks out;
+  for (const fontx::Block& block : packing.blocks) out.emplace_back(block.first, block.last);
+  return out;
 }
 
 // For every code the old file holds, the index of its glyph in the file's glyph data, taken
@@ -97,16 +128,20 @@ void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   check_write(p);
 
   const std::vector<int64_t> index = old_glyph_index(f);
+  const bool unicode = unicode_coded(f);
   for (const auto& [first, last] : blocks) {
     for (uint32_t code = first; code <= last; ++code) {
       Bytes glyph;
-      if (index[code] >= 0) {
+      if (unicode && !marked(p.browser.code_bitmap, code)) {
+        glyph.assign(static_cast<size_t>(b), '\0');  // a gap that packing merged in
+      } else if (index[code] >= 0) {
         glyph = read_font_bytes(p, static_cast<uint32_t>(f.header_length + index[code] * b),
                                 static_cast<uint32_t>(b));
         glyph.resize(static_cast<size_t>(b), '\0');
       } else {
         glyph.assign(static_cast<size_t>(b), '\0');
-        read_driver_glyph(p, glyph, static_cast<uint16_t>(code), f.glyph_width, f.glyph_height);
+        read_driver_glyph(p, glyph, static_cast<uint16_t>(code), f.glyph_width, f.glyph_height,
+                          f.coding);
       }
       if (glyph.empty()) continue;
       p.pc.runtime.write(out, glyph);
@@ -183,8 +218,11 @@ void rebuild_font(Program& p) {
   if (!b.bitmap_changed) return;
   const int16_t flags = read_shift_flags(p);
   if (p.last_key == "\r" && (flags & 3) != 0) {
-    const Blocks blocks = derive_blocks(b.code_bitmap);
-    if (blocks.size() > kMaxBlocks) {
+    Blocks blocks = derive_blocks(b.code_bitmap);
+    size_t blanks = 0;
+    if (unicode_coded(p.font)) {
+      blocks = packed_blocks(blocks, blanks);
+    } else if (blocks.size() > kMaxBlocks) {
       show_too_many_blocks(p);
       return;  // the marks stay, to be corrected
     }
@@ -194,6 +232,7 @@ void rebuild_font(Program& p) {
     show_progress(p, p.font_path.substr(std::min(from, p.font_path.size())),
                   n.base.substr(std::min(from, n.base.size())) + n.extension);
     write_new_font(p, blocks, new_path);
+    if (blanks > 0) show_blank_glyphs(p, blanks);
     b.bitmap_built = false;
     b.bitmap_changed = false;
     return;

@@ -21,12 +21,13 @@ int16_t init_font_driver(Program& p) {
   return obtain_text_readers(p);
 }
 
-int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width,
-                          int16_t height) {
+int16_t read_driver_glyph(Program& p, Bytes& pattern, uint16_t code, int16_t width, int16_t height,
+                          Coding coding) {
   uint16_t status = 0;
-  pc::FontReader* reader =
-      p.pc.fonts.query(pc::GlyphKind::double_byte, static_cast<uint8_t>(width & 0xFF),
-                       static_cast<uint8_t>(height & 0xFF), status);
+  const auto w = static_cast<uint8_t>(width & 0xFF), h = static_cast<uint8_t>(height & 0xFF);
+  pc::FontReader* reader = coding == Coding::unicode
+                               ? p.pc.fonts.query_unicode(w, h, status)
+                               : p.pc.fonts.query(pc::GlyphKind::double_byte, w, h, status);
   if (reader == nullptr) return static_cast<int16_t>(status);
   p.screen.rebuild_reader = reader;
   // The reader fills a whole glyph of its size; a pattern sized short by its caller must

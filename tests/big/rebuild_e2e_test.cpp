@@ -2,29 +2,14 @@
 // new file's blocks, old glyphs are copied and added codes take the font driver's glyphs at the
 // font's own size; kdj-font check finds the new file sound.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "big_support.h"
+#include "support/font_check.h"
 
 namespace kdjtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// kdj-font check on a file: its exit status and report.
-int check_status(const fs::path& file, std::string& report) {
-  const std::string command =
-      std::string(KDJ_BINARY_DIR) + "/kdj-font check '" + file.string() + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) report.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The driver's glyphs of 8140h-81FCh at a size, told apart from the fonts' by their frame.
 fs::path driver_font(int w, int h) {
@@ -38,7 +23,7 @@ fs::path driver_font(int w, int h) {
 FontxView rebuilt_font(const BigRun& t) {
   const fs::path rebuilt = t.r.dir / "FONT.NEW";
   std::string report;
-  EXPECT_EQ(check_status(rebuilt, report), 0) << report;
+  EXPECT_EQ(kdj_font_check(rebuilt, report), 0) << report;
   FontxView got(read_file(rebuilt));
   EXPECT_TRUE(got.valid);
   return got;

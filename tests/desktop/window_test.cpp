@@ -772,6 +772,70 @@ TEST_F(DesktopWindow, MouseDrawsInTheDotEditorOneMickeyPerScreenPixelAtScaleTwo)
   expect_window_shows(drawn, "after drawing with the button held");
 }
 
+// The fonts of today's display libraries in the window: each opened, scrolled, edited and
+// saved, then rebuilt through the code map, every screen as kdj-replay shows it for the same
+// keys and the files as it writes them.
+TEST_F(DesktopWindow, TodaysFontsAreScrolledEditedAndRebuiltAsTheRunnerDoes) {
+  struct Step {
+    std::vector<std::string> window;  // xdotool key names; "+shift" holds Shift around them
+    std::string script;               // the same for kdj-replay
+  };
+  const std::vector<Step> steps = {
+      {{}, ""},
+      {{"Next"}, "key PgDn\n"},
+      {{"Return"}, "key Enter\n"},
+      {{"+shift", "Down", "Right", "Right"},
+       "hold shift\nkey Down\nkey Right\nkey Right\nrelease shift\n"},
+      {{"Escape", "c", "y"}, "key Esc\nkey c\nkey y\n"},
+      {{"ctrl+q", "ctrl+p"}, "key ^Q ^P\n"},
+      {{"space", "Right", "Right", "space"}, "key Space\nkey Right\nkey Right\nkey Space\n"},
+      {{"shift+Return"}, "key S-Enter\n"},
+  };
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> options;
+  };
+  for (const Case& c : {Case{"ILGZ32XB.FNT", {"/BIG"}}, Case{"MDA_9x14.fnt", {}}}) {
+    SCOPED_TRACE(c.fixture);
+    const std::string font = read_file(kdjtest::fixture_font(c.fixture));
+    ASSERT_FALSE(font.empty());
+    std::string options;
+    for (const std::string& o : c.options) options += " " + o;
+    kdjtest::write_file(dir_ / "TEST.FNT", font);
+    fs::remove(dir_ / "TEST.NEW");
+    ASSERT_NO_FATAL_FAILURE(start(1, {}, {}, c.options));
+    std::string script;
+    for (const Step& step : steps) {
+      std::vector<std::string> names = step.window;
+      const bool shift = !names.empty() && names.front() == "+shift";
+      if (shift) {
+        names.erase(names.begin());
+        tool({"xdotool", "keydown", "Shift_L"});
+      }
+      if (!names.empty()) keys(names);
+      if (shift) tool({"xdotool", "keyup", "Shift_L"});
+      script += step.script;
+      expect_window_shows(replay_shots(script, font, options), "after \"" + script + "\"");
+    }
+    keys({"Escape", "y"});
+    std::optional<int> status = kdj_->wait(20s);
+    ASSERT_TRUE(status) << "kdj still runs after the answer";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    fs::path replay_dir = kdjtest::temp_dir();
+    kdjtest::write_file(replay_dir / "TEST.FNT", font);
+    const kdjtest::ReplayResult expected =
+        kdjtest::run_replay(script + "key Esc\nkey y\n", "TEST.FNT" + options, {}, replay_dir);
+    EXPECT_EQ(expected.exit_code, 0);
+    const std::string saved = read_file(dir_ / "TEST.FNT");
+    EXPECT_NE(saved, font) << "the edited glyph was saved";
+    EXPECT_EQ(saved, read_file(replay_dir / "TEST.FNT"));
+    EXPECT_FALSE(read_file(dir_ / "TEST.NEW").empty()) << "TEST.NEW was not written";
+    EXPECT_EQ(read_file(dir_ / "TEST.NEW"), read_file(replay_dir / "TEST.NEW"));
+    x_.reset();
+    kdj_.reset();
+  }
+}
+
 TEST_F(DesktopWindow, ClosedStandardDescriptorsNeverBecomeTheFontOrTheDisplay) {
   struct Case {
     std::vector<int> closed;

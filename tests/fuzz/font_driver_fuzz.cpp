@@ -2,7 +2,8 @@
 // (KDJ_FONTS), read as FONTX2, headerless, BDF, PCF or whatever else FreeType opens. Both
 // kinds are asked for at the sizes of the seed fonts and at the size a FONTX2 header (or a
 // headerless file's length) names; where a reader is offered, every single-byte code or a
-// set of double-byte codes is read, and the reader's contract is checked.
+// set of double-byte codes is read, and the reader's contract is checked; so is the reader
+// by code point of each size.
 #include <unistd.h>
 
 #include <cstdint>
@@ -98,6 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       read_codes(*reader, kind, width, height,
                  kind == pc::GlyphKind::single_byte ? single_codes : double_codes);
     }
+  }
+  // The reader by code point, as the rebuild of a Unicode-coded font asks for it.
+  std::vector<uint16_t> points = single_codes;
+  points.insert(points.end(), double_codes.begin(), double_codes.end());
+  for (const auto& [width, height] : sizes) {
+    uint16_t status = 0;
+    pc::FontReader* reader =
+        driver.query_unicode(static_cast<uint8_t>(width), static_cast<uint8_t>(height), status);
+    check((reader != nullptr) == (status == 0), "status and reader disagree");
+    if (!reader) continue;
+    check(width > 0 && height > 0, "a reader of an empty glyph");
+    read_codes(*reader, pc::GlyphKind::double_byte, width, height, points);
   }
   return 0;
 }

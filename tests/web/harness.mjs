@@ -155,6 +155,15 @@ export async function press(page, ...names) {
   }
 }
 
+// Types keys with Shift held down around them, as a pen held down in the dot editor.
+export async function pressShifted(page, ...names) {
+  await page.keyboard.down('Shift');
+  await settled(page);
+  for (const name of names) await press(page, name);
+  await page.keyboard.up('Shift');
+  await settled(page);
+}
+
 // The screen the page shows: 640 x 400 bytes, 1 a lit dot.
 export async function screen(page) {
   const dots = await page.evaluate(() => Array.from(window.kdjPage.screen()));
@@ -237,11 +246,12 @@ export function decodePng(image, what = 'the image') {
   return {chunks, header, texts, pixels, stride, channels};
 }
 
-// Runs kdj-replay in dir on a script; returns its exit status.
-export function replay(dir, script, commandLine) {
+// Runs kdj-replay in dir on a script, with variables added to the environment; returns its
+// exit status.
+export function replay(dir, script, commandLine, environment = {}) {
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   const r = spawnSync(replayBinary, ['--script', 'script.txt', '--shots', 'shots', '--', commandLine],
-    {cwd: dir, encoding: 'utf8', timeout: WAIT_MS});
+    {cwd: dir, encoding: 'utf8', timeout: WAIT_MS, env: {...process.env, ...environment}});
   return r.status;
 }
 

@@ -6,8 +6,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, difference, downloaded, openPage, press, readPbm, replay, screen,
-  settled, tempDir,
+  chooseFont, copyFont, difference, downloaded, openPage, press, pressShifted, readPbm, replay,
+  screen, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
@@ -51,13 +51,7 @@ test('the page shows the screens kdj-replay shows, and offers the edited font', 
   let previous = null;
   for (const s of steps) {
     for (const key of s.keys || []) await press(page, key);
-    if (s.shift) {
-      await page.keyboard.down('Shift');
-      await settled(page);
-      for (const key of s.shift) await press(page, key);
-      await page.keyboard.up('Shift');
-      await settled(page);
-    }
+    if (s.shift) await pressShifted(page, ...s.shift);
     if (s.mouse) {
       // Screen dots to the window's pixels; the pointer rests on the middle of a dot.
       const dot = box.width / 640;
