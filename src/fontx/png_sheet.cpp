@@ -1,10 +1,6 @@
 #include "fontx/png_sheet.h"
 
-#include <png.h>
-#include <zlib.h>
-
 #include <algorithm>
-#include <csetjmp>
 
 #include "fontx/codes.h"
 
@@ -41,79 +37,6 @@ struct Canvas {
     }
   }
 };
-
-void write_to_string(png_structp png, png_bytep data, png_size_t size) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), size);
-}
-
-void ignore_warning(png_structp, png_const_charp) {}
-
-// The rows of the PNG: each canvas row `scale` times, each dot `scale` pixels wide, in gray
-// levels (0 black).
-struct Rows {
-  const Canvas& canvas;
-  int scale;
-  bool invert;
-  std::vector<png_byte> row;
-  Rows(const Canvas& c, int s, bool i)
-      : canvas(c), scale(s), invert(i), row(static_cast<size_t>((c.width * s + 7) / 8)) {}
-  const png_byte* make(int y) {
-    const uint8_t* dots = canvas.bits.data() + static_cast<size_t>(y) * canvas.stride;
-    if (scale == 1) {
-      for (size_t i = 0; i < row.size(); ++i)
-        row[i] = static_cast<png_byte>(invert ? dots[i] : ~dots[i]);
-      return row.data();
-    }
-    std::fill(row.begin(), row.end(), 0);
-    const int width = canvas.width * scale;
-    for (int x = 0; x < width; ++x) {
-      int dot = x / scale;
-      bool lit = dots[dot / 8] & (0x80 >> (dot % 8));
-      if (lit == invert) row[static_cast<size_t>(x / 8)] |= static_cast<png_byte>(0x80 >> (x % 8));
-    }
-    return row.data();
-  }
-};
-
-// Encodes the rows; false on a libpng error. Only plain data lives across setjmp.
-bool encode(Rows& rows, const char* layout, std::string* out) {
-  const int width = rows.canvas.width * rows.scale, height = rows.canvas.height;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignore_warning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, out, write_to_string, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width),
-               static_cast<png_uint_32>(height * rows.scale), 1, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // Run-length coding suits one-bit sheets: about as small as the default, several times faster.
-  png_set_compression_strategy(png, Z_RLE);
-  png_text text[2] = {};
-  text[0].compression = PNG_TEXT_COMPRESSION_NONE;
-  text[0].key = const_cast<char*>("Software");
-  text[0].text = const_cast<char*>("kdj-font");
-  text[1].compression = PNG_TEXT_COMPRESSION_NONE;
-  text[1].key = const_cast<char*>("kdj-font layout");
-  text[1].text = const_cast<char*>(layout);
-  png_set_text(png, info, text, 2);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const png_byte* row = rows.make(y);
-    for (int k = 0; k < rows.scale; ++k) png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 }  // namespace
 
@@ -190,8 +113,24 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
   return l;
 }
 
-result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& o,
-                                                  SheetReport* report) {
+void SheetImage::row(int y, uint8_t* out) const {
+  const uint8_t* row_dots = dots.data() + static_cast<size_t>(y) * ((dot_width + 7) / 8);
+  const size_t bytes = stride();
+  if (scale == 1) {
+    for (size_t i = 0; i < bytes; ++i)
+      out[i] = static_cast<uint8_t>(invert ? row_dots[i] : ~row_dots[i]);
+    return;
+  }
+  std::fill(out, out + bytes, 0);
+  for (int64_t x = 0; x < width; ++x) {
+    const int64_t dot = x / scale;
+    const bool lit = row_dots[dot / 8] & (0x80 >> (dot % 8));
+    if (lit == invert) out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  }
+}
+
+result::Result<SheetImage, SheetError> sheet_image(const Font& font, const SheetOptions& o,
+                                                   SheetReport* report) {
   using result::error;
   SheetReport local;
   SheetReport& out = report ? *report : local;
@@ -258,11 +197,16 @@ result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetO
       free_x = x + labels->width;
     }
   }
-  std::string png;
-  const std::string described = layout.describe();
-  Rows rows(canvas, o.scale, o.invert);
-  if (!encode(rows, described.c_str(), &png)) return error(SheetError::libpng, "libpng failed");
-  return png;
+  SheetImage image;
+  image.width = out.width;
+  image.height = out.height;
+  image.scale = o.scale;
+  image.invert = o.invert;
+  image.dot_width = canvas.width;
+  image.dot_height = canvas.height;
+  image.dots = std::move(canvas.bits);
+  image.texts = {{"Software", "kdj-font"}, {"kdj-font layout", layout.describe()}};
+  return image;
 }
 
 }  // namespace fontx

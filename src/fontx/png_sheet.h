@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fontx/font.h"
@@ -70,7 +71,27 @@ enum class SheetError : uint8_t {
   libpng,
 };
 
-// The PNG.
+// A sheet before it is encoded: its dots, each `scale` x `scale` pixels, and the PNG's texts,
+// keyword and text, in order: what made it, and the layout that reads it back. row() gives the
+// PNG's samples (one bit a pixel, 1 white, each row padded to whole bytes).
+struct SheetImage {
+  int64_t width = 0, height = 0;  // pixels
+  int scale = 1;
+  bool invert = false;
+  int dot_width = 0, dot_height = 0;  // rows of dots: height / scale
+  std::vector<uint8_t> dots;          // one bit a dot, 1 lit, rows of (dot_width + 7) / 8 bytes
+  std::vector<std::pair<std::string, std::string>> texts;
+
+  size_t stride() const { return static_cast<size_t>((width + 7) / 8); }  // bytes a pixel row
+  // The pixels of the rows of row y of dots: stride() bytes at `out`.
+  void row(int y, uint8_t* out) const;
+};
+
+// The sheet's image.
+result::Result<SheetImage, SheetError> sheet_image(const Font& font, const SheetOptions& options,
+                                                   SheetReport* report = nullptr);
+
+// The PNG of sheet_image, through libpng.
 result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
                                                   SheetReport* report = nullptr);
 

@@ -103,19 +103,18 @@ void Video::crtc_out(uint16_t port, uint16_t value) {
 void Video::render(std::vector<uint8_t>& pixels) const {
   pixels.assign(kScreenWidth * kScreenHeight, 0);
   if (!graphics()) return;
-  bool full = four_bank_400();
-  for (int y = 0; y < kScreenHeight; ++y) {
-    uint32_t line;
-    if (full) {
-      line = 0x2000u * (y % 4) + 80u * (y / 4);
-    } else {
-      int shown = y / 2;  // 200 lines, each shown twice
-      line = 0x2000u * (shown % 2) + 80u * (shown / 2);
-    }
-    for (int x = 0; x < kScreenWidth; ++x) {
-      pixels[y * kScreenWidth + x] = (memory[line + x / 8] >> (7 - x % 8)) & 1;
-    }
-  }
+  for (int y = 0; y < kScreenHeight; ++y) render_row(y, pixels.data() + y * kScreenWidth);
+}
+
+uint32_t Video::row_address(int y) const {
+  if (four_bank_400()) return 0x2000u * (y % 4) + 80u * (y / 4);
+  int shown = y / 2;  // 200 lines, each shown twice
+  return 0x2000u * (shown % 2) + 80u * (shown / 2);
+}
+
+void Video::render_row(int y, uint8_t* pixels) const {
+  const uint8_t* line = memory.data() + row_address(y);
+  for (int x = 0; x < kScreenWidth; ++x) pixels[x] = (line[x / 8] >> (7 - x % 8)) & 1;
 }
 
 }  // namespace pc

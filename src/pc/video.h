@@ -53,6 +53,10 @@ class Video {
   // The screen as the current mode shows it: 640 x 400 pixels, true for a lit pixel.
   // Mode 6 without the controller writes shows 200 lines, each doubled.
   void render(std::vector<uint8_t>& pixels) const;
+  // In a graphics mode: where screen row y's 80 bytes are in memory, and the row as render()
+  // shows it (kScreenWidth pixels), for a front-end that draws only the rows that changed.
+  uint32_t row_address(int y) const;
+  void render_row(int y, uint8_t* pixels) const;
   // Counts mode sets, so a front-end can tell a mode change from a memory change.
   uint32_t mode_generation() const { return mode_generation_; }
 

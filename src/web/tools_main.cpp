@@ -1,6 +1,7 @@
 // The page's tools, a module of their own that the page loads when a tool is first used:
 // kdj-font's check report, the exports, a preview of text in a font, and new fonts, through
-// the FONTX2 library. Results as web_results.h gives them.
+// the FONTX2 library (a PNG sheet as its pixels and texts, which the page encodes). Results as
+// web_results.h gives them.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/codes.h"
+#include "fontx/png_sheet.h"
 #include "fontx/reader.h"
 #include "fontx/writer.h"
 #include "host/key_map.h"
@@ -114,6 +116,83 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
     return done(fontx::write_bdf(*font, options).text, size);
   }
   return refused("the format is bdf or c", size);
+}
+
+// kdj-font export's PNG sheet of a font, before it is encoded: scale 1 to 64, lit dots white on
+// black when `invert`, and code labels drawn with the glyphs of the single-byte FONTX2 font
+// `labels` (none: no labels). The result: the image's facts and texts as JSON, a line feed, and
+// then the pixel row of each row of dots (`stride` bytes each, for `scale` rows of the PNG).
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int scale, int invert,
+                                        const uint8_t* labels_data, int labels_length, int* size) {
+  fontx::MemorySource source(bytes_of(data, length));
+  const fontx::Reading r = fontx::read(source);
+  if (!r.holds_glyphs()) {
+    const fontx::Fault* error = r.first(fontx::Severity::error);
+    return refused("cannot export: " + (error ? error->message : std::string("holds no glyphs")),
+                   size);
+  }
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
+  if (!font) return refused("cannot be read", size);
+  fontx::SheetOptions options;
+  options.scale = scale;
+  options.invert = invert != 0;
+  options.unicode_codes = r.unicode_codes;
+  fontx::MemorySource labels_source(bytes_of(labels_data, labels_length));
+  std::optional<fontx::Font> label_glyphs;
+  fontx::LabelFont labels;
+  if (labels_length > 0) {
+    result::Result<fontx::Font, fontx::LoadError> loaded =
+        fontx::load(fontx::read(labels_source), labels_source);
+    if (loaded) label_glyphs = *std::move(loaded);
+    if (!label_glyphs || label_glyphs->double_byte())
+      return refused("the labels' glyphs cannot be read", size);
+    labels.width = label_glyphs->width;
+    labels.height = label_glyphs->height;
+    labels.glyph = [&](char c) {
+      return std::string(label_glyphs->glyph_of(static_cast<uint8_t>(c)));
+    };
+    options.labels = &labels;
+  }
+  fontx::SheetReport report;
+  result::Result<fontx::SheetImage, fontx::SheetError> image =
+      fontx::sheet_image(*font, options, &report);
+  if (!image) return refused(image.message(), size);
+  std::string texts = "[";
+  for (const auto& [keyword, text] : image->texts)
+    texts += (texts.size() > 1 ? "," : "") +
+             fonttool::JsonObject().field("keyword", keyword).field("text", text).str();
+  // What kdj-font says of the sheet, and of what it cannot show.
+  const std::string what =
+      "a " + std::to_string(report.width) + " x " + std::to_string(report.height) + " PNG sheet, " +
+      fontx::count_of(font->glyph_count() - report.left_out.size(), "glyph", "glyphs");
+  std::string notes = "[";
+  auto note = [&](const std::string& text) {
+    notes += (notes.size() > 1 ? "," : "") + fonttool::json_string(text);
+  };
+  if (!report.left_out.empty())
+    note("Left out " + fontx::count_of(report.left_out.size(), "code", "codes") +
+         " with no place on the sheet.");
+  if (report.padding_dots)
+    note(fontx::count_of(report.padding_dots, "glyph has", "glyphs have") +
+         " dots past the width, which a sheet cannot show.");
+  if (r.has(fontx::Severity::error))
+    note("The font has faults (Check lists them): the sheet shows the glyphs it holds.");
+  std::string out = fonttool::JsonObject()
+                        .field("width", static_cast<uint64_t>(image->width))
+                        .field("height", static_cast<uint64_t>(image->height))
+                        .field("scale", image->scale)
+                        .field("stride", static_cast<uint64_t>(image->stride()))
+                        .field("rows", image->dot_height)
+                        .raw("texts", texts + "]")
+                        .field("what", what)
+                        .raw("notes", notes + "]")
+                        .str();
+  out += '\n';
+  const size_t head = out.size();
+  out.resize(head + image->stride() * static_cast<size_t>(image->dot_height));
+  for (int y = 0; y < image->dot_height; ++y)
+    image->row(y, reinterpret_cast<uint8_t*>(out.data() + head + y * image->stride()));
+  return done(out, size);
 }
 
 // The glyphs of a UTF-8 text in the font, as JSON.

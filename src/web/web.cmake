@@ -14,10 +14,11 @@ add_library(kdj_codes STATIC ${KDJ_CODES_SOURCES} src/codes/table_conversion.cpp
   src/codes/cp932_table.cpp ${KDJ_HOST_BUILD}/cp932_table_data.cpp)
 target_include_directories(kdj_codes PUBLIC src)
 
-# The FONTX2 format: the reader the font driver uses, the writer, and the exports but the PNG
-# sheet (libpng is not built for the page).
+# The FONTX2 format: the reader the font driver uses, the writer, and the exports; of the PNG
+# sheet only its image (libpng is not built for the page, which encodes the PNG itself).
 add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/layout.cpp src/fontx/codes.cpp
-  src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp)
+  src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp
+  src/fontx/png_sheet.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
 target_link_libraries(kdj_fontx PUBLIC kdj_codes)
 

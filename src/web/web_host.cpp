@@ -48,8 +48,7 @@ pc::PcConfig machine_config(const Settings& settings, std::shared_ptr<WrittenFil
 Host::Host(const Settings& settings)
     : files_(std::make_shared<WrittenFiles>()),
       machine_(machine_config(settings, files_)),
-      frame_(pc::kScreenWidth * pc::kScreenHeight),
-      shown_(frame_.size()) {
+      shown_(pc::kScreenWidth * pc::kScreenHeight) {
   machine_.dos.on_stdout = [](const std::string& text) { page_output(text.c_str(), 0); };
   machine_.dos.on_console = [](const std::string& text) { page_output(text.c_str(), 1); };
   machine_.video.on_mode_set = [this](uint8_t) {
@@ -72,33 +71,38 @@ Host::Host(const Settings& settings)
 void Host::present() {
   const pc::Video& video = machine_.video;
   if (!video.graphics()) return;
-  const bool all = shown_generation_ != video.mode_generation();
   std::array<uint8_t, 32> crtc;
   for (uint8_t i = 0; i < crtc.size(); ++i) crtc[i] = video.crtc_register(i);
-  // Most polls find the screen as it was: nothing to render.
-  if (!all && video.memory == shown_memory_ && crtc == shown_crtc_) return;
-  shown_memory_ = video.memory;
-  shown_crtc_ = crtc;
-  video.render(frame_);
+  // A new mode or new controller registers may show every row anew; otherwise only the rows
+  // whose bytes changed are drawn again (most polls find none, a blinking cursor a few).
+  const bool all = shown_generation_ != video.mode_generation() || crtc != shown_crtc_;
+  if (!all && video.memory == shown_memory_) return;
+  constexpr size_t kRowBytes = pc::kScreenWidth / 8;
+  std::array<uint8_t, pc::kScreenWidth> row;
   int x0 = pc::kScreenWidth, y0 = pc::kScreenHeight, x1 = -1, y1 = -1;
   for (int y = 0; y < pc::kScreenHeight; ++y) {
-    const uint8_t* now = frame_.data() + y * pc::kScreenWidth;
-    const uint8_t* was = shown_.data() + y * pc::kScreenWidth;
-    if (!all && std::equal(now, now + pc::kScreenWidth, was)) continue;
+    const uint32_t at = video.row_address(y);
+    if (!all && std::equal(video.memory.begin() + at, video.memory.begin() + at + kRowBytes,
+                           shown_memory_.begin() + at))
+      continue;
+    video.render_row(y, row.data());
+    uint8_t* shown = shown_.data() + y * pc::kScreenWidth;
     int left = 0, right = pc::kScreenWidth - 1;
     if (!all) {
-      while (now[left] == was[left]) ++left;
-      while (now[right] == was[right]) --right;
+      while (left <= right && row[left] == shown[left]) ++left;
+      if (left > right) continue;
+      while (row[right] == shown[right]) --right;
     }
+    std::copy(row.begin() + left, row.begin() + right + 1, shown + left);
     x0 = std::min(x0, left);
     x1 = std::max(x1, right);
     if (y1 < 0) y0 = y;
     y1 = y;
   }
+  shown_memory_ = video.memory;
+  shown_crtc_ = crtc;
   shown_generation_ = video.mode_generation();
-  if (y1 < 0) return;
-  shown_ = frame_;
-  page_draw(frame_.data(), x0, y0, x1, y1);
+  if (y1 >= 0) page_draw(shown_.data(), x0, y0, x1, y1);
 }
 
 void Host::offer_written() {

@@ -68,7 +68,6 @@ class Host {
   codes::ShiftJisText text_;  // composed text to Shift-JIS
   host::TickClock clock_;
   int polls_since_input_ = 0;
-  std::vector<uint8_t> frame_;  // the screen as rendered now
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.
   std::array<uint8_t, pc::kVideoMemorySize> shown_memory_{};

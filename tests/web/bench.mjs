@@ -90,7 +90,9 @@ function cpuSeconds(rootPid) {
 
 async function idleShare(browser, page) {
   await settled(page);
-  await new Promise((r) => setTimeout(r, 1000));
+  // Past the work that follows a change of screen: the wasm's code cached 2 s after its first
+  // use, and the page's new font drawn.
+  await new Promise((r) => setTimeout(r, 3000));
   const pid = browser.process().pid;
   const before = cpuSeconds(pid);
   const draws = await page.evaluate(() => window.kdjPage.draws());
@@ -124,7 +126,7 @@ const size = (name) => {
   return {raw: fs.statSync(file).size, gzip: fs.statSync(`${file}.gz`).size, br: fs.statSync(`${file}.br`).size};
 };
 const files = ['kdj.wasm', 'kdj.js', 'main.js', 'hooks.js', 'results.js', 'program.js', 'screen.js', 'input.js', 'files.js',
-  'store.js', 'fonts.js', 'sound.js', 'tools.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
+  'store.js', 'fonts.js', 'sound.js', 'tools.js', 'png.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
   'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT',
   'fonts/D1616.FNT', 'fonts/D1212.FNT', 'fonts/D1414.FNT', 'fonts/D2424.FNT'];
 console.log(`runs: ${RUNS}`);

@@ -7,6 +7,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
@@ -189,6 +190,60 @@ export function readPbm(file) {
     for (let x = 0; x < width; ++x)
       dots[y * width + x] = (bytes[at + y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
   return dots;
+}
+
+// A PNG file decoded (not interlaced): its chunks in order (a run of IDAT as one), each CRC
+// checked; the header's fields; the texts; and the pixel rows with their filters undone.
+export function decodePng(image, what = 'the image') {
+  const fail = (why) => {
+    throw new Error(`${what}: ${why}`);
+  };
+  const bytes = Buffer.from(image.buffer, image.byteOffset, image.length);
+  if (!bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) fail('not a PNG');
+  const chunks = [];
+  const texts = [];
+  const data = [];
+  let header;
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (bytes.readUInt32BE(at + 8 + length) !== zlib.crc32(bytes.subarray(at + 4, at + 8 + length))) fail(`${type}'s CRC`);
+    if (type !== 'IDAT' || chunks.at(-1) !== 'IDAT') chunks.push(type);
+    if (type === 'IHDR') {
+      header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9],
+        compression: body[10], filter: body[11], interlace: body[12]};
+    }
+    if (type === 'tEXt') {
+      const zero = body.indexOf(0);
+      texts.push([body.toString('latin1', 0, zero), body.toString('latin1', zero + 1)]);
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  if (header.interlace) fail('interlaced');
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const channels = {0: 1, 2: 3, 4: 2, 6: 4}[header.colour];
+  const stride = Math.ceil(header.width * channels * header.depth / 8);
+  if (raw.length !== (stride + 1) * header.height) fail('the image data\'s length');
+  const pixels = Buffer.alloc(stride * header.height);
+  const bpp = Math.max(1, channels * header.depth / 8);
+  for (let y = 0; y < header.height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = pixels.subarray(y * stride, (y + 1) * stride);
+    const above = y ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? out[i - bpp] : 0;
+      const b = above[i];
+      const c = i >= bpp ? above[i - bpp] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a :
+        Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      out[i] = line[i] + [0, a, b, (a + b) >> 1, paeth][filter];
+    }
+  }
+  return {chunks, header, texts, pixels, stride, channels};
 }
 
 // Runs kdj-replay in dir on a script, with variables added to the environment; returns its

@@ -6,8 +6,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  WAIT_MS, buildDir, chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen,
-  settled, tempDir,
+  WAIT_MS, buildDir, chooseFont, copyFont, decodePng, difference, openPage, press, readPbm, replay,
+  screen, settled, tempDir,
 } from './harness.mjs';
 
 test('at device pixel ratio 1.25 every dot is whole device pixels', async (t) => {
@@ -16,38 +16,31 @@ test('at device pixel ratio 1.25 every dot is whole device pixels', async (t) =>
   t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
   await chooseFont(page, copyFont('ILGZ24XB.FNT', dir));
   const layout = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const r = c.getBoundingClientRect();
+    const r = document.getElementById('screen').getBoundingClientRect();
     const ratio = window.devicePixelRatio;
-    return {ratio, scale: window.kdjPage.scale(), width: c.width, left: r.left * ratio,
-      top: r.top * ratio, shown: r.width * ratio};
+    return {ratio, scale: window.kdjPage.scale(), left: r.left * ratio, top: r.top * ratio,
+      shown: r.width * ratio};
   });
   assert.equal(layout.ratio, 1.25);
   assert.ok(Number.isInteger(layout.scale) && layout.scale >= 1);
-  assert.equal(layout.width, 640 * layout.scale);
-  assert.ok(Math.abs(layout.shown - layout.width) < 1e-6, 'one canvas pixel a device pixel');
+  assert.ok(Math.abs(layout.shown - 640 * layout.scale) < 1e-6, 'a whole number of device pixels a dot');
   assert.ok(Math.abs(layout.left - Math.round(layout.left)) < 1e-3, `left at ${layout.left}`);
   assert.ok(Math.abs(layout.top - Math.round(layout.top)) < 1e-3, `top at ${layout.top}`);
-  // The canvas holds each dot as a scale x scale square of one colour.
+  // What the window shows, in device pixels: each dot a scale x scale square of one colour.
   const dots = await screen(page);
-  const blocks = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const s = window.kdjPage.scale();
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const out = [];
-    for (let y = 0; y < 400; y += 7) {
-      for (let x = 0; x < 640; x += 3) {
-        const values = new Set();
-        for (let j = 0; j < s; ++j)
-          for (let i = 0; i < s; ++i) values.add(data[((y * s + j) * c.width + x * s + i) * 4]);
-        out.push([x, y, [...values]]);
-      }
+  const shot = decodePng(await page.screenshot({type: 'png'}), 'the screenshot');
+  assert.equal(shot.header.width, 1400 * 1.25, 'the screenshot in device pixels');
+  const s = layout.scale;
+  const [left, top] = [Math.round(layout.left), Math.round(layout.top)];
+  const red = (x, y) => shot.pixels[y * shot.stride + x * shot.channels];
+  for (let y = 0; y < 400; y += 7) {
+    for (let x = 0; x < 640; x += 3) {
+      const values = new Set();
+      for (let j = 0; j < s; ++j)
+        for (let i = 0; i < s; ++i) values.add(red(left + x * s + i, top + y * s + j));
+      assert.equal(values.size, 1, `dot (${x}, ${y}) is one colour: ${[...values]}`);
+      assert.equal([...values][0] > 0x80 ? 1 : 0, dots[y * 640 + x], `dot (${x}, ${y})`);
     }
-    return out;
-  });
-  for (const [x, y, values] of blocks) {
-    assert.equal(values.length, 1, `dot (${x}, ${y}) is one colour`);
-    assert.equal(values[0] > 0x80 ? 1 : 0, dots[y * 640 + x], `dot (${x}, ${y})`);
   }
   assert.deepEqual(errors, []);
 });

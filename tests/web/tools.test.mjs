@@ -1,6 +1,7 @@
 // kdj-font in the page, for the open font: the check report as kdj-font prints it, the BDF and
-// C exports with kdj-font's bytes, a preview of text in the font as last saved, and a new font
-// made from a code space of kdj-font new and opened at once.
+// C exports with kdj-font's bytes, the PNG sheet with kdj-font's image and texts (its own
+// compression), a preview of text in the font as last saved, and a new font made from a code
+// space of kdj-font new and opened at once.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -8,7 +9,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  buildDir, chooseFont, copyFont, downloaded, fontsDir, openPage, press, settled, tempDir,
+  buildDir, chooseFont, copyFont, decodePng, downloaded, fontsDir, openPage, press, settled, tempDir,
+  webDir,
 } from './harness.mjs';
 
 const kdjFont = (dir, ...args) => spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir});
@@ -44,10 +46,66 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
   }
 });
 
-test('a C header of a font with faults is refused, as kdj-font refuses it', async (t) => {
-  const {page, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+test('the PNG sheet is kdj-font export\'s image and texts, and converts back into the font', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  // kdj-font draws labels with the system driver's 8 x 16 glyphs; given the page's own, the same.
+  const env = {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')};
+  // Single-byte, the JIS grid of a font with a fault, Unicode rows; scale, labels and invert.
+  const cases = [
+    ['ILGH16XB.FNT', [[1, false, false], [3, true, true]]],
+    ['shnmk16.fnt', [[1, true, false]]],
+    ['MDA_9x14.fnt', [[2, false, true]]],
+    ['ILGZ16XB.FNT', [[2, false, false]]],
+  ];
+  for (const [font, options] of cases) {
+    copyFont(font, dir);
+    const {page, downloads, errors} = await opened(t, font, font);
+    const out = `${font.replace(/\.[^.]*$/, '')}.png`;
+    for (const [scale, labels, invert] of options) {
+      const what = `${font} at ${scale}${labels ? ', labels' : ''}${invert ? ', inverted' : ''}`;
+      const args = ['export', font, '-o', 'want.png', '--force', '--scale', String(scale)];
+      if (labels) args.push('--labels');
+      if (invert) args.push('--invert');
+      const r = spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir, env});
+      assert.equal(r.status, 0, `kdj-font ${args.join(' ')}: ${r.stderr}`);
+      await page.$eval('#sheet-scale', (e, v) => { e.value = v; }, String(scale));
+      await page.$eval('#sheet-labels', (e, v) => { e.checked = v; }, labels);
+      await page.$eval('#sheet-invert', (e, v) => { e.checked = v; }, invert);
+      await page.click('#export-png');
+      const got = await downloaded(downloads, out);
+      fs.rmSync(path.join(downloads, out));
+      const [mine, want] = [decodePng(got, `the page's ${what}`), decodePng(fs.readFileSync(path.join(dir, 'want.png')), what)];
+      assert.deepEqual(mine.chunks, ['IHDR', 'tEXt', 'tEXt', 'IDAT', 'IEND'], what);
+      assert.deepEqual(mine.chunks, want.chunks, what);
+      assert.deepEqual(mine.header, want.header, `${what}: the header`);
+      assert.equal(mine.header.depth, 1);
+      assert.deepEqual(mine.texts, want.texts, `${what}: the texts`);
+      assert.ok(mine.pixels.equals(want.pixels), `${what}: the pixels`);
+      assert.match(await page.$eval('#status', (e) => e.textContent),
+        new RegExp(`^Exported ${font.replace('.', '\\.')} as ${out.replace('.', '\\.')}: a ${mine.header.width} x ${mine.header.height} PNG sheet, \\d+ glyphs\\.`));
+      // A sound font's sheet without labels reads back into the very file.
+      if (!labels && !invert && font !== 'shnmk16.fnt') {
+        fs.writeFileSync(path.join(dir, 'page.png'), got);
+        const back = kdjFont(dir, 'convert', 'page.png', '-o', 'BACK.FNT', '--force');
+        assert.equal(back.status, 0, `convert ${what}: ${back.stderr}`);
+        assert.deepEqual(fs.readFileSync(path.join(dir, 'BACK.FNT')), fs.readFileSync(path.join(fontsDir, font)), `${what}: converted back`);
+      }
+    }
+    assert.deepEqual(errors, []);
+  }
+});
+
+test('a C header of a font with faults, and a sheet too large, are refused as kdj-font refuses them', async (t) => {
+  const {page, downloads, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   await page.click('#export-c');
   await page.waitForFunction(() => /has faults/.test(document.getElementById('status').textContent));
+  await page.$eval('#sheet-scale', (e) => { e.value = '64'; });
+  await page.click('#export-png');
+  await page.waitForFunction(() => /sheet would be too large/.test(document.getElementById('status').textContent));
+  assert.equal(await page.$eval('#status', (e) => e.textContent),
+    'SHNMK16.FNT: the sheet would be too large; use a smaller scale');
+  assert.deepEqual(fs.readdirSync(downloads), []);
   assert.deepEqual(errors, []);
 });
 

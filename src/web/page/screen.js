@@ -1,7 +1,9 @@
-// The program's screen: the canvas of its graphics mode, at a whole number of device pixels
-// per dot placed on whole device pixels (sharp at any zoom), or, where a whole number
-// leaves the screen too small (a phone), scaled to the width with crisp pixels; and the text
-// the program writes outside graphics mode.
+// The program's screen: the canvas of its graphics mode, 640 x 400 pixels shown at a whole
+// number of device pixels per dot placed on whole device pixels (sharp at any zoom), or, where
+// a whole number leaves the screen too small (a phone), scaled to the width with crisp pixels;
+// and the text the program writes outside graphics mode. Only the rectangle that changed is
+// drawn, into an OffscreenCanvas where the browser has one: its frames go to the compositor
+// without a rendering update of the page, so a blinking cursor costs little.
 import {$} from './ui.js';
 
 export const WIDTH = 640;
@@ -22,14 +24,12 @@ function snap(position, ratio) {
 export class Screen {
   constructor() {
     this.canvas = $('screen');
-    this.ctx = this.canvas.getContext('2d');
-    this.source = document.createElement('canvas');
-    this.source.width = WIDTH;
-    this.source.height = HEIGHT;
-    this.sourceCtx = this.source.getContext('2d');
-    this.image = this.sourceCtx.createImageData(WIDTH, HEIGHT);
+    const surface = this.canvas.transferControlToOffscreen ?
+      this.canvas.transferControlToOffscreen() : this.canvas;
+    this.ctx = surface.getContext('2d');
+    this.image = this.ctx.createImageData(WIDTH, HEIGHT);
     this.text = $('text-screen');
-    this.scale = 1;        // device pixels per dot in the canvas
+    this.scale = 1;        // device pixels per dot (fitted to a width: the whole number above)
     this.choice = 'auto';  // 'auto' or CSS pixels per dot
     this.draws = 0;
     window.addEventListener('resize', () => this.layout());
@@ -55,12 +55,7 @@ export class Screen {
         data[o + 3] = 255;
       }
     }
-    const w = x1 - x0 + 1;
-    const h = y1 - y0 + 1;
-    const s = this.scale;
-    this.sourceCtx.putImageData(this.image, 0, 0, x0, y0, w, h);
-    this.ctx.imageSmoothingEnabled = false;
-    this.ctx.drawImage(this.source, x0, y0, w, h, x0 * s, y0 * s, w * s, h * s);
+    this.ctx.putImageData(this.image, 0, 0, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
   }
 
   showMode(graphics) {
@@ -111,11 +106,7 @@ export class Screen {
     }
     const whole = Math.abs(cssWidth * ratio - WIDTH * scale) < 1e-6;
     this.canvas.classList.toggle('fitted', !whole);
-    if (scale !== this.scale || this.canvas.width !== WIDTH * scale) {
-      this.scale = scale;
-      this.canvas.width = WIDTH * scale;
-      this.canvas.height = HEIGHT * scale;
-    }
+    this.scale = scale;
     const c = this.canvas.style;
     c.width = `${cssWidth}px`;
     c.height = `${cssWidth * HEIGHT / WIDTH}px`;
@@ -126,8 +117,6 @@ export class Screen {
       c.marginLeft = `${snap(rect.left, ratio)}px`;
       c.marginTop = `${snap(rect.top, ratio)}px`;
     }
-    this.ctx.imageSmoothingEnabled = false;
-    this.ctx.drawImage(this.source, 0, 0, WIDTH, HEIGHT, 0, 0, WIDTH * scale, HEIGHT * scale);
   }
 
   // The screen dot under a point of the window, or null outside the screen.
@@ -142,7 +131,7 @@ export class Screen {
 
   // The screen as the program shows it: one byte a dot, 1 lit.
   dots() {
-    const data = this.sourceCtx.getImageData(0, 0, WIDTH, HEIGHT).data;
+    const data = this.ctx.getImageData(0, 0, WIDTH, HEIGHT).data;
     const dots = new Uint8Array(WIDTH * HEIGHT);
     for (let i = 0; i < dots.length; ++i) dots[i] = data[i * 4] > 0x80 ? 1 : 0;
     return dots;

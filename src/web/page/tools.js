@@ -1,6 +1,8 @@
 // kdj-font's tools for the open font, in the page: the check report, the exports (BDF, C
-// header) as downloads, a preview of text in the font, and new fonts. They run in a module
-// of their own (kdj-tools.js), fetched when a tool is first used.
+// header, PNG sheet) as downloads, a preview of text in the font, and new fonts. They run in a
+// module of their own (kdj-tools.js), fetched when a tool is first used; the PNG sheet comes
+// from it as pixels and texts, encoded here.
+import {onebitPng} from './png.js';
 import {callForResult} from './results.js';
 import {$, bytesText, status} from './ui.js';
 
@@ -43,6 +45,11 @@ export class Tools {
     for (const [id, format, ext] of [['export-bdf', 'bdf', 'bdf'], ['export-c', 'c', 'h']]) {
       $(id).addEventListener('click', () => this.export(format, ext));
     }
+    $('export-png').addEventListener('click', () => this.exportSheet());
+    // Code labels are drawn with the page's 8 x 16 glyphs, as kdj-font draws them with the
+    // system's.
+    this.labelFont = fonts.of(false, 8, 16);
+    $('sheet-labels-box').hidden = !this.labelFont;
     $('preview-text').addEventListener('input', () => {
       this.typed = true;
       this.preview();
@@ -77,21 +84,47 @@ export class Tools {
     }
   }
 
+  // An export offered for download, and downloaded at once.
+  offer(name, blob) {
+    const a = document.createElement('a');
+    a.className = 'download';
+    a.download = name;
+    a.href = URL.createObjectURL(blob);
+    a.textContent = `${name} (${bytesText(blob.size)})`;
+    $('exports').replaceChildren('Exported: ', a);
+    a.click();
+  }
+
   async export(format, ext) {
     const f = this.font();
     if (!f) return;
-    const base = f.name.replace(/\.[^.]*$/, '');
-    const name = `${base}.${ext}`;
+    const name = `${f.name.replace(/\.[^.]*$/, '')}.${ext}`;
     try {
       const bytes = callForResult(await this.load(), '_kdj_export', [f.name], f.bytes, [format]);
-      const a = document.createElement('a');
-      a.className = 'download';
-      a.download = name;
-      a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-      a.textContent = `${name} (${bytesText(bytes.length)})`;
-      $('exports').replaceChildren('Exported: ', a);
-      a.click();
+      this.offer(name, new Blob([bytes], {type: 'application/octet-stream'}));
       status(`Exported ${f.name} as ${name}.`);
+    } catch (e) {
+      status(`${f.name}: ${e.message}`);
+    }
+  }
+
+  // kdj-font export's PNG sheet with the form's scale, labels and colours: its pixels and
+  // texts from the tools, the PNG made here.
+  async exportSheet() {
+    const f = this.font();
+    if (!f) return;
+    const name = `${f.name.replace(/\.[^.]*$/, '')}.png`;
+    try {
+      const scale = Number($('sheet-scale').value);
+      if (!Number.isInteger(scale) || scale < 1 || scale > 64) throw new Error('the scale is 1 to 64');
+      const labels = this.labelFont && $('sheet-labels').checked ?
+        await this.fonts.bytes(this.labelFont) : new Uint8Array(0);
+      const invert = $('sheet-invert').checked ? 1 : 0;
+      const result = callForResult(await this.load(), '_kdj_sheet', [], f.bytes, [scale, invert, labels]);
+      const end = result.indexOf(10);
+      const image = JSON.parse(new TextDecoder().decode(result.subarray(0, end)));
+      this.offer(name, await onebitPng(image, result.subarray(end + 1)));
+      status(`Exported ${f.name} as ${name}: ${image.what}.${image.notes.map((n) => ` ${n}`).join('')}`);
     } catch (e) {
       status(`${f.name}: ${e.message}`);
     }
