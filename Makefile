@@ -109,7 +109,7 @@ test: fuzz test-unit test-asan test-web test-install test-deb
 EM_ENV := NODE_PATH=/usr/share/nodejs
 web: deps-web
 	$(CONFIGURE)
-	cmake --build build -j $(JOBS) --target web_fonts sample_font
+	cmake --build build -j $(JOBS) --target web_fonts sample_font kdj_code_tables
 	$(EM_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
 	  -DKDJ_HOST_BUILD=$(CURDIR)/build >/dev/null
 	$(EM_ENV) cmake --build build-web -j $(JOBS)

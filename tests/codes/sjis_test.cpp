@@ -68,7 +68,9 @@ TEST(SingleByteCodes, AsciiAndHalfWidthKatakana) {
 TEST(SingleByteCodes, TheCodeOfACodePointIsTheInverse) {
   for (unsigned code = 0; code < 256; ++code) {
     const uint32_t point = codes::single_byte_unicode(static_cast<uint8_t>(code));
-    if (point != 0) EXPECT_EQ(codes::single_byte_code(point), code) << std::hex << code;
+    if (point != 0) {
+      EXPECT_EQ(codes::single_byte_code(point), code) << std::hex << code;
+    }
   }
   for (uint32_t point : {0x00u, 0x1Fu, 0x7Fu, 0xA5u, 0x3042u, 0xFF60u, 0xFFA0u, 0x10041u})
     EXPECT_EQ(codes::single_byte_code(point), 0) << std::hex << point;
