@@ -7,24 +7,46 @@
 //   kdj-cp932-table OUTPUT.cpp [OUTPUT.h]
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "codes/conversion.h"
+#include "codes/cp932_table.h"
 
 namespace {
 
-void write_pairs(std::FILE* f, const char* name,
-                 const std::vector<std::pair<unsigned, unsigned>>& pairs) {
-  std::fprintf(f, "const Pair %s[] = {\n", name);
+using Pairs = std::vector<std::pair<unsigned, unsigned>>;
+
+void write_pairs(std::FILE* f, const char* name, const Pairs& pairs) {
+  // An array has at least one element; the size says how many are the table's.
+  std::fprintf(f, "const Pair %s[%zu] = {\n", name, std::max<size_t>(pairs.size(), 1));
   int n = 0;
   for (auto [from, to] : pairs) std::fprintf(f, "{0x%X,0x%X},%s", from, to, ++n % 8 ? "" : "\n");
   std::fprintf(f, "};\nconst size_t %sSize = %zu;\n", name, pairs.size());
 }
 
+// Where the encoding differs from the decoding's inverse (each code point to the lowest code
+// that decodes to it): the code point and its code, or kNoCode where it has none. The page
+// derives the encoding from these, and the tables it downloads are half as large.
+Pairs changes(const Pairs& decoded, const Pairs& encoded) {
+  std::map<unsigned, unsigned> inverse;
+  for (auto [code, point] : decoded) inverse.emplace(point, code);  // decoded is by code
+  std::map<unsigned, unsigned> wanted(encoded.begin(), encoded.end());
+  Pairs out;
+  for (const auto& entry : inverse)
+    if (!wanted.count(entry.first)) out.emplace_back(entry.first, codes::tables::kNoCode);
+  for (auto [point, code] : wanted) {
+    auto it = inverse.find(point);
+    if (it == inverse.end() || it->second != code) out.emplace_back(point, code);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The code points from 80h up that have a Shift-JIS form (below 80h the texts are ASCII).
-bool write_header(const char* path, const std::vector<std::pair<unsigned, unsigned>>& encoded) {
+bool write_header(const char* path, const Pairs& encoded) {
   std::FILE* f = std::fopen(path, "w");
   if (!f) return false;
   std::fprintf(f,
@@ -51,7 +73,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the host's iconv has no CP932 or EUC-JP\n", argv[0]);
     return 1;
   }
-  using Pairs = std::vector<std::pair<unsigned, unsigned>>;
   Pairs decoded, encoded, euc_decoded, euc_encoded;
   for (unsigned b = 0; b < 0x100; ++b) {
     long c = cp932.decode(std::string(1, static_cast<char>(b)));
@@ -103,9 +124,9 @@ int main(int argc, char** argv) {
       "// Made by kdj-cp932-table from the host's iconv.\n#include \"codes/cp932_table.h\"\n"
       "namespace codes::tables {\n");
   write_pairs(f, "kDecode", decoded);
-  write_pairs(f, "kEncode", encoded);
+  write_pairs(f, "kEncodeChanges", changes(decoded, encoded));
   write_pairs(f, "kEucDecode", euc_decoded);
-  write_pairs(f, "kEucEncode", euc_encoded);
+  write_pairs(f, "kEucEncodeChanges", changes(euc_decoded, euc_encoded));
   std::fprintf(f, "}  // namespace codes::tables\n");
   if (std::fclose(f) != 0) {
     std::perror(argv[1]);

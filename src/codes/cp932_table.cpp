@@ -1,6 +1,7 @@
 #include "codes/cp932_table.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace codes::tables {
 
@@ -12,6 +13,46 @@ long find(const Pair* table, size_t size, uint16_t from) {
   const Pair* it =
       std::lower_bound(table, end, from, [](const Pair& p, uint16_t v) { return p.from < v; });
   return it != end && it->from == from ? it->to : -1;
+}
+
+// A decoding's inverse with its changes, sorted by code point.
+std::vector<Pair> encoding(const Pair* decoded, size_t decoded_size, const Pair* changes,
+                           size_t changes_size) {
+  std::vector<Pair> table;
+  table.reserve(decoded_size);
+  for (size_t i = 0; i < decoded_size; ++i) table.push_back({decoded[i].to, decoded[i].from});
+  // Stable: of the codes of one code point, the lowest (the decoding is by code) comes first.
+  std::stable_sort(table.begin(), table.end(),
+                   [](const Pair& a, const Pair& b) { return a.from < b.from; });
+  table.erase(std::unique(table.begin(), table.end(),
+                          [](const Pair& a, const Pair& b) { return a.from == b.from; }),
+              table.end());
+  std::vector<Pair> merged;
+  merged.reserve(table.size() + changes_size);
+  size_t c = 0;
+  for (const Pair& p : table) {
+    for (; c < changes_size && changes[c].from < p.from; ++c)
+      if (changes[c].to != kNoCode) merged.push_back(changes[c]);
+    if (c < changes_size && changes[c].from == p.from) {
+      if (changes[c].to != kNoCode) merged.push_back(changes[c]);
+      ++c;
+    } else {
+      merged.push_back(p);
+    }
+  }
+  for (; c < changes_size; ++c)
+    if (changes[c].to != kNoCode) merged.push_back(changes[c]);
+  return merged;
+}
+
+// The code of a code point, or -1; the tables are made at first use.
+long encoded(Charset charset, uint16_t point) {
+  static const std::vector<Pair> cp932 =
+      encoding(kDecode, kDecodeSize, kEncodeChanges, kEncodeChangesSize);
+  static const std::vector<Pair> euc =
+      encoding(kEucDecode, kEucDecodeSize, kEucEncodeChanges, kEucEncodeChangesSize);
+  const std::vector<Pair>& table = charset == Charset::euc_jp ? euc : cp932;
+  return find(table.data(), table.size(), point);
 }
 
 void append_utf8(std::string& out, uint32_t c) {
@@ -63,8 +104,7 @@ long decode(Charset charset, std::string_view bytes) {
 std::string encode(Charset charset, uint32_t point) {
   if (point > 0xFFFF) return {};
   const bool euc = charset == Charset::euc_jp;
-  const long code = euc ? find(kEucEncode, kEucEncodeSize, static_cast<uint16_t>(point))
-                        : find(kEncode, kEncodeSize, static_cast<uint16_t>(point));
+  const long code = encoded(charset, static_cast<uint16_t>(point));
   if (code < 0) return {};
   if (euc || code > 0xFF) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   return std::string(1, static_cast<char>(code));
@@ -98,7 +138,7 @@ std::string from_utf8(std::string_view utf8) {
     size_t n = 0;
     const uint32_t point = next_utf8(utf8, i, n);
     const long code =
-        n > 0 && point <= 0xFFFF ? find(kEncode, kEncodeSize, static_cast<uint16_t>(point)) : -1;
+        n > 0 && point <= 0xFFFF ? encoded(Charset::cp932, static_cast<uint16_t>(point)) : -1;
     if (code < 0) {
       out += utf8[i++];
       continue;

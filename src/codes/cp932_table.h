@@ -19,15 +19,16 @@ struct Pair {
 // Shift-JIS codes (a single byte as 00XX) to Unicode, sorted by code.
 extern const Pair kDecode[];
 extern const size_t kDecodeSize;
-// Unicode to Shift-JIS codes, sorted by code point.
-extern const Pair kEncode[];
-extern const size_t kEncodeSize;
-// EUC-JP's two-byte JIS X 0208 codes (A1A1h..FEFEh) to Unicode, sorted by code, and back,
-// sorted by code point.
+// EUC-JP's two-byte JIS X 0208 codes (A1A1h..FEFEh) to Unicode, sorted by code.
 extern const Pair kEucDecode[];
 extern const size_t kEucDecodeSize;
-extern const Pair kEucEncode[];
-extern const size_t kEucEncodeSize;
+// The way back, Unicode to codes, is each decoding's inverse (a code point to the lowest code
+// that decodes to it) but for these code points, sorted, with their own code or kNoCode.
+inline constexpr uint16_t kNoCode = 0xFFFF;
+extern const Pair kEncodeChanges[];
+extern const size_t kEncodeChangesSize;
+extern const Pair kEucEncodeChanges[];
+extern const size_t kEucEncodeChangesSize;
 
 // As Conversion does (conversion.h): the code point of `bytes` when they are one character,
 // else -1; the bytes of a code point, empty when it has none; CP932 text and UTF-8.

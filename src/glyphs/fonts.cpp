@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <tuple>
 
 #include "glyphs/system_fonts.h"
@@ -144,9 +143,11 @@ void Fonts::State::start() {
   decoder = std::make_unique<codes::UnicodeCodes>();
   if (files_given) return;
   if (!font_list.empty()) {
-    std::stringstream parts(font_list);
-    for (std::string path; std::getline(parts, path, ':');)
-      if (!path.empty()) listed.push_back(path);
+    for (size_t start = 0; start <= font_list.size();) {
+      const size_t colon = std::min(font_list.find(':', start), font_list.size());
+      if (colon > start) listed.push_back(font_list.substr(start, colon - start));
+      start = colon + 1;
+    }
     return;
   }
   system.find_installed(bitmaps, scalables);
