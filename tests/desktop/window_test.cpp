@@ -820,7 +820,8 @@ TEST_F(DesktopWindow, TodaysFontsAreScrolledEditedAndRebuiltAsTheRunnerDoes) {
     keys({"Escape", "y"});
     std::optional<int> status = kdj_->wait(20s);
     ASSERT_TRUE(status) << "kdj still runs after the answer";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "wait status " << *status << "; standard error: " << read_file(dir_ / "stderr");
     fs::path replay_dir = kdjtest::temp_dir();
     kdjtest::write_file(replay_dir / "TEST.FNT", font);
     const kdjtest::ReplayResult expected =
