@@ -29,12 +29,16 @@ class PointReader final : public FontReader {
  public:
   PointReader(glyphs::Face* dual, glyphs::Face* single, codes::UnicodeCodes& codes, uint8_t width,
               uint8_t height)
-      : dual_(dual), single_(single), codes_(codes), width_(width), height_(height) {}
+      : dual_(dual),
+        single_(single),
+        codes_(codes),
+        width_(width),
+        height_(height),
+        glyph_(static_cast<size_t>((width + 7) / 8) * height) {}
   uint16_t read(uint16_t point, uint8_t* destination) override {
     // The faces zero or fill what they are given even when they lack the code.
-    std::vector<uint8_t> glyph(static_cast<size_t>((width_ + 7) / 8) * height_);
-    if (!found(point, glyph.data())) return kFontNoGlyph;
-    std::memcpy(destination, glyph.data(), glyph.size());
+    if (!found(point, glyph_.data())) return kFontNoGlyph;
+    std::memcpy(destination, glyph_.data(), glyph_.size());
     return 0;
   }
   uint8_t width() const override { return width_; }
@@ -52,6 +56,7 @@ class PointReader final : public FontReader {
   glyphs::Face* single_;
   codes::UnicodeCodes& codes_;
   uint8_t width_, height_;
+  std::vector<uint8_t> glyph_;  // a glyph of the size, read before it is handed on
 };
 
 }  // namespace

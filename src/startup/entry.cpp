@@ -31,14 +31,16 @@ Bytes trim_blanks(const Bytes& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// Where the option text last gives an option, "/" or "-" and its name; npos when nowhere.
+size_t last_option(const Bytes& options, const Bytes& name) {
+  const size_t slash = options.rfind("/" + name), dash = options.rfind("-" + name);
+  if (slash == Bytes::npos) return dash;
+  return dash == Bytes::npos ? slash : std::max(slash, dash);
+}
+
 // The coding the option text forces: /UNI or /SJIS (or with "-"), the last one given.
 std::optional<Coding> coding_option(const Bytes& options) {
-  auto last = [&](const char* a, const char* b) {
-    const size_t i = options.rfind(a), j = options.rfind(b);
-    if (i == Bytes::npos) return j;
-    return j == Bytes::npos ? i : std::max(i, j);
-  };
-  const size_t uni = last("/UNI", "-UNI"), sjis = last("/SJIS", "-SJIS");
+  const size_t uni = last_option(options, "UNI"), sjis = last_option(options, "SJIS");
   if (uni == Bytes::npos && sjis == Bytes::npos) return std::nullopt;
   if (sjis == Bytes::npos || (uni != Bytes::npos && uni > sjis)) return Coding::unicode;
   return Coding::shift_jis;
@@ -68,8 +70,7 @@ void start(Program& p, const Bytes& command_line) {
     p.font_path = line.substr(0, blank);
     p.option_text = upper_case(line.substr(blank + 1));
   }
-  p.big_glyphs =
-      p.option_text.find("/BIG") != Bytes::npos || p.option_text.find("-BIG") != Bytes::npos;
+  p.big_glyphs = last_option(p.option_text, "BIG") != Bytes::npos;
   p.coding_option = coding_option(p.option_text);
   // The glyph operations' scratch grows only for the larger glyphs.
   p.screen.glyph_buffer.assign(p.big_glyphs ? kBigGlyphScratch : kGlyphScratch, 0);
