@@ -17,13 +17,6 @@ namespace {
 
 constexpr const char* kPleaseWait = u8"しばらくお待ちください"_sjis;
 
-bool code_marked(Program& p, uint16_t code) {
-  auto& bitmap = p.browser.code_bitmap;
-  const size_t w = code >> 4;
-  if (w >= bitmap.size()) return false;
-  return word_bit(bitmap[w], static_cast<int16_t>(code & 15), 0xFF) == 1;
-}
-
 void draw_map(Program& p, uint16_t base) {
   fill_box(p, 10, 8, 49, 88, 0xAA);
   draw_frame(p, 10, 32, 50, 352);
@@ -112,7 +105,7 @@ void build_code_bitmap(Program& p) {
 }
 
 Bytes map_cell_text(Program& p, uint16_t code) {
-  return code_marked(p, code) ? u8"○"_sjis : u8"－"_sjis;
+  return code_marked(p.browser, code) ? u8"○"_sjis : u8"－"_sjis;
 }
 
 void run_code_map(Program& p) {

@@ -153,6 +153,12 @@ struct Program {
   BrowserState browser;
 };
 
+// Whether the code map marks a code (the bitmap holds 16 codes a word, low bit first).
+inline bool code_marked(const BrowserState& b, uint32_t code) {
+  const size_t w = code >> 4;
+  return w < b.code_bitmap.size() && (b.code_bitmap[w] >> (code & 15) & 1) != 0;
+}
+
 inline bool unicode_coded(const FontFile& f) {
   return f.coding == Coding::unicode;
 }

@@ -69,11 +69,6 @@ void show_blank_glyphs(Program& p, size_t blanks) {
   flush_keyboard(p);
 }
 
-bool marked(const std::vector<uint16_t>& bitmap, uint32_t code) {
-  const size_t w = code >> 4;
-  return w < bitmap.size() && (bitmap[w] >> (code & 15) & 1) != 0;
-}
-
 // Runs merged into at most 255 blocks as kdj-font packs them; `blanks`: the codes merging adds.
 Blocks packed_blocks(const Blocks& runs, size_t& blanks) {
   std::vector<fontx::Block> in;
@@ -132,7 +127,7 @@ void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   for (const auto& [first, last] : blocks) {
     for (uint32_t code = first; code <= last; ++code) {
       Bytes glyph;
-      if (unicode && !marked(p.browser.code_bitmap, code)) {
+      if (unicode && !code_marked(p.browser, code)) {
         glyph.assign(static_cast<size_t>(b), '\0');  // a gap that packing merged in
       } else if (index[code] >= 0) {
         glyph = read_font_bytes(p, static_cast<uint32_t>(f.header_length + index[code] * b),
