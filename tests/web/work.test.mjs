@@ -25,6 +25,14 @@ function saveKeys(times) {
   return {keys, script};
 }
 
+// Reloads the page and waits until it has offered (or found nothing to offer of) the work
+// kept from earlier visits.
+async function reloaded(page) {
+  await page.reload({waitUntil: 'load'});
+  await page.waitForSelector('body.ready');
+  await page.waitForSelector('body.kept-offered');
+}
+
 async function save(page, keys) {
   for (const run of keys) {
     await press(page, ...run);
@@ -73,10 +81,10 @@ test('the work is kept in the browser and a reload offers it back: restore or di
   t.after(() => fs.rmSync(own, {recursive: true, force: true}));
   await chooseFont(page, copyFont(FONT, own, NAME));
   await save(page, keys);
+  await page.evaluate(() => window.kdjPage.stored());
   // The tab goes away with the file not downloaded: the question is answered "leave".
   page.on('dialog', (d) => d.accept());
-  await page.reload({waitUntil: 'load'});
-  await page.waitForSelector('body.ready');
+  await reloaded(page);
   const offer = await page.waitForSelector('#kept p');
   assert.match(await offer.evaluate((p) => p.textContent),
     new RegExp(`^${NAME.replace('.', '\\.')}, changed \\d+ seconds? ago: restore / discard$`));
@@ -89,9 +97,8 @@ test('the work is kept in the browser and a reload offers it back: restore or di
   // Downloaded: nothing is offered after the next visit.
   await press(page, 'Escape', 'y');
   await page.waitForSelector('#ended:not([hidden])');
-  await page.reload({waitUntil: 'load'});
-  await page.waitForSelector('body.ready');
-  await new Promise((r) => setTimeout(r, 300));
+  await page.evaluate(() => window.kdjPage.stored());
+  await reloaded(page);
   assert.equal(await page.$('#kept p'), null, 'downloaded work is not offered again');
   assert.deepEqual(errors, []);
 });
@@ -102,14 +109,15 @@ test('discarded work is not offered again', async (t) => {
   t.after(() => fs.rmSync(own, {recursive: true, force: true}));
   await chooseFont(page, copyFont(FONT, own, NAME));
   await save(page, saveKeys(1).keys);
+  await page.evaluate(() => window.kdjPage.stored());
   page.on('dialog', (d) => d.accept());
-  await page.reload({waitUntil: 'load'});
-  await page.waitForSelector('body.ready');
+  await reloaded(page);
   const offer = await page.waitForSelector('#kept p');
   await (await offer.$$('button'))[1].click();  // discard
-  await page.reload({waitUntil: 'load'});
-  await page.waitForSelector('body.ready');
-  await new Promise((r) => setTimeout(r, 300));
+  // The entry goes once the browser no longer holds the work, and the status line says so.
+  await page.waitForFunction(() => !document.querySelector('#kept p'));
+  assert.match(await page.$eval('#status', (s) => s.textContent), new RegExp(`^Discarded the work on ${NAME.replace('.', '\\.')}\\.$`));
+  await reloaded(page);
   assert.equal(await page.$('#kept p'), null);
   assert.equal(await page.evaluate(() => window.kdjPage.running()), false);
   assert.deepEqual(errors, []);

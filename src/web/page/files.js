@@ -107,7 +107,7 @@ export class Files {
     try {
       works = await store.all();
     } catch (e) {
-      return;
+      works = [];
     }
     const box = $('kept');
     for (const work of works.sort((a, b) => b.changed - a.changed)) {
@@ -122,20 +122,26 @@ export class Files {
       const discard = document.createElement('button');
       discard.type = 'button';
       discard.textContent = 'discard';
-      restore.addEventListener('click', async () => {
+      // The entry goes from the list only once the browser no longer holds the work, so
+      // that a reload after it has gone never offers the work again.
+      const drop = async () => {
+        restore.disabled = discard.disabled = true;
+        await store.remove(work.id).catch(() => {});
         item.remove();
         box.hidden = !box.querySelector('p');
-        await store.remove(work.id).catch(() => {});
+      };
+      restore.addEventListener('click', async () => {
+        await drop();
         open(work, font);
       });
       discard.addEventListener('click', async () => {
-        item.remove();
-        box.hidden = !box.querySelector('p');
-        await store.remove(work.id).catch(() => {});
+        await drop();
+        status(`Discarded the work on ${font.name}.`);
       });
       item.append(restore, ' / ', discard);
       box.append(item);
       box.hidden = false;
     }
+    document.body.classList.add('kept-offered');
   }
 }

@@ -1,6 +1,7 @@
 // For scripts and tests (window.kdjPage): the screen as the program shows it (one byte a dot,
 // 1 lit), the canvas's scale, the beeps heard, the status line's texts, the program's state
 // and the files it wrote.
+import {store} from './store.js';
 import {said} from './ui.js';
 
 export function installHooks({screen, sound, program, files, open}) {
@@ -18,6 +19,8 @@ export function installHooks({screen, sound, program, files, open}) {
     open,
     // The bytes of a file the program wrote, as offered for download.
     fileBytes: (name) => files.entries.get(name).bytes,
+    // Resolves once every change asked of the work kept in the browser has been made.
+    stored: () => store.settled().then(() => true),
     // A file of the folder the program runs in, and the names there.
     runFile: (name) => program.FS.readFile(`${program.FS.cwd()}/${name}`),
     runFiles: () => program.FS.readdir(program.FS.cwd()).filter((n) => n !== '.' && n !== '..'),

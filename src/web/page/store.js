@@ -27,12 +27,23 @@ async function transact(mode, act) {
   }
 }
 
+// Each operation starts when the one before it has completed, so they take effect in the
+// order they were asked for (a put is never overtaken by the removal of the same work), and
+// `settled` says when all that was asked has been done.
+let last = Promise.resolve();
+function queued(mode, act) {
+  const done = last.then(() => transact(mode, act));
+  last = done.catch(() => {});
+  return done;
+}
+
 // A run's work: {id, font (the name it was started on), files: [{name, bytes, changed}],
 // changed (the time of the last write)}.
 export const store = {
-  put: (work) => transact('readwrite', (s) => s.put(work)),
-  remove: (id) => transact('readwrite', (s) => s.delete(id)),
-  all: () => transact('readonly', (s) => s.getAll()),
+  put: (work) => queued('readwrite', (s) => s.put(work)),
+  remove: (id) => queued('readwrite', (s) => s.delete(id)),
+  all: () => queued('readonly', (s) => s.getAll()),
+  settled: () => last,
 };
 
 // "3 minutes ago" and the like.
