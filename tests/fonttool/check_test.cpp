@@ -157,9 +157,9 @@ TEST(Check, FindsTheFaultsOfFixtures) {
   EXPECT_TRUE(reading_of(single).faults.empty());
 }
 
-// Wrapped counts with a reversed block among the extra entries. The count is sought only as
-// far as the bytes left over could hold blocks of an entry and a glyph each: past that, reversed
-// blocks holding nothing would let almost any length fit some count.
+// Wrapped counts with a reversed block among the extra entries. A reversed block may hold no
+// glyph, so 256 more entries may need fewer bytes than 256 entries and glyphs: the count that
+// makes the length exact wins over reading the rest as a missing block's glyphs.
 TEST(Check, WrappedCountsWithAReversedExtraBlock) {
   CodeBlocks blocks;
   for (uint16_t i = 0; i < 257; ++i)
@@ -167,8 +167,8 @@ TEST(Check, WrappedCountsWithAReversedExtraBlock) {
   CodeBlocks empty = blocks, held = blocks, beyond = blocks;
   empty[1] = {0x8150, 0x8141};  // holds nothing; the next block holds two codes
   empty[2] = {0x8151, 0x8152};
-  held[1] = {0x8141, 0x8142};  // stored the other way round below
-  beyond[1] = {0x8150, 0x8141};
+  held[1] = {0x8141, 0x8142};    // stored the other way round below
+  beyond[1] = {0x8250, 0x8240};  // holds nothing: 257 entries and 256 glyphs
   std::string held_bytes = fontx2_table(8, 16, held, 257);
   std::swap(held_bytes[22], held_bytes[24]);
   std::swap(held_bytes[23], held_bytes[25]);
@@ -183,8 +183,10 @@ TEST(Check, WrappedCountsWithAReversedExtraBlock) {
       {"reversed and empty", fontx2_table(8, 16, empty, 257), 257, Severity::warning,
        FaultKind::wrapped_count},
       {"reversed, holding its codes", held_bytes, 257, Severity::error, FaultKind::wrapped_count},
-      {"past what blocks of a glyph each could reach", fontx2_table(8, 16, beyond, 257), 1,
-       std::nullopt, FaultKind::trailing_data},
+      {"fewer bytes than 256 blocks of a glyph each", fontx2_table(8, 16, beyond, 257), 257,
+       Severity::warning, FaultKind::wrapped_count},
+      {"a byte more than that", fontx2_table(8, 16, beyond, 257) + '\0', 1, std::nullopt,
+       FaultKind::trailing_data},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,6 +200,19 @@ TEST(Check, WrappedCountsWithAReversedExtraBlock) {
       EXPECT_EQ(reversed->severity, *c.reversed);
     }
   }
+  // check and repair read it so too: no missing block made of the table's own bytes, and every
+  // glyph under its code.
+  const std::filesystem::path dir = temp_dir();
+  const std::string in = (dir / "in.fnt").string(), out = (dir / "out.fnt").string();
+  const std::string file = fontx2_table(8, 16, beyond, 257);
+  write_file(in, file);
+  Outcome c = kdj_font({"check", in});
+  EXPECT_EQ(c.out.find("missing-block"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("error: wrapped-count: "), std::string::npos) << c.out;
+  Outcome r = kdj_font({"repair", in, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(glyphs_by_code(read_file(out)), glyphs_by_code(file, 257));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Check, HeaderlessShapesComeFromTheLength) {
