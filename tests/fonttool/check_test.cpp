@@ -401,8 +401,8 @@ TEST(Check, UsageErrorsAndHelp) {
       << r.err;
 }
 
-// Whole glyphs past the table: the note says where the evidence puts them and how strongly,
-// each piece of evidence with its figures.
+// Whole glyphs past the table: the note says where the evidence puts them and how strongly
+// against every other placement, the runner-up and each piece of evidence with its figures.
 TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
   const std::filesystem::path dir = temp_dir();
   // MDA_9x14.fnt with its first entry (0000-007F) taken out of the table: its 128 glyphs now
@@ -432,12 +432,24 @@ TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
        fixture_font("ILGZ16XB.FNT").string(),
        {"note: missing-block: the evidence strongly puts the 37 glyphs with no table entry after "
         "the last, as EA80-EAA4",
-        "no run of 37 codes fits before the first block"}},
-      // The run just before 00A0 would be 0020-009F: the spaces and look-alikes move it.
+        "the runner-up: with them after the last block as EA81-EAA5",
+        "glyphs like the reference font's: 39% of 37 with them after the last block as "
+        "EA80-EAA4, 22% with them after the last block as EA81-EAA5"}},
+      // Without the reference the kanji's codes are not decided: every run beside is as likely.
+      {fixture_font("shnmk16.fnt").string(),
+       none,
+       {"the evidence decisively puts the 37 glyphs with no table entry after the last, and "
+        "does not decide their codes",
+        "kdj-font repair --extra first|last --extra-codes RUN restores it as you say"}},
+      // The run just before 00A0 would be 0020-009F: the spaces and look-alikes put it at 0000;
+      // but without a reference font, Latin letters drawn like Greek and Cyrillic ones may as
+      // well be the full-width forms.
       {(dir / "nofirst.fnt").string(),
        none,
-       {"before the first block, as U+0000-U+007F",
-        "the codes: characters that look alike drawn alike: 98% of 50"}},
+       {"does not decide their codes",
+        "the likeliest of 2620 weighed: with them before the first block as U+0000-U+007F",
+        "the runner-up: with them before the first block as U+FEE0-U+FF5F",
+        "characters that look alike drawn alike: 98% of 50"}},
   };
   for (const Case& c : cases) {
     ::setenv("KDJ_FONTS", c.fonts.c_str(), 1);
@@ -451,10 +463,15 @@ TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
     for (const std::string& w : c.words)
       EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
   }
-  // What the note says, repair does: the first block comes back, the very file MDA_9x14.fnt.
+  // What the note leaves open, the user gives: the first block comes back, the very file
+  // MDA_9x14.fnt.
   ::setenv("KDJ_FONTS", none.c_str(), 1);
   Outcome r =
       kdj_font({"repair", (dir / "nofirst.fnt").string(), "-o", (dir / "back.fnt").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--extra-codes which codes they are"), std::string::npos) << r.err;
+  r = kdj_font({"repair", (dir / "nofirst.fnt").string(), "-o", (dir / "back.fnt").string(),
+                "--extra-codes", "U+0000-U+007F"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(read_file(dir / "back.fnt") == mda);
   ::unsetenv("KDJ_FONTS");
