@@ -283,7 +283,8 @@ class Weigher {
   // block of the standard that the stated blocks leave room for.
   void make_candidates() {
     std::vector<uint32_t> starts;
-    for (uint32_t s = lowest_; s >= extra_; --s) starts.push_back(static_cast<uint32_t>(s - extra_));
+    for (uint32_t s = lowest_; s >= extra_; --s)
+      starts.push_back(static_cast<uint32_t>(s - extra_));
     for (uint32_t s = highest_; s + extra_ <= total_; ++s)
       if (s >= lowest_ || lowest_ == highest_) starts.push_back(s);
     if (unicode_)
@@ -576,8 +577,8 @@ class Weigher {
     double s = 0;
     for (size_t k = 0; k < kKinds; ++k) {
       const Figure f = figure(c, k, true);
-      const double weight = std::min(1.0, static_cast<double>(f.count) /
-                                              static_cast<double>(2 * kSpecs[k].least));
+      const double weight =
+          std::min(1.0, static_cast<double>(f.count) / static_cast<double>(2 * kSpecs[k].least));
       if (f.known) s += (f.mean - chance_[k]) * weight;
     }
     return s;
@@ -622,8 +623,8 @@ class Weigher {
       const Candidate& c = candidates_[best[side]];
       s.best = placement(c);
       s.runs = c.fits ? end_[side] - begin_[side] : 0;
-      s.codes = !c.fits ? Strength::none
-                        : beats_all(best[side], begin_[side], end_[side], runner[side]);
+      s.codes =
+          !c.fits ? Strength::none : beats_all(best[side], begin_[side], end_[side], runner[side]);
       if (c.fits && runner[side] != SIZE_MAX)
         s.runner_up = codes_text(placement(candidates_[runner[side]]), unicode_);
     }
@@ -632,12 +633,12 @@ class Weigher {
     const size_t first = best[side_of(Extra::first)], last = best[side_of(Extra::last)];
     const Strength first_over_last = weigh(candidates_[first], candidates_[last]);
     const Strength last_over_first = weigh(candidates_[last], candidates_[first]);
-    size_t side = first_over_last > last_over_first ? side_of(Extra::first)
-                  : last_over_first > first_over_last
-                      ? side_of(Extra::last)
-                      : (overall(candidates_[last]) >= overall(candidates_[first])
-                             ? side_of(Extra::last)
-                             : side_of(Extra::first));
+    size_t side =
+        first_over_last > last_over_first ? side_of(Extra::first)
+        : last_over_first > first_over_last
+            ? side_of(Extra::last)
+            : (overall(candidates_[last]) >= overall(candidates_[first]) ? side_of(Extra::last)
+                                                                         : side_of(Extra::first));
     const size_t other = 1 - side;
     size_t side_runner = SIZE_MAX;
     w.side = beats_all(best[side], begin_[other], end_[other], side_runner);
@@ -646,20 +647,20 @@ class Weigher {
     w.strength = chosen.fits ? std::min(w.side, own.codes) : w.side;
     // The placement it beats least: on its own side where its codes are the weaker part.
     const size_t runner_up =
-        chosen.fits && runner[side] != SIZE_MAX && own.codes <= w.side ? runner[side]
-                                                                         : side_runner;
+        chosen.fits && runner[side] != SIZE_MAX && own.codes <= w.side ? runner[side] : side_runner;
     w.favoured = placement(chosen);
 
     std::vector<std::string>& lines = w.evidence;
     for (size_t s = 0; s < 2; ++s)
       if (!candidates_[best[s]].fits)
-        lines.push_back("no run of " + count_of(extra_, "code", "codes") + " fits " +
-                        (s == side_of(Extra::first) ? "before the first block"
-                                                    : "after the last block"));
+        lines.push_back(
+            "no run of " + count_of(extra_, "code", "codes") + " fits " +
+            (s == side_of(Extra::first) ? "before the first block" : "after the last block"));
     const size_t weighed = candidates_.size();
     lines.push_back(std::string(w.strength == Strength::none ? "the likeliest" : "the placement") +
                     " of " + std::to_string(weighed) + " weighed: " + describe(chosen));
-    if (runner_up != SIZE_MAX) lines.push_back("the runner-up: " + describe(candidates_[runner_up]));
+    if (runner_up != SIZE_MAX)
+      lines.push_back("the runner-up: " + describe(candidates_[runner_up]));
     auto add = [&](size_t against) {
       std::vector<std::string> more;
       weigh(candidates_[best[side]], candidates_[against], &more);

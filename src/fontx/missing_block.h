@@ -57,8 +57,8 @@ struct Weighing {
   // codes no stated block holds leave room for), and how strongly it beats every other one.
   std::optional<Placement> favoured;
   Strength strength = Strength::none;
-  Strength side = Strength::none;  // how strongly its side beats every placement on the other
-  SideWeighing sides[2];           // by Extra
+  Strength side = Strength::none;     // how strongly its side beats every placement on the other
+  SideWeighing sides[2];              // by Extra
   std::vector<std::string> evidence;  // what was found, one line each
   // One line for a report: where the evidence puts the glyphs and how strongly, or why it
   // does not decide.

@@ -40,7 +40,8 @@ result::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
                   " (the likeliest of " + std::to_string(s.runs) + " runs " +
                   codes_text(s.best, unicode) +
                   (s.runner_up.empty() ? "" : ", the runner-up " + s.runner_up) + ")";
-    return error(RepairError::no_placement, why + "; --extra-codes names the missing block's codes");
+    return error(RepairError::no_placement,
+                 why + "; --extra-codes names the missing block's codes");
   };
   if (!o.extra && !o.extra_codes) {
     if (!w.decides())
@@ -66,6 +67,14 @@ result::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
     return error(RepairError::undecided,
                  w.summary + "; --extra first or --extra last says where they stand");
   }
+  auto refusal = [&]() {
+    std::string text;
+    for (const std::string& c : contrary) text += (text.empty() ? "" : "; ") + c;
+    return text;
+  };
+  if (!contrary.empty() && !o.against_evidence)
+    return error(RepairError::against_evidence,
+                 refusal() + "; --against-evidence writes it so all the same");
   const SideWeighing& side = w.at(where);
   Placement placement;
   std::string said = o.extra ? std::string("--extra ") + extra_name(where) : "";
@@ -78,11 +87,12 @@ result::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
     if (side.codes >= Strength::strong && !side.best.blocks.empty() &&
         placement.blocks != side.best.blocks)
       contrary.push_back("--extra-codes goes against the evidence, which " +
-                         std::string(strength_name(side.codes)) + " puts them " +
-                         side_text(where) + " as " + codes_text(side.best, unicode));
+                         std::string(strength_name(side.codes)) + " puts them " + side_text(where) +
+                         " as " + codes_text(side.best, unicode));
     said += std::string(said.empty() ? "" : " and ") + "--extra-codes";
     how = "as " + said + (o.extra ? " say" : " says");
-    if (!o.extra) how += ", where the evidence " + std::string(strength_name(w.side)) + " puts them";
+    if (!o.extra)
+      how += ", where the evidence " + std::string(strength_name(w.side)) + " puts them";
   } else {
     if (side.codes < Strength::strong || side.best.blocks.empty()) return no_codes(where);
     placement = side.best;
@@ -90,12 +100,10 @@ result::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
           " puts them";
   }
   if (!contrary.empty()) {
-    std::string text;
-    for (const std::string& c : contrary) text += (text.empty() ? "" : "; ") + c;
     if (!o.against_evidence)
       return error(RepairError::against_evidence,
-                   text + "; --against-evidence writes it so all the same");
-    how += ", against the evidence: " + text;
+                   refusal() + "; --against-evidence writes it so all the same");
+    how += ", against the evidence: " + refusal();
     against = true;
   }
   return placement;
