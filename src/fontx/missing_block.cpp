@@ -246,7 +246,7 @@ class Weigher {
     if (extra_ == 0 || (r_.size - r_.expected_size) % size_ != 0) return w;
     w.extra = extra_;
     find_held();
-    make_candidates();
+    make_starts();
     measure();
     decide(w);
     return w;
@@ -278,24 +278,16 @@ class Weigher {
     return first + extra_ <= total_ && held_below_[first + extra_] == held_below_[first];
   }
 
-  // Every run of codes the glyphs may hold, nearest the stated blocks first: below the lowest
-  // code held, above the highest, and in a Unicode-coded file each run from the start of a
-  // block of the standard that the stated blocks leave room for.
-  void make_candidates() {
-    std::vector<uint32_t> starts;
+  // Where every run of codes the glyphs may hold starts, nearest the stated blocks first: below
+  // the lowest code held, above the highest, and in a Unicode-coded file each run from the
+  // start of a block of the standard that the stated blocks leave room for.
+  void make_starts() {
     for (uint32_t s = lowest_; s >= extra_; --s)
-      starts.push_back(static_cast<uint32_t>(s - extra_));
-    for (uint32_t s = highest_; s + extra_ <= total_; ++s)
-      if (s >= lowest_ || lowest_ == highest_) starts.push_back(s);
+      starts_.push_back(static_cast<uint32_t>(s - extra_));
+    for (uint32_t s = highest_; s + extra_ <= total_; ++s) starts_.push_back(s);
     if (unicode_)
       for (uint16_t b : unicode_block_starts())
-        if (b > lowest_ && b < highest_ && free_run(b)) starts.push_back(b);
-    for (Extra where : {Extra::first, Extra::last}) {
-      begin_[side_of(where)] = candidates_.size();
-      for (uint32_t s : starts) candidates_.push_back({where, s, true});
-      if (starts.empty()) candidates_.push_back({where, 0, false});
-      end_[side_of(where)] = candidates_.size();
-    }
+        if (b > lowest_ && b < highest_ && free_run(b)) starts_.push_back(b);
   }
 
   Placement placement(const Candidate& c) const {
@@ -427,14 +419,24 @@ class Weigher {
     std::vector<size_t> sample[2];
     for (Extra where : {Extra::first, Extra::last})
       run_sample(where, own[side_of(where)], sample[side_of(where)]);
-    for (Candidate& c : candidates_) {
-      if (!c.fits) continue;
-      run_points(c, anchors);
-      if (!reference_) continue;
-      const std::vector<std::optional<Shape>>& shapes = own[side_of(c.where)];
-      for (size_t i : sample[side_of(c.where)])
-        if (const Shape* shape = reference_shape(c.first + static_cast<uint32_t>(i)))
-          c.run[kMatching].add(likeness(*shapes[i], *shape));
+    // The runs whose codes hold none of the things weighed are alike: two stand for them all
+    // (none of them beats another).
+    for (Extra where : {Extra::first, Extra::last}) {
+      const size_t side = side_of(where);
+      begin_[side] = candidates_.size();
+      size_t plain = 0;
+      for (uint32_t first : starts_) {
+        Candidate c{where, first, true};
+        run_points(c, anchors);
+        for (size_t i : sample[side])
+          if (const Shape* shape = reference_shape(first + static_cast<uint32_t>(i)))
+            c.run[kMatching].add(likeness(*own[side][i], *shape));
+        if (std::any_of(c.run.begin(), c.run.end(), [](const Tally& t) { return t.count; }) ||
+            plain++ < 2)
+          candidates_.push_back(c);
+      }
+      if (starts_.empty()) candidates_.push_back({where});
+      end_[side] = candidates_.size();
     }
     chance_ = kChance;
     std::vector<double> means;
@@ -499,7 +501,7 @@ class Weigher {
   // kRunSample of those with dots, spread over them.
   void run_sample(Extra where, std::vector<std::optional<Shape>>& shapes,
                   std::vector<size_t>& sample) {
-    if (!reference_) return;
+    if (!reference_ || extra_ > total_) return;  // more glyphs than codes: no run fits
     shapes.resize(extra_);
     const size_t step = std::max<size_t>(1, extra_ / kRunSample);
     for (size_t i = 0; i < extra_ && sample.size() < kRunSample; i += step)
@@ -616,13 +618,13 @@ class Weigher {
   }
 
   void decide(Weighing& w) {
-    size_t best[2], runner[2];
+    size_t best[2] = {}, runner[2] = {SIZE_MAX, SIZE_MAX};
     for (size_t side = 0; side < 2; ++side) {
       best[side] = best_of(side);
       SideWeighing& s = w.sides[side];
       const Candidate& c = candidates_[best[side]];
       s.best = placement(c);
-      s.runs = c.fits ? end_[side] - begin_[side] : 0;
+      s.runs = starts_.size();
       s.codes =
           !c.fits ? Strength::none : beats_all(best[side], begin_[side], end_[side], runner[side]);
       if (c.fits && runner[side] != SIZE_MAX)
@@ -656,7 +658,7 @@ class Weigher {
         lines.push_back(
             "no run of " + count_of(extra_, "code", "codes") + " fits " +
             (s == side_of(Extra::first) ? "before the first block" : "after the last block"));
-    const size_t weighed = candidates_.size();
+    const size_t weighed = 2 * std::max<size_t>(starts_.size(), 1);
     lines.push_back(std::string(w.strength == Strength::none ? "the likeliest" : "the placement") +
                     " of " + std::to_string(weighed) + " weighed: " + describe(chosen));
     if (runner_up != SIZE_MAX)
@@ -703,6 +705,7 @@ class Weigher {
   std::vector<uint8_t> held_;          // by ordinal: a stated block holds the code
   std::vector<uint32_t> held_below_;   // held ordinals below each
   uint32_t lowest_ = 0, highest_ = 0;  // the held ordinals are within [lowest_, highest_)
+  std::vector<uint32_t> starts_;       // the ordinals where the runs of codes weighed start
   std::vector<Candidate> candidates_;
   size_t begin_[2] = {}, end_[2] = {};  // each side's candidates
   std::vector<Point> points_;           // the spaces, the full block, then the look-alikes
