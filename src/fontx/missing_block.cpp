@@ -13,6 +13,8 @@ namespace fontx {
 
 namespace {
 
+// The glyphs past the table's are read at once up to this many bytes.
+constexpr size_t kMissingRead = size_t{16} << 20;
 // Characters compared with the reference font, at most.
 constexpr size_t kReferenceSample = 192;
 constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
@@ -92,12 +94,18 @@ bool solid(std::string_view glyph, int width, int height) {
 }
 
 // Dots in common over dots in all, of two glyphs of one font.
+constexpr std::array<uint8_t, 256> kBits = [] {
+  std::array<uint8_t, 256> bits{};
+  for (size_t i = 1; i < 256; ++i) bits[i] = static_cast<uint8_t>(bits[i / 2] + (i & 1));
+  return bits;
+}();
+
 double overlap(std::string_view a, std::string_view b) {
   size_t both = 0, all = 0;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     const auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
-    both += static_cast<size_t>(__builtin_popcount(x & y));
-    all += static_cast<size_t>(__builtin_popcount(x | y));
+    both += kBits[x & y];
+    all += kBits[x | y];
   }
   return all ? static_cast<double>(both) / static_cast<double>(all) : 1.0;
 }
@@ -324,16 +332,28 @@ class Weigher {
     return p;
   }
 
-  // The glyph at an offset, read once; nullptr when it cannot be read.
-  const std::string* glyph_at(uint64_t at) {
-    if (at == kNone) return nullptr;
+  // The glyph at an offset, read once; none (no data) when it cannot be read.
+  std::string_view glyph_at(uint64_t at) {
+    if (at == kNone) return {};
     auto it = glyphs_.find(at);
     if (it == glyphs_.end()) {
       std::string g(size_, '\0');
       if (!source_.read(at, size_, g.data())) g.clear();
       it = glyphs_.emplace(at, std::move(g)).first;
     }
-    return it->second.empty() ? nullptr : &it->second;
+    return it->second.empty() ? std::string_view() : std::string_view(it->second);
+  }
+
+  // The i-th glyph past the table's with the glyphs on a side: the run read at once where it
+  // is not large.
+  std::string_view missing_glyph(Extra where, size_t i) {
+    std::optional<std::string>& all = missing_[side_of(where)];
+    if (!all && extra_ * size_ <= kMissingRead) {
+      all.emplace(extra_ * size_, '\0');
+      if (!source_.read(missing_at(where, 0), all->size(), all->data())) all->clear();
+    }
+    if (all && !all->empty()) return std::string_view(*all).substr(i * size_, size_);
+    return glyph_at(missing_at(where, i));
   }
 
   // Where the i-th glyph past the table's stands with the glyphs on a side.
@@ -352,10 +372,10 @@ class Weigher {
     return c.fits && p.valid && p.ordinal >= c.first && p.ordinal < c.first + extra_;
   }
 
-  const std::string* glyph(const Candidate& c, const Point& p) {
-    if (!p.valid) return nullptr;
-    return glyph_at(in_run(c, p) ? missing_at(c.where, p.ordinal - c.first)
-                                 : stated_at(c.where, p));
+  std::string_view glyph(const Candidate& c, const Point& p) {
+    if (!p.valid) return {};
+    if (in_run(c, p)) return missing_glyph(c.where, p.ordinal - c.first);
+    return glyph_at(stated_at(c.where, p));
   }
 
   // The reference's shape of the code with an ordinal, looked up once; nullptr when it has none.
@@ -401,17 +421,28 @@ class Weigher {
       if (points_[i].valid) by_ordinal_.push_back(i);
     std::sort(by_ordinal_.begin(), by_ordinal_.end(),
               [&](size_t a, size_t b) { return points_[a].ordinal < points_[b].ordinal; });
+    for (Extra where : {Extra::first, Extra::last}) {
+      const size_t side = side_of(where);
+      for (const Point& p : points_) {
+        const std::string_view g = p.valid ? glyph_at(stated_at(where, p)) : std::string_view();
+        stated_seen_[side].push_back({g, g.data() && blank(g)});
+      }
+      if (extra_ <= total_ && !missing_glyph(where, 0).empty() && missing_[side] &&
+          !missing_[side]->empty())
+        for (size_t i = 0; i < extra_; ++i)
+          missing_blank_[side].push_back(blank(missing_glyph(where, i)));
+    }
 
     for (Extra where : {Extra::first, Extra::last}) {
       Tallies& t = stated_[side_of(where)];
       const Candidate none{where};  // holds no codes: the stated blocks alone
       for (size_t i = 0; i < anchors; ++i)
-        if (const std::string* g = glyph(none, points_[i]))
-          t[kAnchors].add(i + 1 < anchors ? blank(*g) : solid(*g, r_.width, r_.height));
+        if (std::string_view g = glyph(none, points_[i]); g.data())
+          t[kAnchors].add(i + 1 < anchors ? blank(g) : solid(g, r_.width, r_.height));
       for (const std::vector<size_t>& group : groups_) alike(none, group, false, t[kAlike]);
       for (const auto& [p, shape] : stated_sample())
-        if (const std::string* g = glyph(none, p)) {
-          std::optional<Shape> own = shape_of(*g, r_.width, r_.height);
+        if (std::string_view g = glyph(none, p); g.data()) {
+          std::optional<Shape> own = shape_of(g, r_.width, r_.height);
           t[kMatching].add(own ? likeness(*own, shape) : 0.0);
         }
     }
@@ -449,16 +480,32 @@ class Weigher {
     }
   }
 
+  // A point's glyph under a placement (no data when it has none), and whether it is blank.
+  struct Seen {
+    std::string_view glyph;
+    bool blank = false;
+  };
+
+  Seen seen(const Candidate& c, size_t point) {
+    const Point& p = points_[point];
+    if (in_run(c, p)) {
+      const size_t i = p.ordinal - c.first;
+      const std::vector<uint8_t>& blanks = missing_blank_[side_of(c.where)];
+      const std::string_view g = missing_glyph(c.where, i);
+      return {g, i < blanks.size() ? blanks[i] != 0 : g.data() && blank(g)};
+    }
+    return stated_seen_[side_of(c.where)][point];
+  }
+
   // The pairs of a group of look-alikes drawn alike under a placement: those with a member in
   // its run (`in_run_only`), or every pair.
   void alike(const Candidate& c, const std::vector<size_t>& group, bool in_run_only, Tally& t) {
     for (size_t a = 0; a < group.size(); ++a)
       for (size_t b = a + 1; b < group.size(); ++b) {
-        const Point &pa = points_[group[a]], &pb = points_[group[b]];
-        if (in_run_only && !in_run(c, pa) && !in_run(c, pb)) continue;
-        const std::string *ga = glyph(c, pa), *gb = glyph(c, pb);
-        if (!ga || !gb || (blank(*ga) && blank(*gb))) continue;
-        t.add(overlap(*ga, *gb));
+        if (in_run_only && !in_run(c, points_[group[a]]) && !in_run(c, points_[group[b]])) continue;
+        const Seen ga = seen(c, group[a]), gb = seen(c, group[b]);
+        if (!ga.glyph.data() || !gb.glyph.data() || (ga.blank && gb.blank)) continue;
+        t.add(overlap(ga.glyph, gb.glyph));
       }
   }
 
@@ -466,16 +513,18 @@ class Weigher {
   void run_points(Candidate& c, size_t anchors) {
     auto from = std::lower_bound(by_ordinal_.begin(), by_ordinal_.end(), c.first,
                                  [&](size_t i, uint32_t o) { return points_[i].ordinal < o; });
-    std::vector<size_t> groups;
+    uint64_t groups = 0;  // a bit a group of kLookAlikes
     for (auto it = from; it != by_ordinal_.end() && in_run(c, points_[*it]); ++it) {
       if (*it < anchors) {
-        const std::string* g = glyph(c, points_[*it]);
-        if (g) c.run[kAnchors].add(*it + 1 < anchors ? blank(*g) : solid(*g, r_.width, r_.height));
-      } else if (std::find(groups.begin(), groups.end(), group_of_[*it]) == groups.end()) {
-        groups.push_back(group_of_[*it]);
+        const Seen g = seen(c, *it);
+        if (g.glyph.data())
+          c.run[kAnchors].add(*it + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
+      } else {
+        groups |= uint64_t{1} << group_of_[*it];
       }
     }
-    for (size_t g : groups) alike(c, groups_[g], true, c.run[kAlike]);
+    for (size_t g = 0; groups; ++g, groups >>= 1)
+      if (groups & 1) alike(c, groups_[g], true, c.run[kAlike]);
   }
 
   // Stated characters the reference font draws, spread over the codes the stated blocks hold.
@@ -505,8 +554,8 @@ class Weigher {
     shapes.resize(extra_);
     const size_t step = std::max<size_t>(1, extra_ / kRunSample);
     for (size_t i = 0; i < extra_ && sample.size() < kRunSample; i += step)
-      if (const std::string* g = glyph_at(missing_at(where, i)))
-        if ((shapes[i] = shape_of(*g, r_.width, r_.height))) sample.push_back(i);
+      if (std::string_view g = missing_glyph(where, i); g.data())
+        if ((shapes[i] = shape_of(g, r_.width, r_.height))) sample.push_back(i);
   }
 
   // A kind's figure for a placement: of its own codes alone (`own_codes`, beside another
@@ -714,7 +763,11 @@ class Weigher {
   Tallies stated_[2] = {};  // the evidence of the stated blocks, by side
   std::array<double, kKinds> chance_ = kChance;
   std::unordered_map<uint64_t, std::string> glyphs_;
-  std::vector<int32_t> reference_index_;  // by ordinal: -2 not looked up, -1 none
+  // The glyphs past the table's, by side, read at once; empty when they cannot be.
+  std::optional<std::string> missing_[2];
+  std::vector<uint8_t> missing_blank_[2];  // whether each of them is blank, where read at once
+  std::vector<Seen> stated_seen_[2];       // each point's stated glyph, by side
+  std::vector<int32_t> reference_index_;   // by ordinal: -2 not looked up, -1 none
   std::vector<Shape> reference_shapes_;
 };
 
