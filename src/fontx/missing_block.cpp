@@ -615,6 +615,19 @@ class Weigher {
     return strong || for_a >= 2 ? Strength::strong : Strength::weak;
   }
 
+  // A placement's figures as they are weighed beside another's (of its own codes alone where
+  // both stand on one side): " (spaces blank, ...: 100% of 2, ...)", or "" when it has none.
+  std::string figures(const Candidate& c, const Candidate& beside) const {
+    std::string text;
+    for (size_t k = 0; k < kKinds; ++k) {
+      const Figure f = figure(c, k, &c != &beside && c.where == beside.where);
+      if (f.known)
+        text += (text.empty() ? " (" : ", ") + std::string(kSpecs[k].what) + ": " +
+                percent(f.mean) + " of " + std::to_string(f.count);
+    }
+    return text.empty() ? text : text + ")";
+  }
+
   std::string describe(const Candidate& c) const {
     std::string text = c.where == Extra::first ? "with them before the first block"
                                                : "with them after the last block";
@@ -709,9 +722,11 @@ class Weigher {
             (s == side_of(Extra::first) ? "before the first block" : "after the last block"));
     const size_t weighed = 2 * std::max<size_t>(starts_.size(), 1);
     lines.push_back(std::string(w.strength == Strength::none ? "the likeliest" : "the placement") +
-                    " of " + std::to_string(weighed) + " weighed: " + describe(chosen));
+                    " of " + std::to_string(weighed) + " weighed: " + describe(chosen) +
+                    figures(chosen, runner_up != SIZE_MAX ? candidates_[runner_up] : chosen));
     if (runner_up != SIZE_MAX)
-      lines.push_back("the runner-up: " + describe(candidates_[runner_up]));
+      lines.push_back("the runner-up: " + describe(candidates_[runner_up]) +
+                      figures(candidates_[runner_up], chosen));
     auto add = [&](size_t against) {
       std::vector<std::string> more;
       weigh(candidates_[best[side]], candidates_[against], &more);
