@@ -261,6 +261,12 @@ class Weigher {
   }
 
  private:
+  // A glyph (no data when there is none), and whether it is blank.
+  struct Seen {
+    std::string_view glyph;
+    bool blank = false;
+  };
+
   // The ordinals of the codes the stated blocks hold.
   void find_held() {
     held_.assign(total_ + 1, 0);
@@ -292,10 +298,75 @@ class Weigher {
   void make_starts() {
     for (uint32_t s = lowest_; s >= extra_; --s)
       starts_.push_back(static_cast<uint32_t>(s - extra_));
+    below_ = starts_.size();
     for (uint32_t s = highest_; s + extra_ <= total_; ++s) starts_.push_back(s);
+    above_ = starts_.size() - below_;
     if (unicode_)
       for (uint16_t b : unicode_block_starts())
         if (b > lowest_ && b < highest_ && free_run(b)) starts_.push_back(b);
+  }
+
+  // Calls f(position in starts_, start) for each run of codes that holds the ordinal.
+  template <typename F>
+  void each_run_holding(uint32_t ordinal, F f) const {
+    const uint32_t from = ordinal + 1 >= extra_ ? static_cast<uint32_t>(ordinal + 1 - extra_) : 0;
+    const uint32_t to = ordinal;
+    if (below_) {
+      const uint32_t top = starts_[0];  // the below run's starts are top, top - 1, ..., 0
+      for (uint32_t s = from; s <= std::min(to, top); ++s) f(size_t{top - s}, s);
+    }
+    if (above_) {
+      const uint32_t last = starts_[below_ + above_ - 1];
+      for (uint32_t s = std::max(from, highest_); s <= std::min(to, last); ++s)
+        f(below_ + (s - highest_), s);
+    }
+    for (size_t k = below_ + above_; k < starts_.size(); ++k)
+      if (starts_[k] >= from && starts_[k] <= to) f(k, starts_[k]);
+  }
+
+  // The i-th glyph past the table's on a side, with whether it is blank.
+  Seen missing_seen(Extra where, size_t i) {
+    const std::vector<uint8_t>& blanks = missing_blank_[side_of(where)];
+    const std::string_view g = missing_glyph(where, i);
+    return {g, i < blanks.size() ? blanks[i] != 0 : g.data() && blank(g)};
+  }
+
+  // The spaces and the full block (kAnchors), and the pairs of look-alikes (kAlike), that each
+  // run of codes holds, by its position in starts_: each point once for every run holding it.
+  void run_evidence(Extra where, size_t anchors, std::vector<std::array<Tally, 2>>& out) {
+    const size_t side = side_of(where);
+    out.assign(starts_.size(), {});
+    auto free = [&](size_t i) { return points_[i].valid && points_[i].stated == kNone; };
+    for (size_t a = 0; a < anchors; ++a) {
+      if (!free(a)) continue;
+      const uint32_t o = points_[a].ordinal;
+      each_run_holding(o, [&](size_t pos, uint32_t s) {
+        const Seen g = missing_seen(where, o - s);
+        if (g.glyph.data())
+          out[pos][0].add(a + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
+      });
+    }
+    for (const std::vector<size_t>& group : groups_)
+      for (size_t a = 0; a < group.size(); ++a)
+        for (size_t b = a + 1; b < group.size(); ++b) {
+          const bool fa = free(group[a]), fb = free(group[b]);
+          if (!fa && !fb) continue;
+          const size_t f = fa ? group[a] : group[b], other = fa ? group[b] : group[a];
+          const uint32_t o = points_[f].ordinal;
+          const Seen stated = stated_seen_[side][other];
+          if (!(fa && fb) && !stated.glyph.data()) continue;
+          each_run_holding(o, [&](size_t pos, uint32_t s) {
+            const Seen x = missing_seen(where, o - s);
+            Seen y = stated;
+            if (fa && fb) {
+              const uint32_t p = points_[other].ordinal;
+              if (p < s || p >= s + extra_) return;  // the other holds no glyph in this run
+              y = missing_seen(where, p - s);
+            }
+            if (!x.glyph.data() || !y.glyph.data() || (x.blank && y.blank)) return;
+            out[pos][1].add(overlap(x.glyph, y.glyph));
+          });
+        }
   }
 
   Placement placement(const Candidate& c) const {
@@ -413,14 +484,6 @@ class Weigher {
         }
       groups_.push_back(std::move(members));
     }
-    group_of_.assign(points_.size(), SIZE_MAX);
-    for (size_t g = 0; g < groups_.size(); ++g)
-      for (size_t m : groups_[g]) group_of_[m] = g;
-    // The points by ordinal, to find those a run holds.
-    for (size_t i = 0; i < points_.size(); ++i)
-      if (points_[i].valid) by_ordinal_.push_back(i);
-    std::sort(by_ordinal_.begin(), by_ordinal_.end(),
-              [&](size_t a, size_t b) { return points_[a].ordinal < points_[b].ordinal; });
     for (Extra where : {Extra::first, Extra::last}) {
       const size_t side = side_of(where);
       for (const Point& p : points_) {
@@ -439,7 +502,7 @@ class Weigher {
       for (size_t i = 0; i < anchors; ++i)
         if (std::string_view g = glyph(none, points_[i]); g.data())
           t[kAnchors].add(i + 1 < anchors ? blank(g) : solid(g, r_.width, r_.height));
-      for (const std::vector<size_t>& group : groups_) alike(none, group, false, t[kAlike]);
+      for (const std::vector<size_t>& group : groups_) alike(none, group, t[kAlike]);
       for (const auto& [p, shape] : stated_sample())
         if (std::string_view g = glyph(none, p); g.data()) {
           std::optional<Shape> own = shape_of(g, r_.width, r_.height);
@@ -452,13 +515,17 @@ class Weigher {
       run_sample(where, own[side_of(where)], sample[side_of(where)]);
     // The runs whose codes hold none of the things weighed are alike: two stand for them all
     // (none of them beats another).
+    std::vector<std::array<Tally, 2>> evidence;
     for (Extra where : {Extra::first, Extra::last}) {
       const size_t side = side_of(where);
       begin_[side] = candidates_.size();
       size_t plain = 0;
-      for (uint32_t first : starts_) {
+      run_evidence(where, anchors, evidence);
+      for (size_t k = 0; k < starts_.size(); ++k) {
+        const uint32_t first = starts_[k];
         Candidate c{where, first, true};
-        run_points(c, anchors);
+        c.run[kAnchors] = evidence[k][0];
+        c.run[kAlike] = evidence[k][1];
         for (size_t i : sample[side])
           if (const Shape* shape = reference_shape(first + static_cast<uint32_t>(i)))
             c.run[kMatching].add(likeness(*own[side][i], *shape));
@@ -480,51 +547,20 @@ class Weigher {
     }
   }
 
-  // A point's glyph under a placement (no data when it has none), and whether it is blank.
-  struct Seen {
-    std::string_view glyph;
-    bool blank = false;
-  };
-
   Seen seen(const Candidate& c, size_t point) {
     const Point& p = points_[point];
-    if (in_run(c, p)) {
-      const size_t i = p.ordinal - c.first;
-      const std::vector<uint8_t>& blanks = missing_blank_[side_of(c.where)];
-      const std::string_view g = missing_glyph(c.where, i);
-      return {g, i < blanks.size() ? blanks[i] != 0 : g.data() && blank(g)};
-    }
+    if (in_run(c, p)) return missing_seen(c.where, p.ordinal - c.first);
     return stated_seen_[side_of(c.where)][point];
   }
 
-  // The pairs of a group of look-alikes drawn alike under a placement: those with a member in
-  // its run (`in_run_only`), or every pair.
-  void alike(const Candidate& c, const std::vector<size_t>& group, bool in_run_only, Tally& t) {
+  // The pairs of a group of look-alikes drawn alike under a placement.
+  void alike(const Candidate& c, const std::vector<size_t>& group, Tally& t) {
     for (size_t a = 0; a < group.size(); ++a)
       for (size_t b = a + 1; b < group.size(); ++b) {
-        if (in_run_only && !in_run(c, points_[group[a]]) && !in_run(c, points_[group[b]])) continue;
         const Seen ga = seen(c, group[a]), gb = seen(c, group[b]);
         if (!ga.glyph.data() || !gb.glyph.data() || (ga.blank && gb.blank)) continue;
         t.add(overlap(ga.glyph, gb.glyph));
       }
-  }
-
-  // The spaces, the full block and the look-alikes that a placement's codes hold.
-  void run_points(Candidate& c, size_t anchors) {
-    auto from = std::lower_bound(by_ordinal_.begin(), by_ordinal_.end(), c.first,
-                                 [&](size_t i, uint32_t o) { return points_[i].ordinal < o; });
-    uint64_t groups = 0;  // a bit a group of kLookAlikes
-    for (auto it = from; it != by_ordinal_.end() && in_run(c, points_[*it]); ++it) {
-      if (*it < anchors) {
-        const Seen g = seen(c, *it);
-        if (g.glyph.data())
-          c.run[kAnchors].add(*it + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
-      } else {
-        groups |= uint64_t{1} << group_of_[*it];
-      }
-    }
-    for (size_t g = 0; groups; ++g, groups >>= 1)
-      if (groups & 1) alike(c, groups_[g], true, c.run[kAlike]);
   }
 
   // Stated characters the reference font draws, spread over the codes the stated blocks hold.
@@ -770,11 +806,11 @@ class Weigher {
   std::vector<uint32_t> held_below_;   // held ordinals below each
   uint32_t lowest_ = 0, highest_ = 0;  // the held ordinals are within [lowest_, highest_)
   std::vector<uint32_t> starts_;       // the ordinals where the runs of codes weighed start
+  size_t below_ = 0, above_ = 0;       // how many start below the stated codes, and above
   std::vector<Candidate> candidates_;
   size_t begin_[2] = {}, end_[2] = {};  // each side's candidates
   std::vector<Point> points_;           // the spaces, the full block, then the look-alikes
   std::vector<std::vector<size_t>> groups_;
-  std::vector<size_t> group_of_, by_ordinal_;
   Tallies stated_[2] = {};  // the evidence of the stated blocks, by side
   std::array<double, kKinds> chance_ = kChance;
   std::unordered_map<uint64_t, std::string> glyphs_;
