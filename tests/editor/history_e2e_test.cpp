@@ -142,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "mouse down\nwait\nmouse 8 0\nwait\n" + keys({"^Z"}) +
                      "mouse 8 0\nwait\nmouse up\nwait\n",
                  0, same},
+        // Menu 2's Z and Y act as Ctrl+Z and Ctrl+Y, as its other letters act as Ctrl and
+        // the letter.
+        BeepCase{"UndoAndRedoFromMenu2", keys({"Space", "F2", "z", "F2", "Y", "F2", "y"}), 1,
+                 kFlipped},
         // A whole-pattern operation that changes nothing (an empty pattern moved) is no step.
         BeepCase{"AnOperationThatChangesNothingIsNoStep", keys({"Esc", "L", "y", "^S", "^Z", "^Z"}),
                  1, same}),
