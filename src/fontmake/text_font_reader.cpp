@@ -242,7 +242,8 @@ FaceReading read_yaff(std::string_view text) {
       const size_t colon = line.find(':');
       if (colon == std::string::npos)
         return error(FaceError::malformed, line_message(number, "neither a property nor a label"));
-      if (glyphs.empty()) properties[key_of(line.substr(0, colon))] = unquoted(trimmed(line.substr(colon + 1)));
+      if (glyphs.empty())
+        properties[key_of(line.substr(0, colon))] = unquoted(trimmed(line.substr(colon + 1)));
       continue;
     }
     if (in == In::property) {
@@ -305,14 +306,15 @@ FaceReading read_yaff(std::string_view text) {
     return it == properties.end() ? std::string() : it->second;
   };
   const std::string name_bytes = prop(fontx::kYaffNameBytes);
-  if (name_bytes.size() == 16 && name_bytes.find_first_not_of("0123456789abcdefABCDEF") ==
-                                     std::string::npos) {
+  if (name_bytes.size() == 16 &&
+      name_bytes.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
     for (size_t i = 0; i < 16; i += 2)
       face.family += static_cast<char>(*number("0x" + name_bytes.substr(i, 2)));
   } else {
     face.family = prop("name");
   }
-  const int left = integer_of(prop("left-bearing"), 0), right = integer_of(prop("right-bearing"), 0);
+  const int left = integer_of(prop("left-bearing"), 0),
+            right = integer_of(prop("right-bearing"), 0);
   int shift = integer_of(prop("shift-up"), 0);
   if (auto offset = pair_of(prop("offset"))) shift = offset->second;
 
@@ -356,8 +358,8 @@ FaceReading read_yaff(std::string_view text) {
   face.descent = integer_of(prop("descent"), std::max(0, -shift));
   face.ascent = integer_of(prop("ascent"), face.pixel_size - face.descent);
   if (face.pixel_size < 1 || face.pixel_size > 255)
-    return error(FaceError::bad_cell,
-                 "its glyphs are " + std::to_string(face.pixel_size) + " dots high; FONTX2 holds 1 to 255");
+    return error(FaceError::bad_cell, "its glyphs are " + std::to_string(face.pixel_size) +
+                                          " dots high; FONTX2 holds 1 to 255");
   return FaceRead{std::move(face), {}};
 }
 
@@ -371,10 +373,9 @@ FaceReading read_hex(std::string_view text) {
     const std::string line = trimmed(lines[n]);
     if (line.empty() || line[0] == '#') continue;
     const size_t colon = line.find(':');
-    std::optional<uint32_t> code =
-        colon == std::string::npos || colon == 0 || colon > 6
-            ? std::nullopt
-            : number("0x" + line.substr(0, colon));
+    std::optional<uint32_t> code = colon == std::string::npos || colon == 0 || colon > 6
+                                       ? std::nullopt
+                                       : number("0x" + line.substr(0, colon));
     if (!code)
       return error(FaceError::malformed, line_message(n + 1, "not \"XXXX:\" and hex digits"));
     if (*code > 0xFFFF)

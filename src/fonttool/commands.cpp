@@ -192,8 +192,7 @@ const std::vector<Command>& commands() {
        "not matter, nor blank glyphs (gap fillers, characters a font lacks): a blank glyph is\n"
        "taken for no glyph. --png writes a sheet of the changed glyphs, A's above B's.\n"
        "Exit status: 0 the same glyphs, 1 they differ, 2 failures.\n",
-       {kForce,
-        {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
+       {kForce, {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
        diff_command},
   };
   return table;

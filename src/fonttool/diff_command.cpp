@@ -63,8 +63,7 @@ std::map<uint16_t, std::string_view> glyphs_of(const fontx::Font& font) {
 void list_codes(std::ostream& out, const std::string& what, const std::vector<uint16_t>& codes) {
   if (codes.empty()) return;
   out << what << ": " << fontx::count_of(codes.size(), "code", "codes");
-  for (size_t i = 0; i < codes.size(); ++i)
-    out << (i % 16 ? " " : "\n  ") << hex4(codes[i]);
+  for (size_t i = 0; i < codes.size(); ++i) out << (i % 16 ? " " : "\n  ") << hex4(codes[i]);
   out << "\n";
 }
 
@@ -94,8 +93,9 @@ void draw_change(std::ostream& out, std::string_view old_glyph, std::string_view
 }
 
 // The changed glyphs, 16 a row of the sheet, each old above new, a dot apart.
-fontx::Canvas change_sheet(const std::vector<std::pair<std::string_view, std::string_view>>& changes,
-                           int width, int height) {
+fontx::Canvas change_sheet(
+    const std::vector<std::pair<std::string_view, std::string_view>>& changes, int width,
+    int height) {
   const int per_row = static_cast<int>(std::min<size_t>(changes.size(), 16));
   const int rows = static_cast<int>((changes.size() + 15) / 16);
   fontx::Canvas canvas(per_row * (width + 1) + 1, rows * (2 * height + 2) + 1);
@@ -126,15 +126,14 @@ int diff_command(const Args& args, Context& context) {
   std::ostream& out = context.data;
   out << "--- " << shown_name(a->path) << "\n+++ " << shown_name(b->path) << "\n";
   if (a->font.name != b->font.name)
-    out << "name: \"" << shown_name(a->font.name) << "\", \"" << shown_name(b->font.name)
-        << "\"\n";
+    out << "name: \"" << shown_name(a->font.name) << "\", \"" << shown_name(b->font.name) << "\"\n";
   if (a->font.width != b->font.width || a->font.height != b->font.height) {
     out << "size: " << a->font.width << "x" << a->font.height << ", " << b->font.width << "x"
         << b->font.height << ": no glyph is the same\n";
     return kWarnings;
   }
   const std::map<uint16_t, std::string_view> old_glyphs = glyphs_of(a->font),
-                                               new_glyphs = glyphs_of(b->font);
+                                             new_glyphs = glyphs_of(b->font);
   std::vector<uint16_t> only_old, only_new, changed;
   for (const auto& [code, glyph] : old_glyphs) {
     auto it = new_glyphs.find(code);

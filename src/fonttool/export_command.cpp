@@ -146,8 +146,7 @@ bool export_text(const Input& input, const fontx::Font& font, const std::string&
   }
   report_left_out(input.path, report.left_out, "with no Unicode counterpart, or repeating one",
                   context);
-  report_padding_dots(input.path, report.padding_dots, format == "yaff" ? "yaff" : "hex",
-                      context);
+  report_padding_dots(input.path, report.padding_dots, format == "yaff" ? "yaff" : "hex", context);
   what = (format == "yaff" ? "yaff, " : "Unifont hex, ") +
          fontx::count_of(font.glyph_count() - report.left_out.size(), "glyph", "glyphs");
   return true;

@@ -34,7 +34,8 @@ std::string character_name(uint32_t point) {
 }  // namespace
 
 int render_command(const Args& args, Context& context) {
-  if (args.files.size() > 2 || !args.has("output") || (args.files.size() < 2 && !args.has("text"))) {
+  if (args.files.size() > 2 || !args.has("output") ||
+      (args.files.size() < 2 && !args.has("text"))) {
     context.complain("", "render: usage: kdj-font render FONT [TEXT] [--text FILE] -o OUT.png");
     return kFailure;
   }
@@ -88,9 +89,8 @@ int render_command(const Args& args, Context& context) {
                                       " not in the font, drawn as empty boxes: " + list);
   }
   context.out << shown_name(output_name(args.get("output"))) << ": " << image.width << " x "
-              << image.height << " pixels, "
-              << fontx::count_of(lines.size(), "line", "lines") << " in "
-              << shown_name(input->path) << "\n";
+              << image.height << " pixels, " << fontx::count_of(lines.size(), "line", "lines")
+              << " in " << shown_name(input->path) << "\n";
   return drawn.missing.empty() ? kSuccess : kWarnings;
 }
 

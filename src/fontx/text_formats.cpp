@@ -24,8 +24,8 @@ bool printable_ascii(std::string_view s) {
 std::string name_text(const std::string& name, bool& exact) {
   std::string shown = name;
   while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\0')) shown.pop_back();
-  exact = printable_ascii(shown) && name_field(shown) == name &&
-          (shown.empty() || shown.front() != ' ');
+  exact =
+      !shown.empty() && printable_ascii(shown) && name_field(shown) == name && shown.front() != ' ';
   if (!exact)
     for (char& c : shown)
       if (c < 0x20 || c > 0x7E) c = '?';
@@ -34,8 +34,8 @@ std::string name_text(const std::string& name, bool& exact) {
 
 std::string quoted_if_needed(const std::string& value) {
   if (value.empty() || value.front() == ' ' || value.back() == ' ' || value.front() == ':' ||
-      value.back() == ':' || value.front() == '.' || value.front() == '@' ||
-      value.front() == '#' || (value.front() == '"' && value.back() == '"'))
+      value.back() == ':' || value.front() == '.' || value.front() == '@' || value.front() == '#' ||
+      (value.front() == '"' && value.back() == '"'))
     return '"' + value + '"';
   return value;
 }
@@ -73,10 +73,10 @@ std::string write_yaff(const Font& font, const TextFontOptions& options, TextFon
     for (int y = 0; y < font.height; ++y) {
       out += "    ";
       for (int x = 0; x < font.width; ++x)
-        out += static_cast<uint8_t>(glyph[static_cast<size_t>(y) * stride + x / 8]) &
-                       (0x80 >> (x % 8))
-                   ? '@'
-                   : '.';
+        out +=
+            static_cast<uint8_t>(glyph[static_cast<size_t>(y) * stride + x / 8]) & (0x80 >> (x % 8))
+                ? '@'
+                : '.';
       out += '\n';
     }
   }

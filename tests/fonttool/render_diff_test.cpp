@@ -106,9 +106,9 @@ TEST(Render, RefusesWhatItCannotDraw) {
   EXPECT_EQ(kdj_font({"render", font, "-o", (dir / "a.png").string()}).status, 2);  // no text
   EXPECT_EQ(kdj_font({"render", font, "x", "-o", (dir / "a.png").string(), "--scale", "0"}).status,
             2);
-  EXPECT_EQ(kdj_font({"render", (dir / "none.fnt").string(), "x", "-o", (dir / "a.png").string()})
-                .status,
-            2);
+  EXPECT_EQ(
+      kdj_font({"render", (dir / "none.fnt").string(), "x", "-o", (dir / "a.png").string()}).status,
+      2);
   EXPECT_FALSE(fs::exists(dir / "a.png"));
   fs::remove_all(dir);
 }
@@ -165,9 +165,9 @@ TEST(Diff, ComparesGlyphsByCodeWhateverTheBlocks) {
                 .status,
             0);
 
-  const std::string change = "\nchanged 889F 亜 (U+4E9C):\n" +
-                             drawn_change(view.glyph(0x889F), FontxView(changed).glyph(0x889F),
-                                          16, 16);
+  const std::string change =
+      "\nchanged 889F 亜 (U+4E9C):\n" +
+      drawn_change(view.glyph(0x889F), FontxView(changed).glyph(0x889F), 16, 16);
   struct Case {
     std::string a, b;
     int status;
