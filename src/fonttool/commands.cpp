@@ -189,8 +189,8 @@ const std::vector<Command>& commands() {
        "Compare the glyphs of two fonts code by code",
        "Lists the codes only A holds, those only B holds, and draws each glyph that differs:\n"
        "A's and B's side by side, in B's a dot set as + and a dot cleared as -. The blocks do\n"
-       "not matter, nor blank glyphs (gap fillers, characters a font lacks): a blank glyph is\n"
-       "taken for no glyph. --png writes a sheet of the changed glyphs, A's above B's.\n"
+       "not matter, nor a blank glyph that the other font lacks (a gap filler, a character a\n"
+       "font lacks). --png writes a sheet of the changed glyphs, A's above B's.\n"
        "Exit status: 0 the same glyphs, 1 they differ, 2 failures.\n",
        {kForce, {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
        diff_command},

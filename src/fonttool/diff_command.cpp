@@ -51,12 +51,12 @@ bool same_dots(std::string_view a, std::string_view b, int width, int height) {
   return true;
 }
 
-// Each code's glyph, blank glyphs (a character the font lacks, a gap's filler) left out.
+// Each code's glyph (the first block holding a code wins).
 std::map<uint16_t, std::string_view> glyphs_of(const fontx::Font& font) {
   std::map<uint16_t, std::string_view> glyphs;
   const std::vector<uint16_t> codes = font.codes();
   for (size_t i = 0; i < codes.size(); ++i)
-    if (!font.glyph(i).empty() && !blank(font.glyph(i))) glyphs.emplace(codes[i], font.glyph(i));
+    if (!font.glyph(i).empty()) glyphs.emplace(codes[i], font.glyph(i));
   return glyphs;
 }
 
@@ -135,21 +135,24 @@ int diff_command(const Args& args, Context& context) {
   const std::map<uint16_t, std::string_view> old_glyphs = glyphs_of(a->font),
                                              new_glyphs = glyphs_of(b->font);
   std::vector<uint16_t> only_old, only_new, changed;
+  // A blank glyph that the other font lacks is no difference: a gap's filler, or a character
+  // the font lacks, as a missing code is.
   for (const auto& [code, glyph] : old_glyphs) {
     auto it = new_glyphs.find(code);
-    if (it == new_glyphs.end())
-      only_old.push_back(code);
-    else if (!same_dots(glyph, it->second, a->font.width, a->font.height))
+    if (it == new_glyphs.end()) {
+      if (!blank(glyph)) only_old.push_back(code);
+    } else if (!same_dots(glyph, it->second, a->font.width, a->font.height)) {
       changed.push_back(code);
+    }
   }
   for (const auto& [code, glyph] : new_glyphs)
-    if (!old_glyphs.count(code)) only_new.push_back(code);
+    if (!old_glyphs.count(code) && !blank(glyph)) only_new.push_back(code);
   list_codes(out, "only in " + shown_name(a->path), only_old);
   list_codes(out, "only in " + shown_name(b->path), only_new);
   fontx::UnicodeCodes codes;
   std::vector<std::pair<std::string_view, std::string_view>> pairs;
   for (uint16_t code : changed) {
-    out << "\nchanged " << code_label(code, *b, codes) << ":\n";
+    out << (pairs.empty() ? "" : "\n") << "changed " << code_label(code, *b, codes) << ":\n";
     draw_change(out, old_glyphs.at(code), new_glyphs.at(code), a->font.width, a->font.height);
     pairs.emplace_back(old_glyphs.at(code), new_glyphs.at(code));
   }

@@ -27,7 +27,7 @@ bool text_of(const Args& args, std::string& text, const Context& context) {
 
 std::string character_name(uint32_t point) {
   const std::string code = "U+" + hex4(point);
-  if (point < 0x20 || (point >= 0x7F && point < 0xA0)) return code;
+  if (point <= 0x20 || (point >= 0x7F && point < 0xA0)) return code;
   return fontx::utf8_of(point) + " (" + code + ")";
 }
 

@@ -166,7 +166,7 @@ TEST(Diff, ComparesGlyphsByCodeWhateverTheBlocks) {
             0);
 
   const std::string change =
-      "\nchanged 889F 亜 (U+4E9C):\n" +
+      "changed 889F 亜 (U+4E9C):\n" +
       drawn_change(view.glyph(0x889F), FontxView(changed).glyph(0x889F), 16, 16);
   struct Case {
     std::string a, b;
