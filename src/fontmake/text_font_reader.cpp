@@ -126,7 +126,9 @@ Label parse_label(const std::string& text) {
     return label;
   }
   if (text.front() == '"') return label;  // a tag
-  if (static_cast<uint8_t>(text[0]) >= 0x80) label.character = one_character(text);
+  // Older files' labels: a character as it is (A, あ), a tag of ASCII letters (space).
+  if (static_cast<uint8_t>(text[0]) >= 0x80 || text.size() == 1)
+    label.character = one_character(text);
   return label;
 }
 

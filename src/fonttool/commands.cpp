@@ -36,6 +36,12 @@ const char* const kConvertDetails =
     "TrueType/OpenType: drawn at --size, needs --codes. --raw WxH: a headerless file of 256\n"
     "or 8836 glyphs. A PNG sheet of kdj-font export (without --labels): it carries the\n"
     "font's name, blocks and coding, so that a sound file comes back byte for byte.\n"
+    "yaff (.yaff): labels that give codes (0x8140, 0x41) make a font coded as FONTX2 files\n"
+    "are (single-byte when every code is below 100h and none has four digits, else\n"
+    "Shift-JIS or Unicode as the encoding property or the codes say), which keeps its coding\n"
+    "and its name (fontx.name-bytes, else name); only characters (u+3042): a Unicode font.\n"
+    "Unifont hex (.hex): codes below 100h all 8 wide make a single-byte font, others a\n"
+    "double-byte one coded as its codes say.\n"
     "FONTX2: re-coded, cut to --codes or --text, or merged: the first SRC that holds a code\n"
     "wins. Unicode codes (ISO10646, a FONTX2 file coded in Unicode) become Shift-JIS unless\n"
     "--unicode keeps them; --unicode also re-codes a Shift-JIS font. A Unicode source made\n"
@@ -154,7 +160,7 @@ const std::vector<Command>& commands() {
        false},
       {"convert",
        "convert SRC... -o OUT [--size WxH] [--codes SPEC] [--unicode]",
-       "Make a font from BDF, PCF, TrueType, raw, PNG sheet or FONTX2 files",
+       "Make a font from BDF, PCF, TrueType, raw, PNG sheet, yaff, hex or FONTX2 files",
        kConvertDetails,
        {kOutput,
         kForce,
@@ -192,7 +198,8 @@ const std::vector<Command>& commands() {
        "not matter, nor a blank glyph that the other font lacks (a gap filler, a character a\n"
        "font lacks). --png writes a sheet of the changed glyphs, A's above B's.\n"
        "Exit status: 0 the same glyphs, 1 they differ, 2 failures.\n",
-       {kForce, {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
+       {{"force", 'f', nullptr, "replace OUT.png if it is a file that exists"},
+        {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
        diff_command},
   };
   return table;

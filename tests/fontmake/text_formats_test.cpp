@@ -189,6 +189,30 @@ TEST(Yaff, MonobitsYaffOfAFontx2FileGivesEveryGlyphUnderItsCode) {
   }
 }
 
+// A yaff of characters alone (as monobit writes a BDF font's, with older labels too) is a
+// Unicode font; convert makes it Shift-JIS or keeps its code points, as for a BDF font.
+TEST(Yaff, CharactersAloneMakeAUnicodeFont) {
+  TempDir dir;
+  const FontxView grid(slurp(fixture_font("ILGZ16XB.FNT").string()));
+  std::string yaff =
+      "name: Chars\nspacing: character-cell\ncell-size: 16x16\n"
+      "encoding: iso10646-1\n\n";
+  const std::vector<std::pair<std::string, uint16_t>> labels = {
+      {"u+4e9c", 0x889F}, {"'\xE3\x81\x82'", 0x82A0}, {"\xE3\x82\xA2", 0x8341}};
+  for (const auto& [label, code] : labels)
+    yaff += label + ":\n\"tag\":\n" + rows_of(grid.glyph(code), 16, 16) + "\n";
+  const std::string path = dir.write("chars.yaff", yaff);
+  ASSERT_EQ(kdj_font({"convert", path, "-o", dir.path("S.FNT")}).status, 0);
+  ASSERT_EQ(kdj_font({"convert", path, "--unicode", "-o", dir.path("U.FNT")}).status, 0);
+  const FontxView sjis(slurp(dir.path("S.FNT"))), unicode(slurp(dir.path("U.FNT")));
+  const uint16_t points[] = {0x4E9C, 0x3042, 0x30A2};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(sjis.glyph(labels[i].second), grid.glyph(labels[i].second)) << labels[i].first;
+    EXPECT_EQ(unicode.glyph(points[i]), grid.glyph(labels[i].second)) << labels[i].first;
+  }
+  EXPECT_EQ(sjis.name, "Chars   ");
+}
+
 TEST(Yaff, BrokenTextIsRefusedWithItsLine) {
   using fontmake::FaceError;
   const struct {
