@@ -6,6 +6,7 @@
 #include "fonttool/tool.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
+#include "fontx/charset.h"
 #include "fontx/png_sheet.h"
 
 namespace fonttool {
@@ -142,6 +143,9 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     }
     options.descent = *descent;
     options.keep_blank = args.has("keep-blank");
+    std::optional<codes::Charset> given;
+    if (!requested_charset(args, "export", context, given)) return kFailure;
+    if (!font->double_byte()) options.charset = fontx::choose_charset(*font, input.path, given).charset;
     fontx::Bdf bdf = fontx::write_bdf(*font, options);
     bytes = std::move(bdf.text);
     if (r.unicode_codes)

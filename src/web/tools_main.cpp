@@ -14,6 +14,7 @@
 #include "fonttool/check_report.h"
 #include "fonttool/json.h"
 #include "fontx/bdf.h"
+#include "fontx/charset.h"
 #include "fontx/c_header.h"
 #include "fontx/codes.h"
 #include "fontx/png_sheet.h"
@@ -79,7 +80,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_check(const char* name, const uint8_t* data, i
                                         int* size) {
   fontx::MemorySource source(bytes_of(data, length));
   std::ostringstream out;
-  fonttool::text_report(name, fonttool::checked(source, nullptr), out);
+  const fontx::Reading r = fonttool::checked(source, nullptr);
+  const std::optional<fontx::CharsetChoice> charset =
+      fonttool::charset_choice(r, source, name, std::nullopt);
+  fonttool::text_report(name, r, out, charset ? &*charset : nullptr);
   return done(out.str(), size);
 }
 
@@ -112,6 +116,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
   if (kind == "bdf") {
     fontx::BdfOptions options;
     options.unicode_codes = r.unicode_codes;
+    if (!font->double_byte())
+      options.charset = fontx::choose_charset(*font, name, std::nullopt).charset;
     if (options.descent > font->height) return refused("is too small for a BDF descent of 2", size);
     return done(fontx::write_bdf(*font, options).text, size);
   }
