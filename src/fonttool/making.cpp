@@ -11,6 +11,7 @@
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
 #include "fontx/charset.h"
+#include "fontx/readers.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
 
@@ -290,6 +291,8 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
     return kFailure;
   }
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
+  const std::string unable = fontx::readers_unable(built.font.glyph_size());
+  if (!unable.empty()) context.complain(output, "warning: " + unable);
 
   using fontx::count_of;
   std::ostream& out = context.out;
