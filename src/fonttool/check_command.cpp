@@ -124,10 +124,11 @@ int check_command(const Args& args, Context& context) {
 }
 
 int info_command(const Args& args, Context& context) {
-  return each_file(args, "info", context,
-                   [&](const std::string& path, const Reading& r,
-                       const fontx::CharsetChoice* charset,
-                       bool) { info_line(path, r, charset, context.out); });
+  return each_file(
+      args, "info", context,
+      [&](const std::string& path, const Reading& r, const fontx::CharsetChoice* charset, bool) {
+        info_line(path, r, charset, context.out);
+      });
 }
 
 }  // namespace fonttool

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "fontx/charset.h"
 #include "fontx/missing_block.h"

@@ -79,8 +79,8 @@ bool cell_size(const Args& args, const Sources& sources, const fontmake::CodeSpa
     fontmake::natural_cell(face->face, fontmake::face_codes(face->face, face->face.native), w, h);
     if (face.get() == first || (w == width && h == height)) continue;
     context.complain("", "convert: " + shown_name(first->path) + " is " + std::to_string(width) +
-                             "x" + std::to_string(height) + " and " + shown_name(face->path) +
-                             " " + std::to_string(w) + "x" + std::to_string(h) +
+                             "x" + std::to_string(height) + " and " + shown_name(face->path) + " " +
+                             std::to_string(w) + "x" + std::to_string(h) +
                              "; give the cell with --size (glyphs larger are cut at its edge)");
     return false;
   }

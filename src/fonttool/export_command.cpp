@@ -145,7 +145,8 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     options.keep_blank = args.has("keep-blank");
     std::optional<codes::Charset> given;
     if (!requested_charset(args, "export", context, given)) return kFailure;
-    if (!font->double_byte()) options.charset = fontx::choose_charset(*font, input.path, given).charset;
+    if (!font->double_byte())
+      options.charset = fontx::choose_charset(*font, input.path, given).charset;
     fontx::Bdf bdf = fontx::write_bdf(*font, options);
     bytes = std::move(bdf.text);
     if (r.unicode_codes)

@@ -192,8 +192,7 @@ FaceReading freetype_face(const std::string& path) {
 
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
                                       bool& scalable, fontx::UnicodeCodes& codes,
-                                      std::optional<codes::Charset> given,
-                                      const Context& context) {
+                                      std::optional<codes::Charset> given, const Context& context) {
   codes::Charset charset =
       given.value_or(codes::charset_of_file_name(path).value_or(codes::Charset::jis_x0201));
   scalable = false;
@@ -315,8 +314,8 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
     if (notes.clipped) out << "    " << notes.clipped << " cut off at the cell's edge\n";
     if (notes.recoded)
       out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through "
-          << (notes.mapping.empty() ? mapping : notes.mapping.c_str())
-          << " (" << (notes.recoded == 1 ? "its glyph" : "each glyph")
+          << (notes.mapping.empty() ? mapping : notes.mapping.c_str()) << " ("
+          << (notes.recoded == 1 ? "its glyph" : "each glyph")
           << " under another code than in the font)\n";
   }
   if (fonts > 1 && sources.fallback)

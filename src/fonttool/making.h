@@ -37,8 +37,7 @@ struct LoadedFace {
 // charset `given`, else in the one check finds.
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
                                       bool& scalable, fontx::UnicodeCodes& codes,
-                                      std::optional<codes::Charset> given,
-                                      const Context& context);
+                                      std::optional<codes::Charset> given, const Context& context);
 
 // The FONTX2 name for a font without one: the output file's base name, without extension.
 std::string default_name(const std::string& output);

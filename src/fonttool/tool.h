@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "codes/single_byte.h"
 #include "fonttool/args.h"
 #include "fonttool/files.h"
-#include "codes/single_byte.h"
 #include "fontx/reader.h"
 
 namespace fonttool {

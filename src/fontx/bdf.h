@@ -20,7 +20,7 @@ struct BdfOptions {
   // A single-byte font's charset: its CHARSET_REGISTRY and ENCODING, and with `unicode` the
   // code point of each byte.
   codes::Charset charset = codes::Charset::jis_x0201;
-  int descent = 2;             // dots below the baseline, 0..height
+  int descent = 2;  // dots below the baseline, 0..height
   // Blank glyphs of double-byte codes are listed too. Without it they are left out but for
   // spaces and controls: such a glyph is a gap filler or a character the font lacks.
   bool keep_blank = false;

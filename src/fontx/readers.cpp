@@ -19,7 +19,8 @@ std::string readers_of(size_t glyph_bytes) {
   if (glyph_bytes <= kBufferedGlyph)
     return "display libraries take it: its glyphs of " + std::to_string(glyph_bytes) +
            " bytes fit the 128-byte buffers of nopnop2002's reader and h-nari's file reader "
-           "(FsFontx), hagl takes glyphs of up to 255 bytes, and " + rom;
+           "(FsFontx), hagl takes glyphs of up to 255 bytes, and " +
+           rom;
   return readers_unable(glyph_bytes) + "; " + rom +
          (glyph_bytes <= kOneByteSize ? ", and hagl glyphs of up to 255 bytes" : "");
 }

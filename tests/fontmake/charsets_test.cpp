@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,6 @@ std::string made_from(const TempDir& dir, const std::string& x11, const std::str
   Outcome r = kdj_font({"convert", fixture_font(x11).string(), "-o", dir.path(name)});
   EXPECT_EQ(r.status, 0) << r.err;
   return dir.path(name);
-}
-
-std::set<uint16_t> codes_of(const std::string& path) {
-  const FontxView view(slurp(path));
-  const std::vector<uint16_t> codes = view.codes();
-  return {codes.begin(), codes.end()};
 }
 
 // The charset says which code point each byte's glyph goes under: Ł is A3h in ISO 8859-2,
@@ -102,14 +95,13 @@ TEST(Charsets, CheckAndInfoSayTheCharsetAndWhy) {
       args.insert(args.end(), c.options.begin(), c.options.end());
       Outcome r = kdj_font(args);
       EXPECT_EQ(r.status, 0) << r.err;
-      const std::string line = std::string(command) == "check" ? "  charset:    " + c.said
-                                                               : "single-byte " + c.said;
+      const std::string line =
+          std::string(command) == "check" ? "  charset:    " + c.said : "single-byte " + c.said;
       EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
     }
   }
   Outcome json = kdj_font({"check", "--json", plain_koi8});
-  EXPECT_NE(json.out.find("\"charset\":\"KOI8-R\",\"charset_from\":\"glyphs\""),
-            std::string::npos)
+  EXPECT_NE(json.out.find("\"charset\":\"KOI8-R\",\"charset_from\":\"glyphs\""), std::string::npos)
       << json.out;
   Outcome wrong = kdj_font({"info", "--charset", "ISO8859-12", latin2});
   EXPECT_EQ(wrong.status, 2);
@@ -148,8 +140,8 @@ TEST(Charsets, NewAndConvertWarnOfReadersThatCannotReadTheFont) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    Outcome r = kdj_font({"convert", kanji, "--size", c.size, "--codes", "8140-817E", "-fo",
-                          dir.path("BIG.FNT")});
+    Outcome r = kdj_font(
+        {"convert", kanji, "--size", c.size, "--codes", "8140-817E", "-fo", dir.path("BIG.FNT")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path("BIG.FNT")));
     if (c.warning) {
@@ -175,8 +167,8 @@ TEST(Charsets, ABitmapFontOfTheCellDrawsAUnicodeFont) {
   ::unsetenv("KDJ_FONTS");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("96 drawn from " + x11), std::string::npos) << r.out;
-  Outcome reference = kdj_font({"convert", x11, "--unicode", "--codes", "U+0400-U+045F", "-o",
-                                dir.path("REF.FNT")});
+  Outcome reference = kdj_font(
+      {"convert", x11, "--unicode", "--codes", "U+0400-U+045F", "-o", dir.path("REF.FNT")});
   ASSERT_EQ(reference.status, 0) << reference.err;
   const FontxView made(slurp(dir.path("CYR.FNT"))), ref(slurp(dir.path("REF.FNT")));
   for (uint16_t point = 0x0400; point <= 0x045F; ++point)

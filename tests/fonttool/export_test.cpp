@@ -4,8 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 #include <fcntl.h>
-#include <iconv.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -147,11 +147,11 @@ TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
        "ISO10646",
        "1",
        [](uint16_t c) -> long {
-         return c == 0x5C                 ? 0xA5
-                : c == 0x7E               ? 0x203E
-                : c >= 0x20 && c <= 0x7E  ? c
+         return c == 0x5C                ? 0xA5
+                : c == 0x7E              ? 0x203E
+                : c >= 0x20 && c <= 0x7E ? c
                 : c >= 0xA1 && c <= 0xDF ? 0xFF61 + c - 0xA1
-                                          : -1;
+                                         : -1;
        }},
       // Every byte that has a code point in the charset, through the system's iconv.
       {"font8x13-ISO8859-2.fnt",

@@ -192,9 +192,9 @@ TEST(UnicodeRebuild, AddedCodePointsTakeTheDriversGlyphs) {
     EXPECT_EQ(shows_text(panel, sjis("追加したコードのうち"), 17, 224, 0), c.stayed_blank > 0);
     if (c.stayed_blank) {
       EXPECT_TRUE(shows_text(panel, sjis("フォントを再構築しました"), 18, 176, 0));
-      EXPECT_TRUE(shows_text(
-          panel, sjis("字形のない " + std::to_string(c.stayed_blank) + " 文字は空白."), 17, 240,
-          0));
+      EXPECT_TRUE(shows_text(panel,
+                             sjis("字形のない " + std::to_string(c.stayed_blank) + " 文字は空白."),
+                             17, 240, 0));
       EXPECT_TRUE(shows_text(panel, sjis("何かキーを押してください."), 18, 272, 0));
     }
     const HaglFont got = rebuilt(r);
@@ -334,7 +334,7 @@ TEST(UnicodeRebuild, ABitmapFontOfTheCellDrawsTheAddedCodes) {
   ASSERT_NE(reference.glyph(0x0410), std::string(reference.size, '\0'));
   const ReplayResult r =
       run_on(font,
-             "key ^Q ^P\n" + keys("PgDn", 4) + "key Down Space\n" +  // 0410h
+             "key ^Q ^P\n" + keys("PgDn", 4) + "key Down Space\n" +                    // 0410h
                  keys("PgDn", 0x2C) + "key Down Down Down Down Right Right Space\n" +  // 3042h
                  "key S-Enter\ndump blank\nkey Enter\nkey Esc\nkey y\n",
              {x11});
