@@ -20,9 +20,12 @@ const OptionSpec kCharset = {"charset", 0, "NAME",
 
 const char* const kNewDetails =
     "Glyphs come from the system font driver the editor uses: the installed fonts (X11 bitmap\n"
-    "fonts of the exact size, else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
+    "fonts of the exact size, for a Unicode font also one coded in Unicode whose cell is the\n"
+    "size, such as 7x13; else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
     "in order; for each code the first font that has it wins. A bitmap font of another size is\n"
-    "placed on the cell by its baseline. Codes no font has are left blank and listed.\n"
+    "placed on the cell by its baseline. Codes no font has are left blank and listed. A font\n"
+    "that a display library's reader cannot read (glyphs over 128 bytes) is written with a\n"
+    "warning that names it.\n"
     "SPEC, comma-separated: single-byte ascii, jisx0201 (with half-width katakana), latin1;\n"
     "double-byte jis0208, nonkanji, level1, level2, grid (the full Shift-JIS grid, 94\n"
     "blocks), Shift-JIS ranges such as 8140-84BE, code points such as U+3040-U+309F.\n"
