@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace fontx {
@@ -44,34 +45,72 @@ uint32_t model_of(uint32_t point) {
   return 0;
 }
 
+// A glyph's dots in the box the font's dots share, at most kSide each way: a larger box is
+// reduced (a dot where any of the dots it stands for is set), so that weighing a font of
+// 255 x 255 dots costs what 32 x 32 do.
+constexpr int kSide = 32;
+struct Dots {
+  int width = 0, height = 0;
+  std::vector<uint8_t> on;  // row by row
+  size_t count = 0;
+  bool at(int x, int y) const { return on[static_cast<size_t>(y * width + x)] != 0; }
+};
+
 bool dot(std::string_view g, int stride, int x, int y) {
   return static_cast<uint8_t>(g[static_cast<size_t>(y * stride + x / 8)]) & (0x80 >> (x % 8));
 }
 
-size_t dots(std::string_view g) {
-  size_t n = 0;
-  for (char c : g) n += static_cast<size_t>(__builtin_popcount(static_cast<uint8_t>(c)));
-  return n;
+// Where a font's glyphs have dots: the box their dots share.
+struct Box {
+  int left, top, right, bottom;  // right < left: no dots at all
+};
+
+Box ink_box(const Font& font) {
+  Box box{font.width, font.height, -1, -1};
+  const int stride = (font.width + 7) / 8;
+  for (unsigned code = 0; code < 256; ++code) {
+    const std::string_view g = font.glyph_of(static_cast<uint16_t>(code));
+    if (g.empty()) continue;
+    for (int y = 0; y < font.height; ++y)
+      for (int x = 0; x < font.width; ++x)
+        if (dot(g, stride, x, y))
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                 std::max(box.bottom, y)};
+  }
+  return box;
+}
+
+// A glyph's dots inside the box.
+Dots dots_of(std::string_view g, int width, const Box& box) {
+  const int stride = (width + 7) / 8;
+  const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+  const int factor = (std::max(w, h) + kSide - 1) / kSide;
+  Dots d;
+  d.width = (w + factor - 1) / factor;
+  d.height = (h + factor - 1) / factor;
+  d.on.assign(static_cast<size_t>(d.width * d.height), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (dot(g, stride, box.left + x, box.top + y))
+        d.on[static_cast<size_t>(y / factor * d.width + x / factor)] = 1;
+  for (uint8_t v : d.on) d.count += v;
+  return d;
 }
 
 // How much of `model` a letter holds where it is drawn on it (an accent above, a cedilla
 // below, moved up or down to make room): the model's dots found, best over small shifts,
 // over the dots of the larger.
-double holds(std::string_view letter, std::string_view model, int width, int height) {
-  const int stride = (width + 7) / 8;
-  const size_t all = std::max(dots(letter), dots(model));
+double holds(const Dots& letter, const Dots& model) {
+  const size_t all = std::max(letter.count, model.count);
   if (all == 0) return 0;
+  const int w = model.width, h = model.height;
   size_t best = 0;
-  for (int dy = -height / 3; dy <= height / 3; ++dy)
+  for (int dy = -h / 3; dy <= h / 3; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
       size_t found = 0;
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-          const int lx = x + dx, ly = y + dy;
-          if (dot(model, stride, x, y) && lx >= 0 && lx < width && ly >= 0 && ly < height &&
-              dot(letter, stride, lx, ly))
-            ++found;
-        }
+      for (int y = std::max(0, -dy); y < h && y + dy < h; ++y)
+        for (int x = std::max(0, -dx); x < w && x + dx < w; ++x)
+          found += model.at(x, y) && letter.at(x + dx, y + dy);
       best = std::max(best, found);
     }
   return static_cast<double>(best) / static_cast<double>(all);
@@ -79,38 +118,62 @@ double holds(std::string_view letter, std::string_view model, int width, int hei
 
 // The share of a glyph's dots in each cell of a 4 x 4 grid over their bounding box, so that a
 // small kana compares with the large one.
-std::array<double, 16> shape(std::string_view g, int width, int height) {
-  const int stride = (width + 7) / 8;
-  int left = width, right = -1, top = height, bottom = -1;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (dot(g, stride, x, y))
+std::array<double, 16> shape(const Dots& d) {
+  int left = d.width, right = -1, top = d.height, bottom = -1;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x)
+      if (d.at(x, y))
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
         bottom = std::max(bottom, y);
   std::array<double, 16> s{};
   if (right < 0) return s;
-  double n = 0;
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
-      if (dot(g, stride, x, y)) {
+      if (d.at(x, y))
         s[static_cast<size_t>((y - top) * 4 / (bottom - top + 1) * 4 +
                               (x - left) * 4 / (right - left + 1))] += 1;
-        ++n;
-      }
-  for (double& v : s) v /= n;
+  for (double& v : s) v /= static_cast<double>(d.count);
   return s;
 }
 
-double alike_shapes(std::string_view a, std::string_view b, int width, int height) {
-  const auto sa = shape(a, width, height), sb = shape(b, width, height);
+double alike_shapes(const Dots& a, const Dots& b) {
+  const auto sa = shape(a), sb = shape(b);
   double common = 0;
   for (size_t i = 0; i < sa.size(); ++i) common += std::min(sa[i], sb[i]);
   return common;
 }
 
-bool blank(std::string_view g) {
-  return g.find_first_not_of('\0') == std::string_view::npos;
-}
+// The glyphs of a font as dots, each taken once, and the likeness of two of them, each
+// weighed once: the charsets share most of their letters.
+class Glyphs {
+ public:
+  explicit Glyphs(const Font& font) : font_(font), box_(ink_box(font)) {}
+  const Dots* of(uint8_t code) {
+    auto& d = dots_[code];
+    if (!d) {
+      const std::string_view g = font_.glyph_of(code);
+      if (g.empty() || box_.right < box_.left) return nullptr;
+      d = dots_of(g, font_.width, box_);
+    }
+    return &*d;
+  }
+  double likeness(uint8_t letter, uint8_t model, bool kana) {
+    const uint32_t key =
+        static_cast<uint32_t>(letter) << 9 | static_cast<uint32_t>(model) << 1 | (kana ? 1 : 0);
+    auto it = likeness_.find(key);
+    if (it != likeness_.end()) return it->second;
+    const Dots &l = *of(letter), &m = *of(model);
+    const double v = kana ? alike_shapes(l, m) : holds(l, m);
+    likeness_.emplace(key, v);
+    return v;
+  }
+
+ private:
+  const Font& font_;
+  Box box_;
+  std::array<std::optional<Dots>, 256> dots_;
+  std::map<uint32_t, double> likeness_;
+};
 
 // How a charset fits the glyphs: each of its letters at 80h..FFh scored 0..1 by how it is
 // drawn on its model letter of the same font.
@@ -123,7 +186,7 @@ struct Fit {
   double weight() const { return sum - 0.6 * static_cast<double>(letters); }
 };
 
-Fit fit_of(const Font& font, codes::Charset charset) {
+Fit fit_of(Glyphs& glyphs, codes::Charset charset) {
   const codes::SingleByteCodes codes(charset);
   Fit fit{charset};
   for (unsigned b = 0x80; b <= 0xFF; ++b) {
@@ -131,13 +194,11 @@ Fit fit_of(const Font& font, codes::Charset charset) {
     const uint32_t model = point ? model_of(point) : 0;
     const std::optional<uint8_t> model_byte = model ? codes.from_unicode(model) : std::nullopt;
     if (!model_byte) continue;
-    const std::string_view g = font.glyph_of(static_cast<uint16_t>(b));
-    const std::string_view m = font.glyph_of(*model_byte);
-    if (m.empty() || blank(m) || g.empty()) continue;
+    const Dots *g = glyphs.of(static_cast<uint8_t>(b)), *m = glyphs.of(*model_byte);
+    if (!g || !m || m->count == 0) continue;
     ++fit.letters;
-    if (blank(g)) continue;
-    fit.sum += model >= 0xFF61 ? alike_shapes(g, m, font.width, font.height)
-                               : holds(g, m, font.width, font.height);
+    if (g->count == 0) continue;
+    fit.sum += glyphs.likeness(static_cast<uint8_t>(b), *model_byte, model >= 0xFF61);
   }
   return fit;
 }
@@ -151,9 +212,10 @@ constexpr size_t kLeastLetters = 6;
 constexpr double kLeastMean = 0.7;
 
 std::optional<CharsetChoice> from_glyphs(const Font& font) {
+  Glyphs glyphs(font);
   std::vector<Fit> fits;
   for (codes::Charset c : codes::kSingleByteCharsets) {
-    Fit f = fit_of(font, c);
+    Fit f = fit_of(glyphs, c);
     if (f.letters >= kLeastLetters) fits.push_back(f);
   }
   // The first of equal weights wins: the charsets are in the order of how common they are.
