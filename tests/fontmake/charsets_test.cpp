@@ -44,6 +44,8 @@ TEST(Charsets, ConvertUnicodeMapsEachByteThroughItsCharset) {
       {jis, {}, 0xB1, 0xFF71},
       // The same bytes as another charset, named.
       {koi8, {"--charset", "ISO8859-5"}, 0xB6, 0x0416},
+      // An X11 font in the charset its CHARSET_REGISTRY names.
+      {fixture_font("8x13-ISO8859-2.pcf.gz").string(), {}, 0xA3, 0x0141},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source + " " + std::to_string(c.point));
@@ -52,7 +54,8 @@ TEST(Charsets, ConvertUnicodeMapsEachByteThroughItsCharset) {
     Outcome r = kdj_font(args);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_sound(dir.path("U.FNT"));
-    const FontxView made(slurp(dir.path("U.FNT"))), source(slurp(c.source));
+    const FontxView made(slurp(dir.path("U.FNT"))),
+        source(slurp(c.source.ends_with(".pcf.gz") ? latin2 : c.source));
     EXPECT_EQ(made.glyph(c.point), source.glyph(c.byte));
     if (c.source == jis) {
       EXPECT_EQ(made.glyph(0x005C), "");
