@@ -116,8 +116,9 @@ int export_c(const Input& input, const Args& args, const Context& context) {
   return kSuccess;
 }
 
-int export_glyphs(const Input& input, const std::string& format, const Args& args,
-                  const Context& context) {
+// `given`: the charset --charset names.
+int export_glyphs(const Input& input, const std::string& format,
+                  std::optional<codes::Charset> given, const Args& args, const Context& context) {
   const fontx::Reading& r = input.reading;
   result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, *input.source);
   if (!font) {
@@ -143,8 +144,6 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     }
     options.descent = *descent;
     options.keep_blank = args.has("keep-blank");
-    std::optional<codes::Charset> given;
-    if (!requested_charset(args, "export", context, given)) return kFailure;
     if (!font->double_byte())
       options.charset = fontx::choose_charset(*font, input.path, given).charset;
     fontx::Bdf bdf = fontx::write_bdf(*font, options);
@@ -217,6 +216,8 @@ int export_command(const Args& args, Context& context) {
                          : "export: the format is bdf, png or c (--format, or OUT's extension)");
     return kFailure;
   }
+  std::optional<codes::Charset> charset;
+  if (!requested_charset(args, "export", context, charset)) return kFailure;
   std::optional<Input> input = open_font(args.files[0], context);
   if (!input) return kFailure;
   if (!input->reading.holds_glyphs()) {
@@ -225,7 +226,7 @@ int export_command(const Args& args, Context& context) {
     return kFailure;
   }
   if (format == "c") return export_c(*input, args, context);
-  return export_glyphs(*input, format, args, context);
+  return export_glyphs(*input, format, charset, args, context);
 }
 
 }  // namespace fonttool
