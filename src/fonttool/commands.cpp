@@ -82,7 +82,7 @@ const std::vector<Command>& commands() {
        check_command},
       {"info",
        "info FILE...",
-       "One line per file: name, size, code space, glyphs, faults",
+       "One line per file: name, size, code space, charset, glyphs, faults",
        "The short form of check; the same exit status. FILE - reads standard input.\n",
        {kCharset},
        info_command},
