@@ -133,11 +133,9 @@ TEST(SingleByteCharsets, NamesAndFileNames) {
   EXPECT_EQ(codes::single_byte_charset("cp437"), codes::Charset::cp437);
   EXPECT_EQ(codes::single_byte_charset("ISO8859-12"), std::nullopt);
   EXPECT_EQ(codes::single_byte_charset("CP932"), std::nullopt);
-  EXPECT_EQ(codes::charset_of_file_name("fonts/font8x13-ISO8859-2.fnt"),
-            codes::Charset::iso8859_2);
+  EXPECT_EQ(codes::charset_of_file_name("fonts/font8x13-ISO8859-2.fnt"), codes::Charset::iso8859_2);
   EXPECT_EQ(codes::charset_of_file_name("font6x13-KOI8-R.fnt"), codes::Charset::koi8_r);
-  EXPECT_EQ(codes::charset_of_file_name("font7x14-JISX0201.1976-0.fnt"),
-            codes::Charset::jis_x0201);
+  EXPECT_EQ(codes::charset_of_file_name("font7x14-JISX0201.1976-0.fnt"), codes::Charset::jis_x0201);
   EXPECT_EQ(codes::charset_of_file_name("FONT-ISO8859-15.FNT"), codes::Charset::iso8859_15);
   EXPECT_EQ(codes::charset_of_file_name("font10x20-ISO8859-1.fnt"), codes::Charset::iso8859_1);
   EXPECT_EQ(codes::charset_of_file_name("ISO8859-2.fnt"), std::nullopt);  // a name, no suffix
