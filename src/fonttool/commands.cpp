@@ -14,12 +14,18 @@ const OptionSpec kKeptCodes = {"codes", 0, "SPEC", "keep only these codes (as fo
 const OptionSpec kText = {"text", 0, "FILE", "also the characters of a UTF-8 text (repeatable)"};
 const OptionSpec kUnicode = {"unicode", 0, nullptr, "double-byte codes are Unicode code points"};
 const OptionSpec kMap = {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"};
+const OptionSpec kCharset = {"charset", 0, "NAME",
+                             "a single-byte font's charset: ISO8859-1..16, KOI8-R, KOI8-U, CP437, "
+                             "CP850, JISX0201, ASCII"};
 
 const char* const kNewDetails =
     "Glyphs come from the system font driver the editor uses: the installed fonts (X11 bitmap\n"
-    "fonts of the exact size, else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
+    "fonts of the exact size, for a Unicode font also one coded in Unicode whose cell is the\n"
+    "size, such as 7x13; else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
     "in order; for each code the first font that has it wins. A bitmap font of another size is\n"
-    "placed on the cell by its baseline. Codes no font has are left blank and listed.\n"
+    "placed on the cell by its baseline. Codes no font has are left blank and listed. A font\n"
+    "that a display library's reader cannot read (glyphs over 128 bytes) is written with a\n"
+    "warning that names it.\n"
     "SPEC, comma-separated: single-byte ascii, jisx0201 (with half-width katakana), latin1;\n"
     "double-byte jis0208, nonkanji, level1, level2, grid (the full Shift-JIS grid, 94\n"
     "blocks), Shift-JIS ranges such as 8140-84BE, code points such as U+3040-U+309F.\n"
@@ -48,7 +54,10 @@ const char* const kConvertDetails =
     "into a Unicode font keeps every code point; a mapping (CP932, or JIS X 0208 with --map\n"
     "jis) applies only where the coding changes, and the report says how many codes it\n"
     "changed. Without --codes every code of the SRC files is kept. SPEC is as for new\n"
-    "(kdj-font new --help).\n"
+    "(kdj-font new --help). A single-byte FONTX2, raw or sheet SRC is in --charset's charset,\n"
+    "else as check finds it; a BDF or PCF one in its own (ISO8859-2, KOI8-R...).\n"
+    "Sources of different cells are refused unless --size gives the cell; the report then\n"
+    "says how many glyphs were cut at its edge.\n"
     "Limits: a BDF file is read a line at a time (lines up to 64 KiB, glyphs up to 256 MiB\n"
     "in all); a PNG sheet row by row, up to 2^31 pixels (what export writes), its text\n"
     "chunks up to 1 MiB; a raw file is 256 or 8836 glyphs exactly; a FONTX2 file gives the\n"
@@ -69,15 +78,19 @@ const std::vector<Command>& commands() {
        "font driver's glyphs (KDJ_FONTS, else the installed fonts); a note says where the\n"
        "evidence puts them and how strongly. FILE - reads standard input (up to 256 MiB when\n"
        "it is no file).\n"
+       "A single-byte font's charset is --charset's, else the one its file's name ends in\n"
+       "(font8x13-ISO8859-2.fnt, -KOI8-R, -JISX0201.1976-0), else the one its letters at\n"
+       "80h..FFh show (accented letters drawn on their base letters, Cyrillic and Greek ones\n"
+       "like the Latin ones, small kana like large ones), else JIS X 0201, said to be assumed.\n"
        "Exit status: 0 no errors or warnings, 1 warnings only, 2 errors or a file that cannot\n"
        "be read.\n",
-       {{"json", 0, nullptr, "one JSON object per file"}},
+       {{"json", 0, nullptr, "one JSON object per file"}, kCharset},
        check_command},
       {"info",
        "info FILE...",
-       "One line per file: name, size, code space, glyphs, faults",
+       "One line per file: name, size, code space, charset, glyphs, faults",
        "The short form of check; the same exit status. FILE - reads standard input.\n",
-       {},
+       {kCharset},
        info_command},
       {"repair",
        "repair FILE -o OUT [--force]",
@@ -108,8 +121,10 @@ const std::vector<Command>& commands() {
        "The format is --format's, or OUT's extension (.bdf, .png, .c, .h, .yaff or .hex).\n"
        "-o - writes to standard output (name the format with --format); the summary goes to\n"
        "standard error.\n"
-       "BDF: JISX0201.1976-0 for single-byte files, JISX0208.1983-0 for Shift-JIS files,\n"
-       "ISO10646-1 with --unicode (or when the file's codes are Unicode). Codes with no\n"
+       "BDF: the charset of a single-byte file (--charset, else as check finds it: ISO8859-2,\n"
+       "KOI8-R, JISX0201.1976-0...), JISX0208.1983-0 for Shift-JIS files, ISO10646-1 with\n"
+       "--unicode (or when the file's codes are Unicode; a single-byte file's codes mapped\n"
+       "through its charset). Codes with no\n"
        "counterpart are left out and listed, and so are blank double-byte glyphs (gap fillers\n"
        "or characters the font lacks) but for spaces and controls, unless --keep-blank.\n"
        "PNG: one bit a pixel, 16 codes a row (single-byte), one JIS row of 94 codes a row for\n"
@@ -131,6 +146,7 @@ const std::vector<Command>& commands() {
         kQuiet,
         {"format", 0, "FORMAT", "bdf, png, c, yaff or hex"},
         {"unicode", 0, nullptr, "BDF: export as ISO10646-1; hex: as code points"},
+        kCharset,
         {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"},
         {"descent", 0, "N", "BDF: dots below the baseline (default 2)"},
         {"keep-blank", 0, nullptr, "BDF: list blank double-byte glyphs too"},
@@ -170,6 +186,7 @@ const std::vector<Command>& commands() {
         kText,
         kUnicode,
         kMap,
+        kCharset,
         {"raw", 0, "WxH", "SRC is a headerless file of WxH glyphs"},
         {"name", 0, "NAME", "the font's name (default: the font's own)"}},
        convert_command},

@@ -6,6 +6,7 @@
 #include "fonttool/tool.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
+#include "fontx/charset.h"
 #include "fontx/png_sheet.h"
 #include "fontx/text_formats.h"
 
@@ -152,8 +153,9 @@ bool export_text(const Input& input, const fontx::Font& font, const std::string&
   return true;
 }
 
-int export_glyphs(const Input& input, const std::string& format, const Args& args,
-                  const Context& context) {
+// `given`: the charset --charset names.
+int export_glyphs(const Input& input, const std::string& format,
+                  std::optional<codes::Charset> given, const Args& args, const Context& context) {
   const fontx::Reading& r = input.reading;
   result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, *input.source);
   if (!font) {
@@ -181,6 +183,8 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     }
     options.descent = *descent;
     options.keep_blank = args.has("keep-blank");
+    if (!font->double_byte())
+      options.charset = fontx::choose_charset(*font, input.path, given).charset;
     fontx::Bdf bdf = fontx::write_bdf(*font, options);
     bytes = std::move(bdf.text);
     if (r.unicode_codes)
@@ -252,6 +256,8 @@ int export_command(const Args& args, Context& context) {
                                "OUT's extension)");
     return kFailure;
   }
+  std::optional<codes::Charset> charset;
+  if (!requested_charset(args, "export", context, charset)) return kFailure;
   std::optional<Input> input = open_font(args.files[0], context);
   if (!input) return kFailure;
   if (!input->reading.holds_glyphs()) {
@@ -260,7 +266,7 @@ int export_command(const Args& args, Context& context) {
     return kFailure;
   }
   if (format == "c") return export_c(*input, args, context);
-  return export_glyphs(*input, format, args, context);
+  return export_glyphs(*input, format, charset, args, context);
 }
 
 }  // namespace fonttool

@@ -11,6 +11,8 @@
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
 #include "fontmake/text_font_reader.h"
+#include "fontx/charset.h"
+#include "fontx/readers.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
 
@@ -158,11 +160,15 @@ FaceReading raw_face(const InputFile& source, int width, int height) {
   return fontmake::read_raw(bytes, width, height);
 }
 
-// A FONTX2 file's glyphs as careful readers place them, faults or not (said so).
-FaceReading fontx_face(const std::string& path, const InputFile& source, const Context& context) {
+// A FONTX2 file's glyphs as careful readers place them, faults or not (said so); a
+// single-byte file's charset in `charset`, as check finds it.
+FaceReading fontx_face(const std::string& path, const InputFile& source,
+                       std::optional<codes::Charset> given, codes::Charset& charset,
+                       const Context& context) {
   const fontx::Reading r = fontx::read(source);
   result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return error(FaceError::no_glyphs, "holds no glyphs (kdj-font check tells why)");
+  if (!font->double_byte()) charset = fontx::choose_charset(*font, path, given).charset;
   if (r.has(fontx::Severity::error))
     context.complain(path,
                      "has faults (kdj-font check lists them); its glyphs are taken as careful "
@@ -206,7 +212,9 @@ FaceReading freetype_face(const std::string& path) {
 
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
                                       bool& scalable, fontx::UnicodeCodes& codes,
-                                      const Context& context) {
+                                      std::optional<codes::Charset> given, const Context& context) {
+  codes::Charset charset =
+      given.value_or(codes::charset_of_file_name(path).value_or(codes::Charset::jis_x0201));
   scalable = false;
   result::Result<std::unique_ptr<InputFile>, FileError> opened = open_input(path);
   if (!opened) {
@@ -230,7 +238,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
       reading = raw_face(source, width, height);
       break;
     case Format::fontx:
-      reading = fontx_face(path, source, context);
+      reading = fontx_face(path, source, given, charset, context);
       break;
     case Format::bdf:
       reading = fontmake::read_bdf(source);
@@ -255,7 +263,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
   }
   for (const std::string& note : reading->notes) context.complain(path, note);
   result::Result<fontmake::CodedFace, FaceError> coded =
-      fontmake::code_face(std::move(reading->face), codes);
+      fontmake::code_face(std::move(reading->face), codes, charset);
   if (!coded) {
     context.complain(path, coded.message());
     return nullptr;
@@ -306,6 +314,8 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
     return kFailure;
   }
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
+  const std::string unable = fontx::readers_unable(built.font.glyph_size());
+  if (!unable.empty()) context.complain(output, "warning: " + unable);
 
   using fontx::count_of;
   std::ostream& out = context.out;
@@ -327,8 +337,9 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
           << " placed as they stand (a proportional font)\n";
     if (notes.clipped) out << "    " << notes.clipped << " cut off at the cell's edge\n";
     if (notes.recoded)
-      out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through " << mapping
-          << " (" << (notes.recoded == 1 ? "its glyph" : "each glyph")
+      out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through "
+          << (notes.mapping.empty() ? mapping : notes.mapping.c_str()) << " ("
+          << (notes.recoded == 1 ? "its glyph" : "each glyph")
           << " under another code than in the font)\n";
   }
   if (fonts > 1 && sources.fallback)

@@ -50,7 +50,7 @@ int new_command(const Args& args, Context& context) {
     if (sources.drawers.size() > before) continue;
     // A bitmap font of another size is placed on the cell by its baseline.
     bool scalable = false;
-    std::unique_ptr<LoadedFace> face = open_face(path, "", scalable, codes, context);
+    std::unique_ptr<LoadedFace> face = open_face(path, "", scalable, codes, std::nullopt, context);
     if (scalable) {
       context.complain(path,
                        std::string("has no ") +

@@ -162,6 +162,18 @@ std::optional<Input> open_font(const std::string& path, const Context& context) 
   return input;
 }
 
+bool requested_charset(const Args& args, const char* command, const Context& context,
+                       std::optional<codes::Charset>& charset) {
+  charset.reset();
+  if (!args.has("charset")) return true;
+  charset = codes::single_byte_charset(args.get("charset"));
+  if (charset) return true;
+  context.complain("", std::string(command) + ": --charset " + args.get("charset") +
+                           " is none of ISO8859-1 to ISO8859-16, KOI8-R, KOI8-U, CP437, CP850, "
+                           "JISX0201, ASCII");
+  return false;
+}
+
 std::string hex4(uint32_t code) {
   return fontx::hex(code, code > 0xFFFFF ? 6 : code > 0xFFFF ? 5 : 4);
 }

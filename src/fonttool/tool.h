@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/single_byte.h"
 #include "fonttool/args.h"
 #include "fonttool/files.h"
 #include "fontx/reader.h"
@@ -74,6 +75,10 @@ std::string code_list(const std::vector<Code>& codes, const char* prefix = "") {
   if (codes.size() > 8) list += ", ...";
   return list;
 }
+
+// The charset --charset names (nullopt in `charset` without it); false after complaining.
+bool requested_charset(const Args& args, const char* command, const Context& context,
+                       std::optional<codes::Charset>& charset);
 
 // The commands.
 int check_command(const Args& args, Context& context);

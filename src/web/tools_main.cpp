@@ -15,6 +15,7 @@
 #include "fonttool/json.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
+#include "fontx/charset.h"
 #include "fontx/codes.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
@@ -63,7 +64,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_check(const char* name, const uint8_t* data, i
                                         int* size) {
   fontx::MemorySource source(bytes_of(data, length));
   std::ostringstream out;
-  fonttool::text_report(name, fonttool::checked(source, nullptr), out);
+  const fontx::Reading r = fonttool::checked(source, nullptr);
+  const std::optional<fontx::CharsetChoice> charset =
+      fonttool::charset_choice(r, source, name, std::nullopt);
+  fonttool::text_report(name, r, out, charset ? &*charset : nullptr);
   return done(out.str(), size);
 }
 
@@ -96,6 +100,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
   if (kind == "bdf") {
     fontx::BdfOptions options;
     options.unicode_codes = r.unicode_codes;
+    if (!font->double_byte())
+      options.charset = fontx::choose_charset(*font, name, std::nullopt).charset;
     if (options.descent > font->height) return refused("is too small for a BDF descent of 2", size);
     return done(fontx::write_bdf(*font, options).text, size);
   }

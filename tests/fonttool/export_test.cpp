@@ -5,6 +5,7 @@
 #include FT_BDF_H
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -67,6 +68,21 @@ Glyphs bdf_glyphs(const std::string& text, int& chars_line) {
   return glyphs;
 }
 
+// The code point of a byte in a charset, through the system's iconv; -1 for a control or a
+// byte with none.
+long graphic_point(const char* charset, uint16_t code) {
+  iconv_t cd = iconv_open("UTF-32LE", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+  char in = static_cast<char>(code);
+  unsigned char out[4] = {};
+  char *src = &in, *dst = reinterpret_cast<char*>(out);
+  size_t left = 1, room = sizeof out;
+  const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) && room == 0;
+  iconv_close(cd);
+  const long point = out[0] | out[1] << 8 | out[2] << 16;
+  return !ok || point < 0x20 || (point >= 0x7F && point < 0xA0) ? -1 : point;
+}
+
 struct BdfCase {
   const char* file;
   std::vector<std::string> options;
@@ -90,6 +106,12 @@ class ExportBdf : public ::testing::Test {
 };
 
 TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
+  // Single-byte fonts of other charsets, made from the X11 fonts named so.
+  for (const char* name : {"8x13-ISO8859-2", "6x13-KOI8-R"}) {
+    Outcome made = kdj_font({"convert", fixture_font(std::string(name) + ".pcf.gz").string(), "-o",
+                             (dir_ / ("font" + std::string(name) + ".fnt")).string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
   const std::string wide =
       fontx2_double("WIDE", 12, 12, {{0x8140, 0x8160}, {0x889F, 0x88FC}, {0xF040, 0xF042}},
                     [](uint16_t c) { return std::string(24, static_cast<char>(c)); });
@@ -106,18 +128,42 @@ TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
        "JISX0201.1976",
        "0",
        [](uint16_t c) { return long{c}; }},
+      // A single-byte font's charset from its file's name, or --charset.
       {"font5x7-ISO8859-1.fnt",
        {"--descent", "1"},
-       "JISX0201.1976",
-       "0",
+       "ISO8859",
+       "1",
        [](uint16_t c) { return long{c}; }},
+      {"font5x7-ISO8859-1.fnt",
+       {"--charset", "cp850"},
+       "IBM",
+       "CP850",
+       [](uint16_t c) { return long{c}; }},
+      {"font8x13-ISO8859-2.fnt", {}, "ISO8859", "2", [](uint16_t c) { return long{c}; }},
+      {"font6x13-KOI8-R.fnt", {}, "KOI8", "R", [](uint16_t c) { return long{c}; }},
+      // JIS X 0201: a yen sign at 5Ch, an overline at 7Eh.
       {"font7x14-JISX0201.1976-0.fnt",
        {"--unicode"},
        "ISO10646",
        "1",
        [](uint16_t c) -> long {
-         return c >= 0x20 && c <= 0x7E ? c : c >= 0xA1 && c <= 0xDF ? 0xFF61 + c - 0xA1 : -1;
+         return c == 0x5C                ? 0xA5
+                : c == 0x7E              ? 0x203E
+                : c >= 0x20 && c <= 0x7E ? c
+                : c >= 0xA1 && c <= 0xDF ? 0xFF61 + c - 0xA1
+                                         : -1;
        }},
+      // Every byte that has a code point in the charset, through the system's iconv.
+      {"font8x13-ISO8859-2.fnt",
+       {"--unicode"},
+       "ISO10646",
+       "1",
+       [](uint16_t c) { return graphic_point("ISO-8859-2", c); }},
+      {"font6x13-KOI8-R.fnt",
+       {"--unicode"},
+       "ISO10646",
+       "1",
+       [](uint16_t c) { return graphic_point("KOI8-R", c); }},
       {"MDA_9x14.fnt", {}, "ISO10646", "1", [](uint16_t c) { return long{c}; }},
   };
   for (const BdfCase& c : cases) {
