@@ -196,7 +196,8 @@ const std::vector<Command>& commands() {
        "TEXT and the --text files (UTF-8) are drawn a line under another, a character a cell:\n"
        "its code point in a font coded in Unicode, its Shift-JIS code in a Shift-JIS font (a\n"
        "double-byte font: ASCII and half-width katakana are its single-byte companion's), its\n"
-       "JIS X 0201 code in a single-byte font. The characters the font lacks are drawn as\n"
+       "byte in a single-byte font's charset (--charset, else as check finds it; JIS X 0201's\n"
+       "ASCII half as ASCII). The characters the font lacks are drawn as\n"
        "empty boxes and listed on standard error. Black dots on white (--invert: white on\n"
        "black), --scale pixels a dot. The page's preview draws text the same way.\n"
        "Exit status: 0 every character drawn, 1 some missing, 2 failures.\n",
@@ -205,7 +206,8 @@ const std::vector<Command>& commands() {
         kQuiet,
         {"text", 0, "FILE", "also the lines of a UTF-8 text (repeatable)"},
         {"scale", 0, "N", "pixels a dot, 1 to 64 (default 1)"},
-        {"invert", 0, nullptr, "white dots on black"}},
+        {"invert", 0, nullptr, "white dots on black"},
+        kCharset},
        render_command},
       {"diff",
        "diff A B [--png OUT.png]",

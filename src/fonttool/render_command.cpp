@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "fonttool/tool.h"
+#include "fontx/charset.h"
 #include "fontx/png_sheet.h"
 #include "fontx/text_drawing.h"
 
@@ -47,6 +48,8 @@ int render_command(const Args& args, Context& context) {
     context.complain("", "render: --scale must be 1 to 64");
     return kFailure;
   }
+  std::optional<codes::Charset> given;
+  if (!requested_charset(args, "render", context, given)) return kFailure;
   std::string text;
   if (!text_of(args, text, context)) return kFailure;
   std::optional<Input> input = open_font(args.files[0], context);
@@ -73,7 +76,10 @@ int render_command(const Args& args, Context& context) {
     return kFailure;
   }
   fontx::UnicodeCodes codes;
-  fontx::DrawnText drawn = fontx::draw_text(*font, input->reading.unicode_codes, codes, lines);
+  const std::optional<codes::SingleByteCodes> charset =
+      fontx::text_charset(*font, input->path, given);
+  fontx::DrawnText drawn = fontx::draw_text(*font, input->reading.unicode_codes, codes, lines,
+                                            charset ? &*charset : nullptr);
   fontx::SheetImage image = fontx::image_of(std::move(drawn.canvas), scale, args.has("invert"));
   image.texts = {{"Software", "kdj-font"}};
   result::Result<std::string, fontx::SheetError> png = fontx::png_of(image);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "fontx/charset.h"
+
 namespace fontx {
 
 std::optional<uint16_t> code_of_character(uint32_t point, const Font& font, bool unicode_codes,
-                                          UnicodeCodes& codes) {
+                                          UnicodeCodes& codes,
+                                          const codes::SingleByteCodes* charset) {
   if (!font.double_byte()) {
+    if (charset) return charset->from_unicode(point);
     const uint8_t code = codes::single_byte_code(point);
     if (!code) return std::nullopt;
     return code;
@@ -52,8 +56,17 @@ std::vector<std::vector<uint32_t>> text_lines(std::string_view utf8) {
   return lines;
 }
 
+std::optional<codes::SingleByteCodes> text_charset(const Font& font, std::string_view file_name,
+                                                   std::optional<codes::Charset> given) {
+  if (font.double_byte()) return std::nullopt;
+  const codes::Charset charset = choose_charset(font, file_name, given).charset;
+  if (charset == codes::Charset::jis_x0201) return std::nullopt;
+  return codes::SingleByteCodes(charset);
+}
+
 DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
-                    const std::vector<std::vector<uint32_t>>& lines) {
+                    const std::vector<std::vector<uint32_t>>& lines,
+                    const codes::SingleByteCodes* charset) {
   size_t columns = 1;
   for (const auto& line : lines) columns = std::max(columns, line.size());
   DrawnText drawn;
@@ -64,7 +77,8 @@ DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
       const uint32_t point = lines[row][column];
       const int x = static_cast<int>(column) * font.width;
       const int y = static_cast<int>(row) * font.height;
-      const std::optional<uint16_t> code = code_of_character(point, font, unicode_codes, codes);
+      const std::optional<uint16_t> code =
+          code_of_character(point, font, unicode_codes, codes, charset);
       const std::optional<size_t> index = code ? font.index_of(*code) : std::nullopt;
       if (index && !font.glyph(*index).empty()) {
         drawn.canvas.pattern(x, y, font.width, font.height, font.glyph(*index));

@@ -37,9 +37,13 @@ std::string base_name(const std::string& path) {
 // The preview of a text in the font: the facts and the characters the font lacks as JSON, a
 // line feed, and the dots as kdj-font render draws them (rows of (width + 7) / 8 bytes, bit 7
 // the leftmost dot, 1 lit).
-std::string preview(const fontx::Font& font, bool unicode_codes, const std::string& utf8) {
+std::string preview(const fontx::Font& font, const std::string& name, bool unicode_codes,
+                    const std::string& utf8) {
   fontx::UnicodeCodes codes;
-  fontx::DrawnText drawn = fontx::draw_text(font, unicode_codes, codes, fontx::text_lines(utf8));
+  const std::optional<codes::SingleByteCodes> charset =
+      fontx::text_charset(font, name, std::nullopt);
+  fontx::DrawnText drawn = fontx::draw_text(font, unicode_codes, codes, fontx::text_lines(utf8),
+                                            charset ? &*charset : nullptr);
   std::string missing = "[";
   for (uint32_t point : drawn.missing)
     missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(fontx::utf8_of(point));
@@ -186,13 +190,13 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
 }
 
 // A UTF-8 text drawn in the font, as kdj-font render draws it (see preview).
-EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const uint8_t* data, int length, const char* text,
-                                          int* size) {
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const char* name, const uint8_t* data, int length,
+                                          const char* text, int* size) {
   fontx::MemorySource source(bytes_of(data, length));
   const fontx::Reading r = fontx::read(source);
   result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return refused("holds no glyphs", size);
-  return done(preview(*font, r.unicode_codes, text), size);
+  return done(preview(*font, name, r.unicode_codes, text), size);
 }
 
 // A new font of width x height dots with the codes of `codes` (kdj-font new's --codes), named

@@ -3,6 +3,7 @@
 // by code, whatever their blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ TEST(Render, DrawsEachLineInTheFontAndBoxesWhatItLacks) {
        {},
        1,
        "1 character not in the font, drawn as empty boxes: ① (U+2460)"},
+      // Single-byte in ISO 8859-1, as its name says: é is E9h, not missing.
+      {"font10x20-ISO8859-1.fnt", "Aé", false, {{0x41, 0xE9}}, {}, 0, ""},
+      // The charset named: a KOI8-R reading puts Ж at F6h.
+      {"font6x8.fnt", "Ж", false, {{0xF6}}, {"--charset", "KOI8-R"}, 0, ""},
   };
   for (const RenderCase& c : cases) {
     SCOPED_TRACE(c.font);
@@ -74,8 +79,10 @@ TEST(Render, DrawsEachLineInTheFontAndBoxesWhatItLacks) {
     else
       EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
 
-    const int scale = c.options.empty() ? 1 : std::stoi(c.options[1]);
-    const int ink = c.options.empty() ? 0 : 1;
+    const auto option = std::find(c.options.begin(), c.options.end(), "--scale");
+    const int scale = option == c.options.end() ? 1 : std::stoi(*(option + 1));
+    const int ink =
+        std::find(c.options.begin(), c.options.end(), "--invert") == c.options.end() ? 0 : 1;
     size_t columns = 0;
     for (const auto& line : c.codes) columns = std::max(columns, line.size());
     const Image image = decode((dir / "out.png").string());

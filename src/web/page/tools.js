@@ -138,7 +138,7 @@ export class Tools {
     if (!f) return;
     let drawn;
     try {
-      drawn = callForResult(await this.load(), '_kdj_preview', [], f.bytes, [text]);
+      drawn = callForResult(await this.load(), '_kdj_preview', [f.name], f.bytes, [text]);
     } catch (e) {
       $('preview-missing').textContent = `No preview: ${e.message}.`;
       return;
