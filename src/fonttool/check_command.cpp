@@ -97,23 +97,36 @@ void info_line(const std::string& path, const Reading& r, std::ostream& out) {
   out << ": " << tally(r) << "\n";
 }
 
+// --quiet: each error and warning a line on `err`, as the other commands give theirs.
+void complain_faults(const std::string& path, const Reading& r, const Context& context) {
+  for (const Fault& f : r.faults)
+    if (f.severity != Severity::note)
+      context.complain(input_name(path), std::string(fontx::severity_name(f.severity)) + ": " +
+                                             fontx::fault_name(f.kind) + ": " + f.message);
+}
+
 }  // namespace
 
 int check_command(const Args& args, Context& context) {
   const bool json = args.has("json");
   return each_file(args, context, [&](const std::string& path, const Reading& r, bool first) {
-    if (json) {
+    if (context.quiet) {
+      complain_faults(path, r, context);
+    } else if (json) {
       context.out << json_report(path, r) << "\n";
-      return;
+    } else {
+      if (!first) context.out << "\n";
+      text_report(shown_name(input_name(path)), r, context.out);
     }
-    if (!first) context.out << "\n";
-    text_report(shown_name(input_name(path)), r, context.out);
   });
 }
 
 int info_command(const Args& args, Context& context) {
   return each_file(args, context, [&](const std::string& path, const Reading& r, bool) {
-    info_line(path, r, context.out);
+    if (context.quiet)
+      complain_faults(path, r, context);
+    else
+      info_line(path, r, context.out);
   });
 }
 
