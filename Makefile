@@ -28,9 +28,9 @@ UNIT_PACKAGES := $(BUILD_PACKAGES) python3 xvfb xauth xdotool xfonts-utils pcf2b
   groff-base
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 # The install's check: the MIME and desktop databases it updates, and the desktop entry's.
-INSTALL_TEST_PACKAGES := $(RUN_PACKAGES) man-db shared-mime-info desktop-file-utils \
+INSTALL_TEST_PACKAGES := $(RUN_PACKAGES) man-db file shared-mime-info desktop-file-utils \
   libglib2.0-bin
-DEB_TEST_PACKAGES := $(DEB_PACKAGES) man-db lintian
+DEB_TEST_PACKAGES := $(DEB_PACKAGES) man-db lintian desktop-file-utils libxml2-utils
 # Everything, and Chromium for the web page's tests.
 TEST_PACKAGES := $(sort $(UNIT_PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES) $(BENCH_PACKAGES) \
   $(INSTALL_TEST_PACKAGES) $(DEB_TEST_PACKAGES) chromium)
@@ -170,7 +170,8 @@ uninstall:
 deb:
 	$(call need_packages,$(DEB_PACKAGES))
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKDJ_TESTS=OFF -DKDJ_BENCHMARKS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr $(if $(MAINTAINER),"-DKDJ_MAINTAINER=$(MAINTAINER)") >/dev/null
+	  -DCMAKE_INSTALL_PREFIX=/usr -DKDJ_DEB=ON $(if $(MAINTAINER),"-DKDJ_MAINTAINER=$(MAINTAINER)") \
+	  >/dev/null
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && rm -f kdj_*.deb && cpack -G DEB >/dev/null && ls "$$PWD"/kdj_*.deb
 

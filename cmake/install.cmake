@@ -56,9 +56,25 @@ if(TARGET kdj)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 install(TARGETS ${KDJ_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Stripping keeps the compilers' names (.comment); the Release programs are built without.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  foreach(program ${KDJ_PROGRAMS})
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${program}>)
+  endforeach()
+endif()
 install(FILES ${KDJ_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/keys.md docs/replay.md LICENSE NOTICE.md
-  ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The Debian package (make deb) holds the licence in its copyright file alone, and tells
+# lintian which of its reports are false.
+option(KDJ_DEB "Install as the Debian package does" OFF)
+install(FILES README.md docs/keys.md docs/replay.md NOTICE.md ${CMAKE_BINARY_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(KDJ_DEB)
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME kdj)
+else()
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # make deb: kdj_VERSION_ARCH.deb, configured with the prefix /usr.
@@ -79,7 +95,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xfonts-shinonome, fonts-ipafon
 file(READ ${CMAKE_SOURCE_DIR}/README.md KDJ_README)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
 string(REGEX MATCH "\n\n([^\n]+\n)+" KDJ_FIRST_PARAGRAPH "${KDJ_README}")
-string(REGEX REPLACE "[`\n]" " " KDJ_FIRST_PARAGRAPH "${KDJ_FIRST_PARAGRAPH}")
+string(REPLACE "`" "" KDJ_FIRST_PARAGRAPH "${KDJ_FIRST_PARAGRAPH}")
+string(REPLACE "\n" " " KDJ_FIRST_PARAGRAPH "${KDJ_FIRST_PARAGRAPH}")
 string(REGEX REPLACE " +" ";" KDJ_WORDS "${KDJ_FIRST_PARAGRAPH}")
 set(KDJ_DESCRIPTION "")
 set(KDJ_LINE "")
@@ -95,4 +112,6 @@ foreach(word ${KDJ_WORDS})
   endif()
 endforeach()
 set(CPACK_PACKAGE_DESCRIPTION "${KDJ_DESCRIPTION}${KDJ_LINE}")
+# The texts reach CPack as they are (the description's quotes included).
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
