@@ -77,8 +77,11 @@ std::string c_header(std::string_view bytes, const CHeaderFacts& f, const CHeade
   if (o.is_static)
     t += "/* Static: each C file that includes this header has a copy of its own. */\n";
   else
-    t += "/* Include it plainly in one C file of a program; in the others, after\n   #define " +
-         only + ", which leaves only the declarations. */\n";
+    t += "/* Include this header plainly in one C file of a program, which defines the array;\n"
+         "   in the others after #define " +
+         only +
+         ", which leaves the declarations only\n"
+         "   (or export it with --static: a copy in each file). */\n";
   const std::string guard = "KDJ_FONTX2_" + o.name + "_H";
   t += "#ifndef " + guard + "\n#define " + guard + "\n";
   if (o.progmem)
