@@ -2,13 +2,13 @@
 #   make run [FONT=path]   install what the programs need, build them, open the editor on a font
 #   make test              install what the tests need, build everything, run every test
 #   make deps              install every package the targets below use
-# Only these three install packages (with apt-get, through sudo when not root); every other
-# target checks what it needs and, when a package is missing, names it and fails.
 #   make install           install the programs (PREFIX=/usr/local, DESTDIR); make uninstall
 #   make deb               the Debian package kdj_VERSION_ARCH.deb in build-deb/
 #   make web               the editor as a web page in build/web; make serve-web serves it
+# Only run, test and deps install packages (with apt-get, through sudo when not root); every
+# other target checks what it needs and, when a package is missing, names it and fails.
 
-# What each target installs. The editor: a compiler, CMake, SDL2, FreeType, fontconfig,
+# What each target needs. The editor: a compiler, CMake, SDL2, FreeType, fontconfig,
 # libpng and the fonts its font driver reads.
 RUN_PACKAGES := cmake g++ make pkg-config libfreetype-dev libfontconfig-dev libpng-dev \
   libsdl2-dev fontconfig xfonts-base xfonts-intl-japanese xfonts-intl-japanese-big \
