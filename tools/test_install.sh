@@ -84,12 +84,28 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin/kdj" F.FNT >out/kdj.t
   status=$?
 [ $status != 0 ] && grep -q "display" out/kdj.txt ||
   fail "kdj without a display: status $status, $(cat out/kdj.txt)"
-# The MIME database of the prefix: a FONTX2 file is one by its bytes, whatever its name, and
-# kdj opens it.
+# The MIME database of the prefix: a FONTX2 file is one by its bytes, whatever its name;
+# beside another type that claims *.fnt, that type's name goes first and only the bytes
+# make a .fnt file FONTX2.
+other=$root/other/share/mime
+mkdir -p "$other/packages"
+cat >"$other/packages/other.xml" <<'END'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-other-fnt"><glob pattern="*.fnt"/></mime-type>
+</mime-info>
+END
+update-mime-database "$other"
 cp F.FNT font.bin
-type=$(env XDG_DATA_HOME="$root/none" XDG_DATA_DIRS="$a/share" \
-  gio info -a standard::content-type font.bin | sed -n 's/^ *standard::content-type: //p')
-[ "$type" = application/x-fontx2 ] || fail "a FONTX2 file named font.bin is '$type'"
+cp F.FNT font.fnt
+echo "a text, named as a font" >notes.fnt
+for case in "font.bin application/x-fontx2" "font.fnt application/x-fontx2" \
+  "notes.fnt application/x-other-fnt"; do
+  set -- $case
+  type=$(env XDG_DATA_HOME="$root/none" XDG_DATA_DIRS="$a/share:$root/other/share" \
+    gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = "$2" ] || fail "$1 is '$type', not $2"
+done
 grep -q '^application/x-fontx2=kdj.desktop;' "$a/share/applications/mimeinfo.cache" ||
   fail "the desktop entries' cache does not open FONTX2 files with kdj"
 cd - >/dev/null
