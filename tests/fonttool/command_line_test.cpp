@@ -94,6 +94,8 @@ TEST(CommandLine, UsageErrorsHaveOneForm) {
       {{"new", "--size", "16x16", "--codes", "ascii"},
        "kdj-font: new: needs --size and -o OUT, and no FILE"},
       {{"convert", "a.bdf"}, "kdj-font: convert: needs -o OUT"},
+      {{"render", "a.fnt"}, "kdj-font: render: needs FONT, TEXT or --text FILE, and -o OUT.png"},
+      {{"diff", "a.fnt"}, "kdj-font: diff: needs two fonts, A and B"},
       {{"check"}, "kdj-font: check: no file given"},
       {{"info", "--bogus"}, "kdj-font: info: unknown option --bogus"},
   };
