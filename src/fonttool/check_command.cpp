@@ -107,6 +107,14 @@ void info_line(const std::string& path, const Reading& r, const fontx::CharsetCh
   out << ": " << tally(r) << "\n";
 }
 
+// --quiet: each error and warning a line on `err`, as the other commands give theirs.
+void complain_faults(const std::string& path, const Reading& r, const Context& context) {
+  for (const Fault& f : r.faults)
+    if (f.severity != Severity::note)
+      context.complain(input_name(path), std::string(fontx::severity_name(f.severity)) + ": " +
+                                             fontx::fault_name(f.kind) + ": " + f.message);
+}
+
 }  // namespace
 
 int check_command(const Args& args, Context& context) {
@@ -114,12 +122,14 @@ int check_command(const Args& args, Context& context) {
   return each_file(args, "check", context,
                    [&](const std::string& path, const Reading& r,
                        const fontx::CharsetChoice* charset, bool first) {
-                     if (json) {
+                     if (context.quiet) {
+                       complain_faults(path, r, context);
+                     } else if (json) {
                        context.out << json_report(path, r, charset) << "\n";
-                       return;
+                     } else {
+                       if (!first) context.out << "\n";
+                       text_report(shown_name(input_name(path)), r, context.out, charset);
                      }
-                     if (!first) context.out << "\n";
-                     text_report(shown_name(input_name(path)), r, context.out, charset);
                    });
 }
 
@@ -127,7 +137,10 @@ int info_command(const Args& args, Context& context) {
   return each_file(
       args, "info", context,
       [&](const std::string& path, const Reading& r, const fontx::CharsetChoice* charset, bool) {
-        info_line(path, r, charset, context.out);
+        if (context.quiet)
+          complain_faults(path, r, context);
+        else
+          info_line(path, r, charset, context.out);
       });
 }
 

@@ -8,6 +8,8 @@ namespace {
 const OptionSpec kOutput = {"output", 'o', "OUT", "the file to write"};
 const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it is a file that exists"};
 const OptionSpec kQuiet = {"quiet", 'q', nullptr, "no summary, only warnings and errors"};
+const OptionSpec kQuietCheck = {"quiet", 'q', nullptr,
+                                "no report, only the errors and warnings, a line each"};
 const OptionSpec kSize = {"size", 0, "WxH", "the cell, 1 to 255 dots each way"};
 const OptionSpec kCodes = {"codes", 0, "SPEC", "the codes to hold (see above)"};
 const OptionSpec kKeptCodes = {"codes", 0, "SPEC", "keep only these codes (as for new)"};
@@ -84,13 +86,13 @@ const std::vector<Command>& commands() {
        "like the Latin ones, small kana like large ones), else JIS X 0201, said to be assumed.\n"
        "Exit status: 0 no errors or warnings, 1 warnings only, 2 errors or a file that cannot\n"
        "be read.\n",
-       {{"json", 0, nullptr, "one JSON object per file"}, kCharset},
+       {{"json", 0, nullptr, "one JSON object per file"}, kCharset, kQuietCheck},
        check_command},
       {"info",
        "info FILE...",
        "One line per file: name, size, code space, charset, glyphs, faults",
        "The short form of check; the same exit status. FILE - reads standard input.\n",
-       {kCharset},
+       {kCharset, kQuietCheck},
        info_command},
       {"repair",
        "repair FILE -o OUT [--force]",
@@ -133,7 +135,10 @@ const std::vector<Command>& commands() {
        "text (\"kdj-font layout\"); without --labels, kdj-font convert reads it back into the\n"
        "same file. Dots past a glyph's width (in the padding bits) are dropped, and said so.\n"
        "C: the file as a byte array (files up to 64 MiB); a file with errors is refused\n"
-       "(repair it first); --name must be an identifier and no keyword of C or C++.\n"
+       "(repair it first); --name must be an identifier and no keyword of C or C++. The\n"
+       "header defines NAME[] and the const NAME_size once in a program: include it plainly\n"
+       "in one C file, and in the others after #define NAME_DECLARATIONS_ONLY (extern\n"
+       "declarations only); with --static each file that includes it has a copy.\n"
        "yaff (monobit's text format): each glyph as rows of . and @ under its code (0x8140,\n"
        "0x41) and its character (u+3000), in the file's order; the name, cell and coding as\n"
        "properties. convert reads it back into the same file (a sound one). For git diff:\n"
@@ -154,7 +159,7 @@ const std::vector<Command>& commands() {
         {"labels", 0, nullptr, "PNG: code labels, drawn with the system font"},
         {"invert", 0, nullptr, "PNG: white dots on black"},
         {"name", 0, "NAME", "C: the array's name (default: from the file's name)"},
-        {"static", 0, nullptr, "C: static definitions"},
+        {"static", 0, nullptr, "C: static definitions, a copy in each file"},
         {"progmem", 0, nullptr, "C: PROGMEM after the array's name (defined where missing)"}},
        export_command},
       {"new",

@@ -124,10 +124,7 @@ bool add_drawers(const Inputs& inputs, fontmake::Coding coding, int width, int h
 }  // namespace
 
 int convert_command(const Args& args, Context& context) {
-  if (!args.has("output")) {
-    context.complain("", "convert: usage: kdj-font convert SRC... -o OUT");
-    return kFailure;
-  }
+  if (!args.has("output")) return usage_error("convert", "needs -o OUT", context);
   int width = 0, height = 0;
   if (args.has("size") && !parse_size(args.get("size"), width, height)) {
     context.complain("", "convert: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");

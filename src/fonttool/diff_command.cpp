@@ -111,10 +111,7 @@ fontx::Canvas change_sheet(
 }  // namespace
 
 int diff_command(const Args& args, Context& context) {
-  if (args.files.size() != 2) {
-    context.complain("", "diff: usage: kdj-font diff A B [--png OUT.png]");
-    return kFailure;
-  }
+  if (args.files.size() != 2) return usage_error("diff", "needs two fonts, A and B", context);
   if (args.has("png") && (args.get("png").empty() || is_standard_output(args.get("png")))) {
     context.complain("", "diff: standard output holds the differences; name the PNG to write");
     return kFailure;

@@ -243,11 +243,8 @@ int export_glyphs(const Input& input, const std::string& format,
 }  // namespace
 
 int export_command(const Args& args, Context& context) {
-  if (args.files.size() != 1 || !args.has("output")) {
-    context.complain("",
-                     "export: usage: kdj-font export FILE [--format bdf|png|c|yaff|hex] -o OUT");
-    return kFailure;
-  }
+  if (args.files.size() != 1 || !args.has("output"))
+    return usage_error("export", "needs one FILE and -o OUT", context);
   const std::string format = format_of(args);
   if (format != "bdf" && format != "png" && format != "c" && format != "yaff" && format != "hex") {
     context.complain("", is_standard_output(args.get("output"))

@@ -9,10 +9,8 @@ namespace fonttool {
 
 int new_command(const Args& args, Context& context) {
   int width = 0, height = 0;
-  if (!args.files.empty() || !args.has("output") || !args.has("size")) {
-    context.complain("", "new: usage: kdj-font new --size WxH --codes SPEC [--text FILE] -o OUT");
-    return kFailure;
-  }
+  if (!args.files.empty() || !args.has("output") || !args.has("size"))
+    return usage_error("new", "needs --size and -o OUT, and no FILE", context);
   if (!parse_size(args.get("size"), width, height)) {
     context.complain("", "new: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
     return kFailure;

@@ -35,11 +35,8 @@ std::string character_name(uint32_t point) {
 }  // namespace
 
 int render_command(const Args& args, Context& context) {
-  if (args.files.size() > 2 || !args.has("output") ||
-      (args.files.size() < 2 && !args.has("text"))) {
-    context.complain("", "render: usage: kdj-font render FONT [TEXT] [--text FILE] -o OUT.png");
-    return kFailure;
-  }
+  if (args.files.size() > 2 || !args.has("output") || (args.files.size() < 2 && !args.has("text")))
+    return usage_error("render", "needs FONT, TEXT or --text FILE, and -o OUT.png", context);
   int scale = 1;
   const std::string scale_text = args.get("scale", "1");
   if (scale_text.empty() || scale_text.size() > 2 ||

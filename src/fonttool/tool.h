@@ -43,6 +43,10 @@ struct Command {
 
 const std::vector<Command>& commands();
 
+// "kdj-font: COMMAND: WHAT" on `err`, then the command's usage and where its help is;
+// returns kFailure.
+int usage_error(const std::string& command, const std::string& what, const Context& context);
+
 // Runs kdj-font with its arguments (without the program's name).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -137,7 +137,7 @@ bool take_rest(const std::vector<std::string>& args, size_t from, Options& optio
 }  // namespace
 
 std::string usage() {
-  return "usage: kdj-replay [--script FILE] [--trace FILE] [--shots DIR] [--modes LIST|none]\n"
+  return "Usage: kdj-replay [--script FILE] [--trace FILE] [--shots DIR] [--modes LIST|none]\n"
          "                  [--entry-mode HEX] [--no-mouse] [--no-ime] [--ime-mode HEX]\n"
          "                  [--fail CODE] [--] [COMMAND-LINE]\n";
 }

@@ -309,14 +309,16 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   EXPECT_EQ(split_lines(header).at(0),
             "/* a.fnt: FONTX2 font \"AB\", 16 x 16 dots, code type 1 (double-byte), 1 block, 2 "
             "glyphs. */");
+  EXPECT_EQ(split_lines(header).at(2), "#ifndef KDJ_FONTX2_kanji_H");
   // PROGMEM comes from <avr/pgmspace.h> where there is one, and means nothing elsewhere.
-  EXPECT_EQ(split_lines(header).at(1), "#if defined(__AVR__) || defined(ESP8266)");
-  EXPECT_EQ(split_lines(header).at(2), "#include <avr/pgmspace.h>");
-  EXPECT_EQ(split_lines(header).at(5), "#define PROGMEM");
-  EXPECT_EQ(split_lines(header).at(7), "static const unsigned char kanji[] PROGMEM = {");
-  EXPECT_EQ(split_lines(header).at(8),
+  EXPECT_EQ(split_lines(header).at(4), "#if defined(__AVR__) || defined(ESP8266)");
+  EXPECT_EQ(split_lines(header).at(5), "#include <avr/pgmspace.h>");
+  EXPECT_EQ(split_lines(header).at(8), "#define PROGMEM");
+  EXPECT_EQ(split_lines(header).at(10), "static const unsigned char kanji[] PROGMEM = {");
+  EXPECT_EQ(split_lines(header).at(11),
             "  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x41, 0x42, 0x20, 0x20, 0x20, 0x20,");
-  EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic unsigned int kanji_size = 86;\n")) << header;
+  EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic const unsigned int kanji_size = 86;\n#endif\n"))
+      << header;
   // The header compiles on its own, and with a PROGMEM of the build's own.
   EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {}), read_file(dir / "a.fnt"));
   EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM=__attribute__((used))"}),
@@ -330,6 +332,66 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   r = kdj_font(
       {"export", (dir / "a.fnt").string(), "--name", "9lives", "-o", (dir / "x.h").string()});
   EXPECT_EQ(r.status, 2);
+  std::filesystem::remove_all(dir);
+}
+
+// The header in a program of several C files: each may include it, also twice over; the
+// array is defined once (the others declare it), or once a file with --static.
+TEST(ExportC, SeveralFilesOfAProgramIncludeTheHeader) {
+  ASSERT_TRUE(on_path("gcc")) << "gcc is not installed";
+  const std::filesystem::path dir = temp_dir();
+  write_file(dir / "a.fnt", fontx2_double("AB", 16, 16, {{0x8140, 0x8141}}));
+  const std::string font = read_file(dir / "a.fnt");
+  // other.c reads the array through the declarations; main.c writes it out and checks that
+  // both see the one array (static: two copies of the same bytes).
+  const std::string other =
+      "#include \"font.h\"\n#include \"font.h\"\n"
+      "const unsigned char *other_array(unsigned int *size) {\n"
+      "  *size = kanji_size;\n  return kanji;\n}\n";
+  const std::string main_c =
+      "#include <stdio.h>\n#include <string.h>\n#include \"font.h\"\n#include \"font.h\"\n"
+      "const unsigned char *other_array(unsigned int *size);\n"
+      "int main(void) {\n  unsigned int size = 0;\n  const unsigned char *p = other_array(&size);\n"
+      "  fwrite(kanji, 1, kanji_size, stdout);\n"
+      "  if (size != kanji_size || memcmp(p, kanji, size) != 0) return 3;\n"
+      "  return (p == kanji) == STATIC_COPIES ? 4 : 0;\n}\n";
+  const struct {
+    std::vector<std::string> options;
+    std::string other_first;  // what other.c has before its includes
+    const char* copies;
+  } cases[] = {
+      {{}, "#define kanji_DECLARATIONS_ONLY\n", "0"},
+      {{"--progmem"}, "#define kanji_DECLARATIONS_ONLY\n", "0"},
+      {{"--static"}, "", "1"},
+      {{"--static", "--progmem"}, "", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "plain" : c.options[0] + " " + c.copies);
+    std::vector<std::string> args = {
+        "export", (dir / "a.fnt").string(), "--name", "kanji", "--force",
+        "-o",     (dir / "font.h").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome r = kdj_font(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    write_file(dir / "other.c", c.other_first + other);
+    write_file(dir / "main.c", main_c);
+    const Outcome cc =
+        program({"gcc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                 std::string("-DSTATIC_COPIES=") + c.copies, "-o", "prog", "main.c", "other.c"},
+                dir);
+    ASSERT_EQ(cc.status, 0) << cc.err;
+    const Outcome run = program({(dir / "prog").string()}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, font);
+  }
+  // Without the declarations-only define, two files define the array twice: the header's
+  // comment says how to include it instead.
+  kdj_font({"export", (dir / "a.fnt").string(), "--name", "kanji", "--force", "-o",
+            (dir / "font.h").string()});
+  EXPECT_NE(read_file(dir / "font.h").find("#define kanji_DECLARATIONS_ONLY"), std::string::npos);
+  write_file(dir / "other.c", other);
+  EXPECT_NE(program({"gcc", "-o", "prog", "main.c", "other.c", "-DSTATIC_COPIES=0"}, dir).status,
+            0);
   std::filesystem::remove_all(dir);
 }
 

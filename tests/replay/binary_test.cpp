@@ -111,7 +111,7 @@ TEST(ReplayBinary, BadOptionsExitTwoWithUsage) {
            {"--bogus"}, {"--modes", "74;40"}, {"--fail", "x"}, {"--entry-mode"}}) {
     auto r = run_replay("", "", options);
     EXPECT_EQ(r.exit_code, 2) << options[0];
-    EXPECT_TRUE(contains(r.err, "usage: kdj-replay")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Usage: kdj-replay")) << r.err;
     EXPECT_EQ(r.trace, "") << options[0];
   }
 }
