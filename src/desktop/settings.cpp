@@ -37,6 +37,33 @@ bool read_settings(const Getenv& getenv, Settings& settings, std::string& error)
   return true;
 }
 
+bool no_display(const Getenv& getenv, const Settings& settings) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = getenv(name);
+    if (value && *value) return false;
+  }
+  return !(settings.modes && settings.modes->empty());
+}
+
+namespace {
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// The editor's own options in their "-" form.
+bool editor_option(std::string_view arg) {
+  return (arg.size() > 4 && same_letters(arg.substr(0, 4), "-VM=")) || same_letters(arg, "-BIG") ||
+         same_letters(arg, "-UNI") || same_letters(arg, "-SJIS");
+}
+
+}  // namespace
+
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine c;
   c.argv.push_back(argc > 0 ? argv[0] : "kdj");
@@ -49,6 +76,9 @@ CommandLine read_command_line(int argc, const char* const* argv) {
       if (c.request == CommandLine::Request::run) c.request = CommandLine::Request::help;
     } else if (options && arg == "--version") {
       if (c.request == CommandLine::Request::run) c.request = CommandLine::Request::version;
+    } else if (options && !arg.empty() && arg[0] == '-' && !editor_option(arg)) {
+      if (c.request != CommandLine::Request::unknown_option) c.unknown = arg;
+      c.request = CommandLine::Request::unknown_option;
     } else {
       c.argv.push_back(argv[i]);
     }
@@ -56,9 +86,13 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   return c;
 }
 
-std::string help_text() {
+std::string usage_text() {
   return "Usage: kdj FONT [/VM=xx] [/BIG] [/UNI | /SJIS]\n"
-         "       kdj [--help | --version]\n"
+         "       kdj [--help | --version]\n";
+}
+
+std::string help_text() {
+  return usage_text() +
          "Edits the FONTX2 bitmap font FONT in a window, as on a Japanese DOS PC with a\n"
          "640 x 400 screen. The editor's screens are in Japanese: man kdj, and the key\n"
          "guide keys.md (docs/keys.md; installed with the documents), give its keys in\n"
