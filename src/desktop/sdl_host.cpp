@@ -92,10 +92,7 @@ Host::Host(const Settings& settings, bool display, Getenv getenv)
       machine_(machine_config(settings, display)),
       window_(settings.scale),
       input_(machine_.keyboard, machine_.mouse) {
-  machine_.dos.on_stdout = [this](const std::string& text) {
-    on_text(stdout, text);
-    output_ += text;
-  };
+  machine_.dos.on_stdout = [this](const std::string& text) { on_text(stdout, text); };
   machine_.dos.on_console = [this](const std::string& text) { on_text(stderr, text); };
   machine_.video.on_mode_set = [this](uint8_t) { on_mode_set(); };
   machine_.keyboard.on_empty = [this](bool waiting) { on_empty(waiting); };
@@ -238,8 +235,7 @@ void Host::keep_final_screen(const std::string& what) {
 
 void Host::tell_failed_start(const std::string& report) {
   if (!notices_shown(display_)) return;
-  show_notice(getenv_, title("cannot start"), notice_text(output_ + screen_text_) + report,
-              nullptr);
+  show_notice(getenv_, title("cannot start"), notice_text(screen_text_) + report, nullptr);
 }
 
 int Host::run(const pc::Bytes& command_line) {
@@ -273,8 +269,8 @@ int Host::run(const pc::Bytes& command_line) {
   if (status == host::kExitRunFailure && window_.is_open()) {
     const int error = machine_.ending.run_time_error;
     keep_final_screen(error == pc::kPermissionDenied
-                          ? "the write was refused, the editor ended"
-                          : "error " + std::to_string(error) + " ended the editor");
+                          ? "the write was refused: the editor ended"
+                          : "error " + std::to_string(error) + ": the editor ended");
   } else if (status != 0 && !window_shown_) {
     tell_failed_start(report);
   }

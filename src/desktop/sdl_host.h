@@ -63,7 +63,6 @@ class Host {
   bool window_failed_ = false;
   bool window_shown_ = false;  // a window was opened during the run
   uint32_t last_input_ = 0;    // SDL_GetTicks() of the last event
-  std::string output_;         // what the program wrote to standard output
   std::string screen_text_;    // what it wrote since the last switch to a text mode
   std::string font_;           // the font's name as the host gives it
 };

@@ -65,7 +65,11 @@ bool Window::open(std::string& error) {
 void Window::close() {
   if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) {
+    // Text input starts anew with the next window's input context.
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
   window_ = nullptr;
   if (cursor_) SDL_FreeCursor(cursor_);
   cursor_ = nullptr;
