@@ -199,6 +199,10 @@ void Host::on_empty(bool waiting) {
     check_window();
     // The pointer's steps reach the program one read at a time.
     if (!waiting && input_.next_step()) return;
+    if (machine_.screen != titled_screen_) {
+      titled_screen_ = machine_.screen;
+      window_.set_title(title(std::string(titled_screen_)));
+    }
     present();
     int frame_due =
         machine_.video.graphics() ? window_.present_if_due(machine_.video, SDL_GetTicks()) : -1;

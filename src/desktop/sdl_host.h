@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "codes/text.h"
 #include "desktop/audio.h"
@@ -61,10 +62,11 @@ class Host {
   TextScreen text_;
   codes::ShiftJisText sjis_;
   bool window_failed_ = false;
-  bool window_shown_ = false;  // a window was opened during the run
-  uint32_t last_input_ = 0;    // SDL_GetTicks() of the last event
-  std::string screen_text_;    // what it wrote since the last switch to a text mode
-  std::string font_;           // the font's name as the host gives it
+  bool window_shown_ = false;       // a window was opened during the run
+  uint32_t last_input_ = 0;         // SDL_GetTicks() of the last event
+  std::string screen_text_;         // what it wrote since the last switch to a text mode
+  std::string font_;                // the font's name as the host gives it
+  std::string_view titled_screen_;  // the program's screen the title names
 };
 
 // The whole program: arguments and environment to exit code.

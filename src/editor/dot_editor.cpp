@@ -261,6 +261,7 @@ bool edit_loop(Program& p) {
 }  // namespace
 
 void run_dot_editor(Program& p) {
+  p.pc.screen = "dot editor";
   p.edit_pattern = p.current.stored_pattern;
   do {
     build_screen(p);

@@ -890,9 +890,14 @@ TEST_F(DesktopWindow, AClickSetsTheDotUnderThePointerAtScaleTwo) {
 // is still there to save. No raw X error is printed.
 TEST_F(DesktopWindow, ADestroyedWindowIsTheCloseButtonAndLosesNoWork) {
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_EQ(title_with("TEST.FNT"), "kdj - TEST.FNT\n");
+  EXPECT_EQ(title_with("table"), "kdj - TEST.FNT - character table\n");
   expect_window_shows(replay_screens({}), "at start");
+  keys({"ctrl+q", "ctrl+p"});
+  EXPECT_EQ(title_with("map"), "kdj - TEST.FNT - code map\n");
+  keys({"Escape"});
+  EXPECT_EQ(title_with("table"), "kdj - TEST.FNT - character table\n");
   keys({"Return", "space"});
+  EXPECT_EQ(title_with("editor"), "kdj - TEST.FNT - dot editor\n");
   expect_window_shows(replay_screens({"Enter", "Space"}), "a dot set");
   const std::string first = window_;
   tool({"xdotool", "windowclose", window_});
@@ -927,6 +932,30 @@ TEST_F(DesktopWindow, ADestroyedWindowIsTheCloseButtonAndLosesNoWork) {
   EXPECT_NE(read_file(dir_ / "TEST.FNT"), test_font());
   EXPECT_EQ(read_file(dir_ / "TEST.FNT"), read_file(expected.dir / "TEST.FNT"));
   EXPECT_EQ(read_file(dir_ / "stderr"), "");
+}
+
+// Another program wrote the font while it was open: the save is refused and the program ends
+// (status 7). The window stays on the final text screen, its title saying so, with the
+// message in a box too (written down here), until a key.
+TEST_F(DesktopWindow, ARefusedWriteKeepsTheWindowOnTheFinalTextScreen) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  keys({"Return", "space"});
+  expect_window_shows(replay_screens({"Enter", "Space"}), "a dot set");
+  std::string other = test_font();
+  other[other.size() - 1] = '\x5A';
+  kdjtest::write_file(dir_ / "TEST.FNT", other);
+  const auto later = fs::last_write_time(dir_ / "TEST.FNT") + std::chrono::seconds(10);
+  fs::last_write_time(dir_ / "TEST.FNT", later);
+  keys({"Escape", "c", "y"});
+  std::optional<int> status = acknowledge_final_screen("the write was refused: the editor ended");
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 7);
+  EXPECT_EQ(read_file(dir_ / "TEST.FNT"), other) << "the other program's write was lost";
+  EXPECT_EQ(read_file(dir_ / "messages"),
+            "kdj - TEST.FNT - the write was refused: the editor ended\n"
+            "\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\x8C\xE3\x81\xA7"
+            "\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n");  // 書き込みができません.
 }
 
 // KDJ_SCALE=4 would make a window of 2560 x 1600 on a display of 1280 x 1024: the largest
