@@ -112,18 +112,24 @@ std::string help_text() {
          "Options:\n"
          "  -h, --help  show this help\n"
          "  --version   show the version\n"
-         "  --          the arguments after it reach the editor as they are (a FONT named\n"
-         "              -h or --help)\n"
+         "  --          the arguments after it reach the editor as they are (a FONT whose\n"
+         "              name begins with -); before it, any other argument beginning with -\n"
+         "              is an unknown option\n"
          "\n"
          "Environment: KDJ_FONTS (font files of the font driver, separated by colons),\n"
          "KDJ_SCALE (the window's scale, 1 to 16), KDJ_MODES (the video BIOS's graphics\n"
          "modes, hexadecimal, comma-separated, or none), KDJ_ENTRY_MODE (the video mode at\n"
-         "entry).\n"
+         "entry), KDJ_MESSAGE_LOG (a file the messages of a message box go to instead).\n"
+         "\n"
+         "After the editor's own start-up message, a line on standard error names the font\n"
+         "and the reason; with standard error no terminal, a message box shows them too.\n"
          "\n"
          "Exit status: 0 the editor ended normally; 5 it showed its usage text; 6 it ended\n"
          "at start-up on a message (font not found, not FONTX2, too large, no display...);\n"
-         "7 a file operation failed while it ran; 1 the window could not be opened; 2 a\n"
-         "setting is invalid; 4 an internal failure; 128 + N ended by signal N.\n";
+         "7 a file operation failed while it ran (the window stays on the final text\n"
+         "screen until a key); 1 the window could not be opened, or there is no display; 2\n"
+         "an unknown option or an invalid setting; 4 an internal failure; 128 + N ended by\n"
+         "signal N.\n";
 }
 
 pc::Bytes join_arguments(pc::HostNames& names, int argc, const char* const* argv) {

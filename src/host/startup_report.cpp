@@ -31,12 +31,13 @@ bool big_option(const pc::Bytes& command_line) {
   return options.find("/BIG") != pc::Bytes::npos || options.find("-BIG") != pc::Bytes::npos;
 }
 
-// Why the host cannot open the file for reading; empty when it can (the program's own
-// refusal then had another cause).
+// Why the host cannot open the file for reading as a font; empty when it can (the program's
+// refusal then had another cause, such as a rebuilt file's).
 std::string open_failure(const std::string& file) {
   struct stat st;
   if (::stat(file.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
@@ -89,10 +90,8 @@ std::string reason(const std::string& file, const pc::Bytes& command_line,
     case 8:
     case 9:
     case 10:
-    case 11: {
-      const std::string why = open_failure(file);
-      return why.empty() ? std::strerror(ending.message == 9 ? EIO : ENOENT) : why;
-    }
+    case 11:
+      return open_failure(file);
     default:
       break;
   }
