@@ -27,6 +27,9 @@ class Input {
   // position stops at 0, 0 whatever it was), then onto the cell, each at a read of its own;
   // later motion is sent from there. A press outside the magnifier sets no dot.
   void set_glyph_size(int width, int height);
+  // The program showed another screen (the dot editor starts at 0, 0): the next motion places
+  // the mouse anew.
+  void forget_position() { position_.reset(); }
   void pointer_entered(int x, int y);
   void pointer_moved(int x, int y);
   void left_button(bool down, int x, int y);

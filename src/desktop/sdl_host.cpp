@@ -202,6 +202,7 @@ void Host::on_empty(bool waiting) {
     if (machine_.screen != titled_screen_) {
       titled_screen_ = machine_.screen;
       window_.set_title(title(std::string(titled_screen_)));
+      input_.forget_position();
     }
     present();
     int frame_due =

@@ -859,14 +859,24 @@ TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {
   expect_window_shows(drawn, "after drawing with Shift held");
 }
 
-// The program's dot cursor goes where the pointer is: after the pointer left the window and
-// came back, a click on a cell of the magnifier sets that cell's dot, and a click outside the
-// magnifier sets none (the cursor stops at the magnifier's edge, as the editor's does).
+// The program's dot cursor goes where the pointer is: when the dot editor opens, and after
+// the pointer left the window and came back, a click on a cell of the magnifier sets that cell's
+// dot, and a click outside the magnifier sets none (the cursor stops at the magnifier's edge, as
+// the editor's does).
 TEST_F(DesktopWindow, AClickSetsTheDotUnderThePointerAtScaleTwo) {
   ASSERT_NO_FATAL_FAILURE(start(2));
   expect_window_shows(replay_screens({}), "at start");
+  // The pointer wanders over the character table, which reads no mouse; the dot editor then
+  // starts at 0, 0, and pointing (no click) at dot (3, 4) puts its cursor there.
+  for (const char* at : {"100", "700", "300"})
+    tool({"xdotool", "mousemove", "--window", window_, at, "500"});
   keys({"Return"});
   expect_window_shows(replay_screens({"Enter"}), "in the dot editor");
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string((80 + 3 * 8 + 1) * 2),
+        std::to_string((64 + 4 * 8 + 6) * 2)});
+  expect_window_shows(
+      replay_screens({"Enter", "Right", "Right", "Right", "Down", "Down", "Down", "Down"}),
+      "pointing at dot (3, 4)");
   tool({"xdotool", "mousemove", "--window", window_, "30", "30"});
   tool({"xdotool", "mousemove", "640", "1010"});  // below the window
   // Dot (12, 12) of the magnifier: cells of 8 screen pixels from (80, 64), 2 window pixels each.
