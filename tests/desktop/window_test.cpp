@@ -983,9 +983,15 @@ TEST_F(DesktopWindow, AScaleTooLargeForTheDisplayIsFittedAndSaidSo) {
 // a box too (here written down, as KDJ_MESSAGE_LOG asks); from a terminal it does not.
 TEST_F(DesktopWindow, AFailedStartIsShownInAMessageBoxWithoutATerminal) {
   const fs::path log = dir_ / "messages";
-  const std::vector<std::string> env = {"DISPLAY=" + XServer::get().display(), "WAYLAND_DISPLAY",
-                                        "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy",
-                                        "KDJ_MESSAGE_LOG=" + log.string()};
+  // As in start(): the display's libraries keep allocations the leak checker cannot attribute.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::vector<std::string> env = {
+      "DISPLAY=" + XServer::get().display(),
+      "WAYLAND_DISPLAY",
+      "SDL_VIDEODRIVER",
+      "SDL_AUDIODRIVER=dummy",
+      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
+      "KDJ_MESSAGE_LOG=" + log.string()};
   Child c({kKdj.string(), "MISSING.FNT"}, env, dir_, dir_ / "stdout", dir_ / "stderr");
   std::optional<int> status = c.wait(30s);
   ASSERT_TRUE(status && WIFEXITED(*status));
