@@ -311,6 +311,7 @@ bool edit_loop(Program& p, EditHistory& history) {
 }  // namespace
 
 void run_dot_editor(Program& p) {
+  p.pc.screen = "dot editor";
   p.edit_pattern = p.current.stored_pattern;
   EditHistory history;
   start_history(history, p.edit_pattern);

@@ -146,6 +146,9 @@ std::string help() {
   return usage() +
          "Runs the kdj editor headless on COMMAND-LINE (the text after the program's name,\n"
          "one argument, UTF-8), fed by a script of keys; writes screenshots and a trace.\n"
+         "COMMAND-LINE is the editor's: FONT [/VM=xx] [/BIG] [/UNI | /SJIS] (/BIG: fonts\n"
+         "of up to 64 x 64 dots; /UNI, /SJIS: read a double-byte font's codes as Unicode\n"
+         "or as Shift-JIS). After a start-up message a line names the font and the reason.\n"
          "\n"
          "Options:\n"
          "  --script FILE     the script (default, or -: standard input)\n"
