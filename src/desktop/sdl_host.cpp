@@ -73,6 +73,7 @@ bool closing(const SDL_Event& e) {
 bool open_display() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   QuietStderr quiet;
+  take_x_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   bool headless =
@@ -82,7 +83,6 @@ bool open_display() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  take_x_errors();
   return true;
 }
 

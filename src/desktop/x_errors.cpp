@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -31,13 +32,18 @@ int on_x_error(void*, XErrorEvent* e) {
 }  // namespace
 
 void take_x_errors() {
-  // SDL loads libX11 itself; only an already loaded one is taken.
-  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  // Only where X may be used: a Wayland session without X never loads libX11.
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return;
+  // Loaded and kept loaded before SDL opens it, so that SDL takes this handler for the one it
+  // found and puts it back as it ends: its wakeups go over a second connection, and one still
+  // on its way when the window has gone is reported when SDL closes that connection, after
+  // putting its own handler away. Xlib's default would print it and end the program.
+  void* lib = dlopen("libX11.so.6", RTLD_NOW);
   if (!lib) return;
   using Handler = int (*)(void*, XErrorEvent*);
   auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(lib, "XSetErrorHandler"));
   if (set) set(on_x_error);
-  dlclose(lib);
 }
 
 bool x_window_lost(unsigned long window) {

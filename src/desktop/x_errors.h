@@ -5,7 +5,8 @@
 
 namespace desktop {
 
-// Takes the X errors from now on (after SDL's video is up; nothing without X11).
+// Takes the X errors from now on, before SDL's video starts and until it has ended (nothing
+// without DISPLAY or libX11).
 void take_x_errors();
 
 // Whether an error named this X window (a window SDL reports by SDL_GetWindowWMInfo) since
