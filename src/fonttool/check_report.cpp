@@ -20,8 +20,9 @@ Reading checked(const fontx::Source& source, fontx::ReferenceGlyphs* reference) 
   if (!w.extra) return r;
   std::string message = w.summary;
   for (const std::string& line : w.evidence) message += "; " + line;
-  message += w.decides() ? "; kdj-font repair restores the block"
-                         : "; kdj-font repair --extra first|last restores it as you say";
+  message += w.decides() && !w.favoured->blocks.empty()
+                 ? "; kdj-font repair restores the block"
+                 : "; kdj-font repair --extra first|last --extra-codes RUN restores it as you say";
   r.faults.push_back({Severity::note, fontx::FaultKind::missing_block, message});
   return r;
 }

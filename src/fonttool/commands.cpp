@@ -76,10 +76,12 @@ const std::vector<Command>& commands() {
        "differ on it) or a note. --json prints one JSON object a line per file: a name that\n"
        "is not UTF-8 has its other bytes as \\udc80..\\udcff, and file_hex gives its bytes.\n"
        "Whole glyphs past the table are weighed: before the first block or after the last,\n"
-       "by blank spaces, a full full block, look-alike characters drawn alike and the system\n"
-       "font driver's glyphs (KDJ_FONTS, else the installed fonts); a note says where the\n"
-       "evidence puts them and how strongly. FILE - reads standard input (up to 256 MiB when\n"
-       "it is no file).\n"
+       "as every run of codes no stated block holds (below the lowest, above the highest,\n"
+       "and in a Unicode-coded file from each start of a Unicode block), by blank spaces, a\n"
+       "full full block, look-alike characters drawn alike and the system font driver's\n"
+       "glyphs (KDJ_FONTS, else the installed fonts); a note says where the evidence puts them\n"
+       "and how strongly against every other placement, naming the runner-up and its figures.\n"
+       "FILE - reads standard input (up to 256 MiB when it is no file).\n"
        "A single-byte font's charset is --charset's, else the one its file's name ends in\n"
        "(font8x13-ISO8859-2.fnt, -KOI8-R, -JISX0201.1976-0), else the one its letters at\n"
        "80h..FFh show (accented letters drawn on their base letters, Cyrillic and Greek ones\n"
@@ -105,17 +107,21 @@ const std::vector<Command>& commands() {
        "gaps when more than 255 remain.\n"
        "Whole glyphs past the table are a block whose entry was dropped: the first one (its\n"
        "glyphs then stand before the others') or the last. It is restored where the evidence\n"
-       "decides (see check): its codes are the run that ends just before the first block or\n"
-       "starts just after the last, unless the evidence moves them. Where the evidence does\n"
-       "not decide, nothing is written (exit 2): --extra first|last says where the glyphs\n"
-       "stand, --extra-codes which codes they are. Other data past the glyphs is left out.\n"
+       "decides (see check), at the codes check names: the run, of all those no stated block\n"
+       "holds, that beats every other one strongly. Where the evidence does not decide,\n"
+       "nothing is written (exit 2): --extra first|last says where the glyphs stand (their\n"
+       "codes still come from the evidence), --extra-codes which codes they are. An option\n"
+       "against strong evidence is refused unless --against-evidence is given; the file is\n"
+       "then written, the summary says so, and the exit status is 1. Other data past the\n"
+       "glyphs is left out.\n"
        "Each change is listed; a sound file is left alone and nothing is written.\n",
        {kOutput,
         kForce,
         kQuiet,
         {"extra", 0, "first|last",
          "the glyphs past the table stand before the first block, or after the last"},
-        {"extra-codes", 0, "RUN", "their codes, such as EA80-EAA4 or U+0001-U+0195"}},
+        {"extra-codes", 0, "RUN", "their codes, such as EA80-EAA4 or U+0001-U+0195"},
+        {"against-evidence", 0, nullptr, "take --extra and --extra-codes against strong evidence"}},
        repair_command},
       {"export",
        "export FILE [--format bdf|png|c|yaff|hex] -o OUT [OPTIONS]",

@@ -45,7 +45,10 @@ bool DriverReference::glyph(uint32_t point, std::string& pattern, int& width, in
   if (uint16_t sjis = codes_.to_sjis(point))
     if (take(double_, [&](glyphs::Face* f, uint8_t* out) { return f->read(sjis, out); }))
       return true;
-  return take(double_, [&](glyphs::Face* f, uint8_t* out) { return f->read_unicode(point, out); });
+  if (take(double_, [&](glyphs::Face* f, uint8_t* out) { return f->read_unicode(point, out); }))
+    return true;
+  // A font coded in Unicode (ISO 10646) at a half-width cell draws every code point it has.
+  return take(single_, [&](glyphs::Face* f, uint8_t* out) { return f->read_unicode(point, out); });
 }
 
 std::string DriverReference::name() const {

@@ -53,6 +53,7 @@ int repair_command(const Args& args, Context& context) {
       return kFailure;
     }
   }
+  options.against_evidence = args.has("against-evidence");
   const std::string& path = args.files[0];
   std::optional<Input> input = open_font(path, context);
   if (!input) return kFailure;
@@ -87,6 +88,11 @@ int repair_command(const Args& args, Context& context) {
   if (repaired->font.double_byte())
     context.out << " in " << fontx::count_of(repaired->font.blocks.size(), "block", "blocks");
   context.out << ")\n";
+  if (repaired->against_evidence) {
+    context.complain(input_name(path),
+                     "warning: the missing block stands as the options say, against the evidence");
+    return kWarnings;
+  }
   return kSuccess;
 }
 

@@ -81,11 +81,10 @@ result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t 
     if (std::optional<bool> s = exact(count)) {
       swapped = *s;
     } else if (expected(count, false) < file_size) {
-      // Each block adds at least its entry and a glyph, so the bytes left over bound the
-      // entries a larger count can have.
+      // Each block adds at least its entry (a reversed one may hold no glyph), so the bytes
+      // left over bound the entries a larger count can have.
       const uint64_t spare = file_size - expected(count, false);
-      const uint64_t room_left =
-          std::min<uint64_t>(spare / (4 + glyph_size), kMaxWrappedBlocks - count);
+      const uint64_t room_left = std::min<uint64_t>(spare / 4, kMaxWrappedBlocks - count);
       const size_t extra = static_cast<size_t>(room_left / 256 * 256);
       if (extra > 0) {
         std::vector<Block> read;
@@ -96,7 +95,10 @@ result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t 
           sums.add(b);
           stated.push_back(b);
         }
-        for (size_t n = count + 256; n <= stated.size(); n += 256) {
+        // The fewest glyphs n entries can hold only grow with n: past the file's length no
+        // larger count fits.
+        for (size_t n = count + 256; n <= stated.size() && expected(n, false) <= file_size;
+             n += 256) {
           if (std::optional<bool> other_way = exact(n)) {
             count = n;
             swapped = *other_way;

@@ -66,9 +66,9 @@ enum class LoadError : uint8_t {
 // A double-byte font whose count byte says `stored_count`. `stated` holds the entries of the
 // stated table that lie in the file (the first min(stored_count, (file_size - 18) / 4)). When
 // they do not account for the file's length, more entries are read through `more`, as many as
-// the bytes left over could hold at one entry and one glyph a block, and up to
-// kMaxWrappedBlocks in all: a count byte plus a multiple of 256 that makes the file exactly its
-// header, table and glyphs is the true count. Reversed blocks hold nothing, or, where only so a
+// the bytes left over could hold at an entry a block (a reversed block may hold no glyph), and
+// up to kMaxWrappedBlocks in all: a count byte plus a multiple of 256 that makes the file exactly
+// its header, table and glyphs is the true count. Reversed blocks hold nothing, or, where only so a
 // count is exact, their codes the other way round. Fails (unreadable) when `more` fails.
 result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t glyph_size,
                                                      size_t stored_count, std::vector<Block> stated,

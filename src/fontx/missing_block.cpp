@@ -7,13 +7,14 @@
 #include <unordered_map>
 
 #include "codes/sjis.h"
+#include "fontx/unicode_blocks.h"
 
 namespace fontx {
 
 namespace {
 
-// Runs of codes tried beside the default one, each this many codes further off.
-constexpr size_t kMaxGap = 32;
+// The glyphs past the table's are read at once up to this many bytes.
+constexpr size_t kMissingRead = size_t{16} << 20;
 // Characters compared with the reference font, at most.
 constexpr size_t kReferenceSample = 192;
 constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
@@ -58,15 +59,6 @@ std::vector<Block> blocks_of(uint32_t from, size_t count, bool unicode) {
   return runs_of(codes);
 }
 
-// A placement of the missing block: its codes the ordinals [first, first + count), or none
-// (`fits` false) when no run of them is left there.
-struct Candidate {
-  Extra where;
-  size_t gap;
-  uint32_t first = 0;
-  bool fits = false;
-};
-
 bool blank(std::string_view glyph) {
   return glyph.find_first_not_of('\0') == std::string_view::npos;
 }
@@ -102,19 +94,26 @@ bool solid(std::string_view glyph, int width, int height) {
 }
 
 // Dots in common over dots in all, of two glyphs of one font.
+constexpr std::array<uint8_t, 256> kBits = [] {
+  std::array<uint8_t, 256> bits{};
+  for (size_t i = 1; i < 256; ++i) bits[i] = static_cast<uint8_t>(bits[i / 2] + (i & 1));
+  return bits;
+}();
+
 double overlap(std::string_view a, std::string_view b) {
   size_t both = 0, all = 0;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     const auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
-    both += static_cast<size_t>(__builtin_popcount(x & y));
-    all += static_cast<size_t>(__builtin_popcount(x | y));
+    both += kBits[x & y];
+    all += kBits[x | y];
   }
   return all ? static_cast<double>(both) / static_cast<double>(all) : 1.0;
 }
 
 // The share of a glyph's dots in each cell of a 6 x 6 grid laid over its dots' bounding box:
 // glyphs of any size and position compare.
-using Shape = std::array<double, 36>;
+constexpr int kGrid = 6;
+using Shape = std::array<double, kGrid * kGrid>;
 std::optional<Shape> shape_of(std::string_view glyph, int width, int height) {
   const int stride = (width + 7) / 8;
   if (glyph.size() < static_cast<size_t>(stride * height)) return std::nullopt;
@@ -125,18 +124,28 @@ std::optional<Shape> shape_of(std::string_view glyph, int width, int height) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
       if (dot(glyph, stride, x, y)) {
-        const int gx = (x - left) * 6 / (right - left + 1), gy = (y - top) * 6 / (bottom - top + 1);
-        shape[static_cast<size_t>(gy * 6 + gx)] += 1;
+        const int gx = (x - left) * kGrid / (right - left + 1),
+                  gy = (y - top) * kGrid / (bottom - top + 1);
+        shape[static_cast<size_t>(gy * kGrid + gx)] += 1;
         ++dots;
       }
   for (double& v : shape) v /= dots;
   return shape;
 }
 
+// How two shapes vary alike: the correlation of their cells, 0 where they do not. Dense glyphs
+// (kanji) share most of any grid's dots; how the dots differ from cell to cell tells them apart.
 double likeness(const Shape& a, const Shape& b) {
-  double common = 0;
-  for (size_t i = 0; i < a.size(); ++i) common += std::min(a[i], b[i]);
-  return common;
+  const double n = static_cast<double>(a.size());
+  double ma = 0, mb = 0;
+  for (size_t i = 0; i < a.size(); ++i) ma += a[i] / n, mb += b[i] / n;
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa > 0 && bb > 0 ? std::max(0.0, ab / std::sqrt(aa * bb)) : 0.0;
 }
 
 // Characters drawn alike in most fonts: Latin, Greek and Cyrillic capitals and small letters,
@@ -162,33 +171,67 @@ constexpr std::array<std::array<uint16_t, 4>, 36> kLookAlikes = {{
     {0x516B, 0x30CF, 0, 0},           {0x535C, 0x30C8, 0, 0},
 }};
 
-// One kind of evidence for every candidate: a mean and the number of things it is taken over.
-struct Measure {
+// The kinds of evidence, each weighed for every placement.
+enum Kind : size_t { kAnchors, kAlike, kMatching, kKinds };
+
+struct Spec {
   const char* what;
   size_t least;     // things needed before it speaks
-  double speaks;    // a difference of the means this large speaks for one side
+  double speaks;    // a difference of the means this large speaks for one placement
   double strongly;  // and this large, over twice `least` things, speaks strongly
-  std::vector<double> sum;
-  std::vector<size_t> count;
-  double mean(size_t i) const { return count[i] ? sum[i] / static_cast<double>(count[i]) : 0; }
+};
+constexpr std::array<Spec, kKinds> kSpecs = {{
+    {"spaces blank, the full block full", 1, 0.5, 0.6},
+    {"characters that look alike drawn alike", 3, 0.2, 0.35},
+    {"glyphs like the reference font's", 16, 0.08, 0.15},
+}};
+// The mean of a kind of evidence a wrong run of codes has: what a run that holds none of its
+// things counts as beside one that does (unlike glyphs share a fifth of their dots, and their
+// shapes correlate by about as much). The reference's is measured over the runs weighed where
+// enough of them have its glyphs.
+constexpr std::array<double, kKinds> kChance = {0.5, 0.3, 0.15};
+// Runs of codes that must have reference glyphs before their median stands for chance.
+constexpr size_t kChanceRuns = 8;
+// The missing glyphs compared with the reference font under every run of codes, at most.
+constexpr size_t kRunSample = 48;
+
+struct Tally {
+  double sum = 0;
+  size_t count = 0;
+  void add(double v) {
+    sum += v;
+    ++count;
+  }
+};
+using Tallies = std::array<Tally, kKinds>;
+
+// A placement of the missing block: on a side, its codes the ordinals [first, first + extra),
+// or no codes (`fits` false) where no run of them is left.
+struct Candidate {
+  Extra where;
+  uint32_t first = 0;
+  bool fits = false;
+  Tallies run{};  // the evidence of the codes it holds
 };
 
-enum class Verdict { none, a, b };
-struct Comparison {
-  Verdict verdict = Verdict::none;
+// A kind's figure for a placement: its mean, over how many things; `known` false when too few.
+struct Figure {
+  double mean = 0;
+  size_t count = 0;
+  bool known = false;
+};
+
+struct Verdict {
+  int winner = 0;  // 1: the first placement, -1: the second, 0: the kind does not speak
   bool strong = false;
 };
 
-Comparison compare(const Measure& m, size_t a, size_t b) {
-  if (m.count[a] < m.least || m.count[b] < m.least) return {};
-  const double d = m.mean(a) - m.mean(b);
-  if (std::abs(d) < m.speaks) return {};
-  return {d > 0 ? Verdict::a : Verdict::b,
-          std::abs(d) >= m.strongly && std::min(m.count[a], m.count[b]) >= 2 * m.least};
-}
-
 std::string percent(double v) {
   return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
+}
+
+size_t side_of(Extra where) {
+  return static_cast<size_t>(where);
 }
 
 class Weigher {
@@ -199,7 +242,8 @@ class Weigher {
         codes_(codes),
         reference_(reference),
         size_(r.glyph_size()),
-        unicode_(r.unicode_codes) {}
+        unicode_(r.unicode_codes),
+        total_(code_count(r.unicode_codes)) {}
 
   Weighing run() {
     Weighing w;
@@ -209,62 +253,139 @@ class Weigher {
     extra_ = static_cast<size_t>((r_.size - r_.expected_size) / size_);
     if (extra_ == 0 || (r_.size - r_.expected_size) % size_ != 0) return w;
     w.extra = extra_;
-    make_candidates();
+    find_held();
+    make_starts();
     measure();
     decide(w);
     return w;
   }
 
  private:
-  void make_candidates() {
-    const Block& head = r_.table.front().block;
-    const Block& tail = r_.table.back().block;
-    const uint32_t before = rank(std::min(head.first, head.last), unicode_);
-    const uint32_t after = rank(uint32_t{std::max(tail.first, tail.last)} + 1, unicode_);
-    const uint32_t total = code_count(unicode_);
-    for (size_t gap = 0; gap <= kMaxGap; ++gap) {
-      const bool fits = after + gap + extra_ <= total;
-      if (!fits && gap > 0) break;
-      candidates_.push_back({Extra::last, gap, static_cast<uint32_t>(after + gap), fits});
+  // A glyph (no data when there is none), and whether it is blank.
+  struct Seen {
+    std::string_view glyph;
+    bool blank = false;
+  };
+
+  // The ordinals of the codes the stated blocks hold.
+  void find_held() {
+    held_.assign(total_ + 1, 0);
+    for (const TableEntry& e : r_.table)
+      if (std::optional<Block> b = r_.held_block(e)) {
+        const uint32_t from = rank(b->first, unicode_), to = rank(uint32_t{b->last} + 1, unicode_);
+        std::fill(held_.begin() + from, held_.begin() + to, 1);
+      }
+    // held_below_[o]: held ordinals below o.
+    held_below_.assign(total_ + 1, 0);
+    for (uint32_t o = 0; o < total_; ++o) held_below_[o + 1] = held_below_[o] + held_[o];
+    lowest_ = total_;
+    highest_ = 0;
+    for (uint32_t o = 0; o < total_; ++o)
+      if (held_[o]) {
+        lowest_ = std::min(lowest_, o);
+        highest_ = o + 1;
+      }
+    if (lowest_ == total_) lowest_ = highest_ = 0;
+  }
+
+  bool free_run(uint32_t first) const {
+    return first + extra_ <= total_ && held_below_[first + extra_] == held_below_[first];
+  }
+
+  // Where every run of codes the glyphs may hold starts, nearest the stated blocks first: below
+  // the lowest code held, above the highest, and in a Unicode-coded file each run from the
+  // start of a block of the standard that the stated blocks leave room for.
+  void make_starts() {
+    for (uint32_t s = lowest_; s >= extra_; --s)
+      starts_.push_back(static_cast<uint32_t>(s - extra_));
+    below_ = starts_.size();
+    for (uint32_t s = highest_; s + extra_ <= total_; ++s) starts_.push_back(s);
+    above_ = starts_.size() - below_;
+    if (unicode_)
+      for (uint16_t b : unicode_block_starts())
+        if (b > lowest_ && b < highest_ && free_run(b)) starts_.push_back(b);
+  }
+
+  // Calls f(position in starts_, start) for each run of codes that holds the ordinal.
+  template <typename F>
+  void each_run_holding(uint32_t ordinal, F f) const {
+    const uint32_t from = ordinal + 1 >= extra_ ? static_cast<uint32_t>(ordinal + 1 - extra_) : 0;
+    const uint32_t to = ordinal;
+    if (below_) {
+      const uint32_t top = starts_[0];  // the below run's starts are top, top - 1, ..., 0
+      for (uint32_t s = from; s <= std::min(to, top); ++s) f(size_t{top - s}, s);
     }
-    last_count_ = candidates_.size();
-    for (size_t gap = 0; gap <= kMaxGap && gap + extra_ <= before; ++gap)
-      candidates_.push_back(
-          {Extra::first, gap, static_cast<uint32_t>(before - gap - extra_), true});
+    if (above_) {
+      const uint32_t last = starts_[below_ + above_ - 1];
+      for (uint32_t s = std::max(from, highest_); s <= std::min(to, last); ++s)
+        f(below_ + (s - highest_), s);
+    }
+    for (size_t k = below_ + above_; k < starts_.size(); ++k)
+      if (starts_[k] >= from && starts_[k] <= to) f(k, starts_[k]);
+  }
+
+  // The i-th glyph past the table's on a side, with whether it is blank.
+  Seen missing_seen(Extra where, size_t i) {
+    const std::vector<uint8_t>& blanks = missing_blank_[side_of(where)];
+    const std::string_view g = missing_glyph(where, i);
+    return {g, i < blanks.size() ? blanks[i] != 0 : g.data() && blank(g)};
+  }
+
+  // The spaces and the full block (kAnchors), and the pairs of look-alikes (kAlike), that each
+  // run of codes holds, by its position in starts_: each point once for every run holding it.
+  void run_evidence(Extra where, size_t anchors, std::vector<std::array<Tally, 2>>& out) {
+    const size_t side = side_of(where);
+    out.assign(starts_.size(), {});
+    auto free = [&](size_t i) { return points_[i].valid && points_[i].stated == kNone; };
+    for (size_t a = 0; a < anchors; ++a) {
+      if (!free(a)) continue;
+      const uint32_t o = points_[a].ordinal;
+      each_run_holding(o, [&](size_t pos, uint32_t s) {
+        const Seen g = missing_seen(where, o - s);
+        if (g.glyph.data())
+          out[pos][0].add(a + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
+      });
+    }
+    for (const std::vector<size_t>& group : groups_)
+      for (size_t a = 0; a < group.size(); ++a)
+        for (size_t b = a + 1; b < group.size(); ++b) {
+          const bool fa = free(group[a]), fb = free(group[b]);
+          if (!fa && !fb) continue;
+          const size_t f = fa ? group[a] : group[b], other = fa ? group[b] : group[a];
+          const uint32_t o = points_[f].ordinal;
+          const Seen stated = stated_seen_[side][other];
+          if (!(fa && fb) && !stated.glyph.data()) continue;
+          each_run_holding(o, [&](size_t pos, uint32_t s) {
+            const Seen x = missing_seen(where, o - s);
+            Seen y = stated;
+            if (fa && fb) {
+              const uint32_t p = points_[other].ordinal;
+              if (p < s || p >= s + extra_) return;  // the other holds no glyph in this run
+              y = missing_seen(where, p - s);
+            }
+            if (!x.glyph.data() || !y.glyph.data() || (x.blank && y.blank)) return;
+            out[pos][1].add(overlap(x.glyph, y.glyph));
+          });
+        }
   }
 
   Placement placement(const Candidate& c) const {
-    return {c.where, c.fits ? blocks_of(c.first, extra_, unicode_) : std::vector<Block>{}, c.gap};
+    return {c.where, c.fits ? blocks_of(c.first, extra_, unicode_) : std::vector<Block>{}};
   }
 
   // Where the table puts a code's glyph (the first block holding it), or kNone.
-  uint64_t stated(uint16_t code) {
-    auto it = stated_.find(code);
-    if (it != stated_.end()) return it->second;
-    uint64_t at = kNone;
+  uint64_t stated(uint16_t code) const {
     for (const TableEntry& e : r_.table) {
       std::optional<Block> held = r_.held_block(e);
-      if (held && code >= held->first && code <= held->last) {
-        at = e.offset + static_cast<uint64_t>(code - held->first) * size_;
-        break;
-      }
+      if (held && code >= held->first && code <= held->last)
+        return e.offset + static_cast<uint64_t>(code - held->first) * size_;
     }
-    return stated_.emplace(code, at).first->second;
-  }
-
-  // The file's code of a code point (0 when it has none): the code point itself, or its
-  // Shift-JIS code, each looked up once.
-  uint16_t code_of(uint32_t point) {
-    if (unicode_) return point <= 0xFFFF ? static_cast<uint16_t>(point) : 0;
-    auto it = sjis_.find(point);
-    if (it == sjis_.end()) it = sjis_.emplace(point, codes_.to_sjis(point)).first;
-    return it->second;
+    return kNone;
   }
 
   // A code point the measures look at: its code in the file, and where the table puts it.
   struct Point {
     uint32_t point;
-    uint16_t code = 0;
     bool valid = false;
     uint32_t ordinal = 0;
     uint64_t stated = kNone;
@@ -272,214 +393,405 @@ class Weigher {
 
   Point point_of(uint32_t point) {
     Point p{point};
-    p.code = code_of(point);
-    p.valid = (p.code || !point) && is_code(p.code, unicode_);
+    const uint16_t code =
+        unicode_ ? (point <= 0xFFFF ? static_cast<uint16_t>(point) : 0) : codes_.to_sjis(point);
+    p.valid = (code || !point) && is_code(code, unicode_);
     if (p.valid) {
-      p.ordinal = rank(p.code, unicode_);
-      p.stated = stated(p.code);
+      p.ordinal = rank(code, unicode_);
+      p.stated = stated(code);
     }
     return p;
   }
 
-  // The glyph of a point under a candidate; nullptr when it holds none.
-  const std::string* glyph(const Candidate& c, const Point& p) {
-    if (!p.valid) return nullptr;
-    const bool missing = c.fits && p.ordinal >= c.first && p.ordinal < c.first + extra_;
-    uint64_t at = kNone;
-    if (c.where == Extra::first)
-      at = missing             ? r_.glyphs_at + uint64_t{p.ordinal - c.first} * size_
-           : p.stated == kNone ? kNone
-                               : p.stated + extra_ * size_;
-    else
-      at = p.stated != kNone ? p.stated
-           : missing         ? r_.expected_size + uint64_t{p.ordinal - c.first} * size_
-                             : kNone;
-    if (at == kNone) return nullptr;
+  // The glyph at an offset, read once; none (no data) when it cannot be read.
+  std::string_view glyph_at(uint64_t at) {
+    if (at == kNone) return {};
     auto it = glyphs_.find(at);
     if (it == glyphs_.end()) {
       std::string g(size_, '\0');
       if (!source_.read(at, size_, g.data())) g.clear();
       it = glyphs_.emplace(at, std::move(g)).first;
     }
-    return it->second.empty() ? nullptr : &it->second;
+    return it->second.empty() ? std::string_view() : std::string_view(it->second);
+  }
+
+  // The i-th glyph past the table's with the glyphs on a side: the run read at once where it
+  // is not large.
+  std::string_view missing_glyph(Extra where, size_t i) {
+    std::optional<std::string>& all = missing_[side_of(where)];
+    if (!all && extra_ * size_ <= kMissingRead) {
+      all.emplace(extra_ * size_, '\0');
+      if (!source_.read(missing_at(where, 0), all->size(), all->data())) all->clear();
+    }
+    if (all && !all->empty()) return std::string_view(*all).substr(i * size_, size_);
+    return glyph_at(missing_at(where, i));
+  }
+
+  // Where the i-th glyph past the table's stands with the glyphs on a side.
+  uint64_t missing_at(Extra where, size_t i) const {
+    return (where == Extra::first ? r_.glyphs_at : r_.expected_size) + uint64_t{i} * size_;
+  }
+
+  // Where a stated code's glyph stands with the missing glyphs on a side: every stated glyph
+  // comes after them when they are first.
+  uint64_t stated_at(Extra where, const Point& p) const {
+    if (p.stated == kNone) return kNone;
+    return where == Extra::first ? p.stated + extra_ * size_ : p.stated;
+  }
+
+  bool in_run(const Candidate& c, const Point& p) const {
+    return c.fits && p.valid && p.ordinal >= c.first && p.ordinal < c.first + extra_;
+  }
+
+  std::string_view glyph(const Candidate& c, const Point& p) {
+    if (!p.valid) return {};
+    if (in_run(c, p)) return missing_glyph(c.where, p.ordinal - c.first);
+    return glyph_at(stated_at(c.where, p));
+  }
+
+  // The reference's shape of the code with an ordinal, looked up once; nullptr when it has none.
+  const Shape* reference_shape(uint32_t ordinal) {
+    if (!reference_) return nullptr;
+    if (reference_index_.empty()) reference_index_.assign(total_, -2);
+    int32_t& index = reference_index_[ordinal];
+    if (index == -2) {
+      index = -1;
+      const uint16_t code = code_at(ordinal, unicode_);
+      const uint32_t point = unicode_ ? code : codes_.from_sjis(code);
+      std::string pattern;
+      int w = 0, h = 0;
+      if (point > 0x20 && point != 0x7F && point != 0xA0 && point != 0x3000 &&
+          reference_->glyph(point, pattern, w, h))
+        if (std::optional<Shape> shape = shape_of(pattern, w, h)) {
+          index = static_cast<int32_t>(reference_shapes_.size());
+          reference_shapes_.push_back(*shape);
+        }
+    }
+    return index >= 0 ? &reference_shapes_[static_cast<size_t>(index)] : nullptr;
   }
 
   void measure() {
-    const size_t n = candidates_.size();
-    anchors_ = {"spaces blank, the full block full",
-                1,
-                0.5,
-                0.6,
-                std::vector<double>(n),
-                std::vector<size_t>(n)};
-    alike_ = {"characters that look alike drawn alike",
-              3,
-              0.2,
-              0.35,
-              std::vector<double>(n),
-              std::vector<size_t>(n)};
-    matching_ = {"glyphs like the reference font's",
-                 16,
-                 0.08,
-                 0.15,
-                 std::vector<double>(n),
-                 std::vector<size_t>(n)};
-    // Every point once: where the table puts it does not depend on the candidate.
-    std::vector<Point> spaces;
-    for (uint32_t space : {0x20u, 0xA0u, 0x3000u}) spaces.push_back(point_of(space));
-    const Point full = point_of(0x2588);
-    std::vector<std::vector<Point>> groups;
+    // Every point once: where the table puts it does not depend on the placement.
+    for (uint32_t space : {0x20u, 0xA0u, 0x3000u}) points_.push_back(point_of(space));
+    points_.push_back(point_of(0x2588));  // the full block
+    const size_t anchors = points_.size();
     for (const auto& group : kLookAlikes) {
-      groups.emplace_back();
+      std::vector<size_t> members;
       for (uint16_t point : group)
-        if (point) groups.back().push_back(point_of(point));
-    }
-    std::vector<std::pair<Point, Shape>> sample;
-    for (const auto& [point, shape] : reference_sample())
-      sample.emplace_back(point_of(point), shape);
-    std::vector<const std::string*> alike;
-    for (size_t i = 0; i < n; ++i) {
-      const Candidate& c = candidates_[i];
-      for (const Point& space : spaces)
-        if (const std::string* g = glyph(c, space)) {
-          anchors_.sum[i] += blank(*g);
-          ++anchors_.count[i];
+        if (point) {
+          members.push_back(points_.size());
+          points_.push_back(point_of(point));
         }
-      if (const std::string* g = glyph(c, full)) {
-        anchors_.sum[i] += solid(*g, r_.width, r_.height);
-        ++anchors_.count[i];
+      groups_.push_back(std::move(members));
+    }
+    for (Extra where : {Extra::first, Extra::last}) {
+      const size_t side = side_of(where);
+      for (const Point& p : points_) {
+        const std::string_view g = p.valid ? glyph_at(stated_at(where, p)) : std::string_view();
+        stated_seen_[side].push_back({g, g.data() && blank(g)});
       }
-      for (const std::vector<Point>& group : groups) {
-        alike.clear();
-        for (const Point& p : group) alike.push_back(glyph(c, p));
-        for (size_t a = 0; a < alike.size(); ++a)
-          for (size_t b = a + 1; b < alike.size(); ++b) {
-            if (!alike[a] || !alike[b] || (blank(*alike[a]) && blank(*alike[b]))) continue;
-            alike_.sum[i] += overlap(*alike[a], *alike[b]);
-            ++alike_.count[i];
-          }
+      if (extra_ <= total_ && !missing_glyph(where, 0).empty() && missing_[side] &&
+          !missing_[side]->empty())
+        for (size_t i = 0; i < extra_; ++i)
+          missing_blank_[side].push_back(blank(missing_glyph(where, i)));
+    }
+
+    for (Extra where : {Extra::first, Extra::last}) {
+      Tallies& t = stated_[side_of(where)];
+      const Candidate none{where};  // holds no codes: the stated blocks alone
+      for (size_t i = 0; i < anchors; ++i)
+        if (std::string_view g = glyph(none, points_[i]); g.data())
+          t[kAnchors].add(i + 1 < anchors ? blank(g) : solid(g, r_.width, r_.height));
+      for (const std::vector<size_t>& group : groups_) alike(none, group, t[kAlike]);
+      for (const auto& [p, shape] : stated_sample())
+        if (std::string_view g = glyph(none, p); g.data()) {
+          std::optional<Shape> own = shape_of(g, r_.width, r_.height);
+          t[kMatching].add(own ? likeness(*own, shape) : 0.0);
+        }
+    }
+    std::vector<std::optional<Shape>> own[2];
+    std::vector<size_t> sample[2];
+    for (Extra where : {Extra::first, Extra::last})
+      run_sample(where, own[side_of(where)], sample[side_of(where)]);
+    // The runs whose codes hold none of the things weighed are alike: two stand for them all
+    // (none of them beats another).
+    std::vector<std::array<Tally, 2>> evidence;
+    for (Extra where : {Extra::first, Extra::last}) {
+      const size_t side = side_of(where);
+      begin_[side] = candidates_.size();
+      size_t plain = 0;
+      run_evidence(where, anchors, evidence);
+      for (size_t k = 0; k < starts_.size(); ++k) {
+        const uint32_t first = starts_[k];
+        Candidate c{where, first, true};
+        c.run[kAnchors] = evidence[k][0];
+        c.run[kAlike] = evidence[k][1];
+        for (size_t i : sample[side])
+          if (const Shape* shape = reference_shape(first + static_cast<uint32_t>(i)))
+            c.run[kMatching].add(likeness(*own[side][i], *shape));
+        if (std::any_of(c.run.begin(), c.run.end(), [](const Tally& t) { return t.count; }) ||
+            plain++ < 2)
+          candidates_.push_back(c);
       }
-      for (const auto& [p, shape] : sample) {
-        const std::string* g = glyph(c, p);
-        if (!g) continue;
-        std::optional<Shape> own = shape_of(*g, r_.width, r_.height);
-        matching_.sum[i] += own ? likeness(*own, shape) : 0.0;
-        ++matching_.count[i];
-      }
+      if (starts_.empty()) candidates_.push_back({where});
+      end_[side] = candidates_.size();
+    }
+    chance_ = kChance;
+    std::vector<double> means;
+    for (const Candidate& c : candidates_)
+      if (c.run[kMatching].count >= kSpecs[kMatching].least)
+        means.push_back(c.run[kMatching].sum / static_cast<double>(c.run[kMatching].count));
+    if (means.size() >= kChanceRuns) {
+      std::nth_element(means.begin(), means.begin() + means.size() / 2, means.end());
+      chance_[kMatching] = means[means.size() / 2];
     }
   }
 
-  // Characters of the file that the reference font draws: spread over every code some
-  // candidate holds.
-  std::vector<std::pair<uint32_t, Shape>> reference_sample() {
-    std::vector<std::pair<uint32_t, Shape>> sample;
+  Seen seen(const Candidate& c, size_t point) {
+    const Point& p = points_[point];
+    if (in_run(c, p)) return missing_seen(c.where, p.ordinal - c.first);
+    return stated_seen_[side_of(c.where)][point];
+  }
+
+  // The pairs of a group of look-alikes drawn alike under a placement.
+  void alike(const Candidate& c, const std::vector<size_t>& group, Tally& t) {
+    for (size_t a = 0; a < group.size(); ++a)
+      for (size_t b = a + 1; b < group.size(); ++b) {
+        const Seen ga = seen(c, group[a]), gb = seen(c, group[b]);
+        if (!ga.glyph.data() || !gb.glyph.data() || (ga.blank && gb.blank)) continue;
+        t.add(overlap(ga.glyph, gb.glyph));
+      }
+  }
+
+  // Stated characters the reference font draws, spread over the codes the stated blocks hold.
+  std::vector<std::pair<Point, Shape>> stated_sample() {
+    std::vector<std::pair<Point, Shape>> sample;
     if (!reference_) return sample;
-    std::vector<bool> any(65536, false);
-    for (const TableEntry& e : r_.table)
-      if (std::optional<Block> b = r_.held_block(e))
-        std::fill(any.begin() + b->first, any.begin() + b->last + 1, true);
-    for (const Candidate& k : candidates_)
-      for (uint32_t o = k.first; k.fits && o < k.first + extra_; ++o)
-        any[code_at(o, unicode_)] = true;
-    std::vector<uint16_t> held;
-    for (uint32_t c = 0; c <= 0xFFFF; ++c)
-      if (any[c]) held.push_back(static_cast<uint16_t>(c));
-    const size_t asked = std::min<size_t>(held.size(), kReferenceSample * 3);
-    for (size_t k = 0; k < asked && sample.size() < kReferenceSample; ++k) {
-      const uint16_t code = held[k * held.size() / asked];
-      const uint32_t point = unicode_ ? code : codes_.from_sjis(code);
-      if (point <= 0x20 || point == 0x7F || point == 0xA0 || point == 0x3000) continue;
-      std::string pattern;
-      int w = 0, h = 0;
-      if (!reference_->glyph(point, pattern, w, h)) continue;
-      if (std::optional<Shape> shape = shape_of(pattern, w, h)) sample.emplace_back(point, *shape);
+    const size_t held = held_below_[total_];
+    const size_t asked = std::min<size_t>(held, kReferenceSample * 3);
+    size_t k = 0;
+    for (uint32_t o = 0; o < total_ && k < asked && sample.size() < kReferenceSample; ++o) {
+      if (!held_[o] || held_below_[o] != k * held / asked) continue;
+      ++k;
+      if (const Shape* shape = reference_shape(o)) {
+        const uint16_t code = code_at(o, unicode_);
+        Point p = point_of(unicode_ ? code : codes_.from_sjis(code));
+        if (p.valid && p.ordinal == o) sample.emplace_back(p, *shape);
+      }
     }
     return sample;
   }
 
-  double total(size_t i) const {
-    double t = 0;
-    for (const Measure* m : {&anchors_, &alike_, &matching_})
-      if (m->count[i] >= m->least) t += m->mean(i);
-    return t;
+  // The missing glyphs that every run of codes is compared with the reference by: up to
+  // kRunSample of those with dots, spread over them.
+  void run_sample(Extra where, std::vector<std::optional<Shape>>& shapes,
+                  std::vector<size_t>& sample) {
+    if (!reference_ || extra_ > total_) return;  // more glyphs than codes: no run fits
+    shapes.resize(extra_);
+    const size_t step = std::max<size_t>(1, extra_ / kRunSample);
+    for (size_t i = 0; i < extra_ && sample.size() < kRunSample; i += step)
+      if (std::string_view g = missing_glyph(where, i); g.data())
+        if ((shapes[i] = shape_of(g, r_.width, r_.height))) sample.push_back(i);
   }
 
-  // The best candidate of a range, by the sum of the means; ties go to the lower gap.
-  size_t best(size_t from, size_t to) const {
-    size_t chosen = from;
-    for (size_t i = from + 1; i < to; ++i)
-      if (total(i) > total(chosen) + 1e-9) chosen = i;
-    return chosen;
-  }
-
-  // How strongly the measures speak for candidate a over b, with a line for each that speaks.
-  Strength weigh(size_t a, size_t b, std::vector<std::string>& lines, bool& a_wins) const {
-    size_t for_a = 0, for_b = 0, strong = 0;
-    for (const Measure* m : {&anchors_, &alike_, &matching_}) {
-      Comparison cmp = compare(*m, a, b);
-      if (cmp.verdict == Verdict::none) continue;
-      (cmp.verdict == Verdict::a ? for_a : for_b) += 1;
-      strong += cmp.strong;
-      const size_t win = cmp.verdict == Verdict::a ? a : b, lose = win == a ? b : a;
-      lines.push_back(std::string(m->what) + ": " + percent(m->mean(win)) + " of " +
-                      std::to_string(m->count[win]) + " " + describe(win) + ", " +
-                      percent(m->mean(lose)) + " " + describe(lose) +
-                      (m == &matching_ ? " (" + reference_->name() + ")" : ""));
+  // A kind's figure for a placement: of its own codes alone (`own_codes`, beside another
+  // placement on the same side, whose stated glyphs are the same), where too few things count
+  // as chance; or of all it holds.
+  Figure figure(const Candidate& c, size_t k, bool own_codes) const {
+    Tally t = c.run[k];
+    if (!own_codes) {
+      t.sum += stated_[side_of(c.where)][k].sum;
+      t.count += stated_[side_of(c.where)][k].count;
     }
-    a_wins = for_a > 0;
-    if ((for_a && for_b) || (!for_a && !for_b)) return Strength::none;
-    const size_t speaking = for_a + for_b;
-    if (speaking >= 2 && strong) return Strength::decisive;
-    return strong || speaking >= 2 ? Strength::strong : Strength::weak;
+    if (t.count >= kSpecs[k].least) return {t.sum / static_cast<double>(t.count), t.count, true};
+    return {own_codes ? chance_[k] : 0.0, t.count, false};
   }
 
-  std::string describe(size_t i) const {
-    const Placement p = placement(candidates_[i]);
-    std::string text = p.where == Extra::first ? "with them before the first block"
+  Verdict compare(size_t k, const Candidate& a, const Candidate& b) const {
+    const bool same = a.where == b.where;
+    const Figure fa = figure(a, k, same), fb = figure(b, k, same);
+    if (!fa.known && !fb.known) return {};
+    if (!same && (!fa.known || !fb.known)) return {};
+    const Spec& spec = kSpecs[k];
+    // Beside a run that holds none of the things, a few speak for nothing.
+    if (!fa.known && fb.count < 2 * spec.least) return {};
+    if (!fb.known && fa.count < 2 * spec.least) return {};
+    const double d = fa.mean - fb.mean;
+    if (std::abs(d) < spec.speaks) return {};
+    // Strongly: the winner's figure over twice the things it needs.
+    const Figure& win = d > 0 ? fa : fb;
+    return {d > 0 ? 1 : -1, std::abs(d) >= spec.strongly && win.count >= 2 * spec.least};
+  }
+
+  // How strongly the evidence puts the glyphs as a rather than as b (none when b wins, or
+  // nothing speaks, or the kinds conflict), with a line for each kind that speaks.
+  Strength weigh(const Candidate& a, const Candidate& b,
+                 std::vector<std::string>* lines = nullptr) const {
+    size_t for_a = 0, for_b = 0, strong = 0;
+    const bool same = a.where == b.where;
+    for (size_t k = 0; k < kKinds; ++k) {
+      const Verdict v = compare(k, a, b);
+      if (!v.winner) continue;
+      (v.winner > 0 ? for_a : for_b) += 1;
+      strong += v.strong;
+      if (!lines) continue;
+      const Candidate &win = v.winner > 0 ? a : b, &lose = v.winner > 0 ? b : a;
+      const Figure fw = figure(win, k, same), fl = figure(lose, k, same);
+      auto part = [&](const Figure& f, const Candidate& c, bool count) {
+        if (!f.known) return "none to compare " + describe(c);
+        return percent(f.mean) + (count ? " of " + std::to_string(f.count) : "") + " " +
+               describe(c);
+      };
+      lines->push_back(std::string(kSpecs[k].what) + ": " + part(fw, win, true) + ", " +
+                       part(fl, lose, false) +
+                       (k == kMatching ? " (" + reference_->name() + ")" : ""));
+    }
+    if (for_b || !for_a) return Strength::none;
+    if (for_a >= 2 && strong) return Strength::decisive;
+    return strong || for_a >= 2 ? Strength::strong : Strength::weak;
+  }
+
+  // A placement's figures as they are weighed beside another's (of its own codes alone where
+  // both stand on one side): " (spaces blank, ...: 100% of 2, ...)", or "" when it has none.
+  std::string figures(const Candidate& c, const Candidate& beside) const {
+    std::string text;
+    for (size_t k = 0; k < kKinds; ++k) {
+      const Figure f = figure(c, k, &c != &beside && c.where == beside.where);
+      if (f.known)
+        text += (text.empty() ? " (" : ", ") + std::string(kSpecs[k].what) + ": " +
+                percent(f.mean) + " of " + std::to_string(f.count);
+    }
+    return text.empty() ? text : text + ")";
+  }
+
+  std::string describe(const Candidate& c) const {
+    std::string text = c.where == Extra::first ? "with them before the first block"
                                                : "with them after the last block";
-    if (!p.blocks.empty()) text += " as " + codes_text(p, unicode_);
+    if (c.fits) text += " as " + codes_text(placement(c), unicode_);
     return text;
   }
 
-  void decide(Weighing& w) {
-    const size_t n = candidates_.size();
-    size_t chosen = best(0, last_count_);
-    std::vector<std::string> lines;
-    Strength strength = Strength::strong;
-    if (last_count_ == n) {
-      lines.push_back("no run of " + count_of(extra_, "code", "codes") +
-                      " fits before the first block");
-    } else {
-      const size_t first = best(last_count_, n);
-      bool first_wins = false;
-      strength = weigh(first, chosen, lines, first_wins);
-      if (first_wins) chosen = first;
+  // How a run of codes ranks beside the others of its side: each kind's mean past chance, in
+  // full over twice the things it needs and less over fewer, as they speak in compare.
+  double score(const Candidate& c) const {
+    double s = 0;
+    for (size_t k = 0; k < kKinds; ++k) {
+      const Figure f = figure(c, k, true);
+      const double weight =
+          std::min(1.0, static_cast<double>(f.count) / static_cast<double>(2 * kSpecs[k].least));
+      if (f.known) s += (f.mean - chance_[k]) * weight;
     }
-    // Within the placement, the run next to the stated blocks unless the evidence moves it.
-    const size_t next_to = chosen < last_count_ ? 0 : last_count_;
-    if (chosen != next_to) {
-      std::vector<std::string> gap_lines;
-      bool moved = false;
+    return s;
+  }
 
-      if (weigh(chosen, next_to, gap_lines, moved) >= Strength::strong && moved)
-        for (const std::string& line : gap_lines) lines.push_back("the codes: " + line);
-      else
-        chosen = next_to;
+  size_t best_of(size_t side) const {
+    size_t chosen = begin_[side];
+    for (size_t i = begin_[side] + 1; i < end_[side]; ++i)
+      if (score(candidates_[i]) > score(candidates_[chosen]) + 1e-9) chosen = i;
+    return chosen;
+  }
+
+  // The weakest of the strengths with which `best` beats each placement of [from, to), and the
+  // placement it beats least (the likeliest of those it does not beat), or SIZE_MAX when there
+  // is none.
+  Strength beats_all(size_t best, size_t from, size_t to, size_t& runner_up) const {
+    Strength weakest = Strength::decisive;
+    runner_up = SIZE_MAX;
+    for (size_t i = from; i < to; ++i) {
+      if (i == best) continue;
+      const Strength s = weigh(candidates_[best], candidates_[i]);
+      if (runner_up == SIZE_MAX || s < weakest ||
+          (s == weakest && score(candidates_[i]) > score(candidates_[runner_up]))) {
+        runner_up = i;
+        weakest = std::min(weakest, s);
+      }
     }
-    w.evidence = std::move(lines);
-    w.strength = strength;
-    if (strength == Strength::none) {
-      w.summary = count_of(extra_, "glyph", "glyphs") +
+    return weakest;
+  }
+
+  double overall(const Candidate& c) const {
+    double t = 0;
+    for (size_t k = 0; k < kKinds; ++k) t += figure(c, k, false).mean;
+    return t;
+  }
+
+  void decide(Weighing& w) {
+    size_t best[2] = {}, runner[2] = {SIZE_MAX, SIZE_MAX};
+    for (size_t side = 0; side < 2; ++side) {
+      best[side] = best_of(side);
+      SideWeighing& s = w.sides[side];
+      const Candidate& c = candidates_[best[side]];
+      s.best = placement(c);
+      s.runs = starts_.size();
+      s.codes =
+          !c.fits ? Strength::none : beats_all(best[side], begin_[side], end_[side], runner[side]);
+      if (c.fits && runner[side] != SIZE_MAX)
+        s.runner_up = codes_text(placement(candidates_[runner[side]]), unicode_);
+    }
+    // The side: the likeliest placement of each, and then the one that wins against every
+    // placement on the other side.
+    const size_t first = best[side_of(Extra::first)], last = best[side_of(Extra::last)];
+    const Strength first_over_last = weigh(candidates_[first], candidates_[last]);
+    const Strength last_over_first = weigh(candidates_[last], candidates_[first]);
+    size_t side =
+        first_over_last > last_over_first ? side_of(Extra::first)
+        : last_over_first > first_over_last
+            ? side_of(Extra::last)
+            : (overall(candidates_[last]) >= overall(candidates_[first]) ? side_of(Extra::last)
+                                                                         : side_of(Extra::first));
+    const size_t other = 1 - side;
+    size_t side_runner = SIZE_MAX;
+    w.side = beats_all(best[side], begin_[other], end_[other], side_runner);
+    const Candidate& chosen = candidates_[best[side]];
+    const SideWeighing& own = w.sides[side];
+    w.strength = chosen.fits ? std::min(w.side, own.codes) : w.side;
+    // The placement it beats least: on its own side where its codes are the weaker part.
+    const size_t runner_up =
+        chosen.fits && runner[side] != SIZE_MAX && own.codes <= w.side ? runner[side] : side_runner;
+    w.favoured = placement(chosen);
+
+    std::vector<std::string>& lines = w.evidence;
+    for (size_t s = 0; s < 2; ++s)
+      if (!candidates_[best[s]].fits)
+        lines.push_back(
+            "no run of " + count_of(extra_, "code", "codes") + " fits " +
+            (s == side_of(Extra::first) ? "before the first block" : "after the last block"));
+    const size_t weighed = 2 * std::max<size_t>(starts_.size(), 1);
+    lines.push_back(std::string(w.strength == Strength::none ? "the likeliest" : "the placement") +
+                    " of " + std::to_string(weighed) + " weighed: " + describe(chosen) +
+                    figures(chosen, runner_up != SIZE_MAX ? candidates_[runner_up] : chosen));
+    if (runner_up != SIZE_MAX)
+      lines.push_back("the runner-up: " + describe(candidates_[runner_up]) +
+                      figures(candidates_[runner_up], chosen));
+    auto add = [&](size_t against) {
+      std::vector<std::string> more;
+      weigh(candidates_[best[side]], candidates_[against], &more);
+      weigh(candidates_[against], candidates_[best[side]], &more);
+      for (std::string& line : more)
+        if (std::find(lines.begin(), lines.end(), line) == lines.end())
+          lines.push_back(std::move(line));
+    };
+    if (runner_up != SIZE_MAX) add(runner_up);
+    if (best[other] != runner_up) add(best[other]);
+
+    const std::string glyphs = count_of(extra_, "glyph", "glyphs");
+    const char* where = side == side_of(Extra::first) ? "before the first block" : "after the last";
+    if (w.strength != Strength::none) {
+      w.summary = "the evidence " + std::string(strength_name(w.strength)) + " puts the " + glyphs +
+                  " with no table entry " + where +
+                  (chosen.fits ? ", as " + codes_text(*w.favoured, unicode_) : "");
+    } else if (w.side != Strength::none) {
+      w.summary = "the evidence " + std::string(strength_name(w.side)) + " puts the " + glyphs +
+                  " with no table entry " + where + ", and does not decide their codes";
+    } else {
+      bool conflicts = false;
+      for (size_t k = 0; k < kKinds && !conflicts; ++k)
+        conflicts = compare(k, candidates_[first], candidates_[last]).winner != 0;
+      w.summary = glyphs +
                   " with no table entry may stand before the first block or after the last; "
                   "the evidence does not decide" +
-                  (w.evidence.empty() ? " (nothing tells them apart)" : " (it conflicts)");
-      return;
+                  (conflicts ? " (it conflicts)" : " (nothing tells them apart)");
     }
-    w.favoured = placement(candidates_[chosen]);
-    w.summary = "the evidence " + std::string(strength_name(strength)) + " puts the " +
-                count_of(extra_, "glyph", "glyphs") + " with no table entry " +
-                (w.favoured->where == Extra::first ? "before the first block" : "after the last") +
-                (w.favoured->blocks.empty() ? "" : ", as " + codes_text(*w.favoured, unicode_));
   }
 
   const Reading& r_;
@@ -488,13 +800,26 @@ class Weigher {
   ReferenceGlyphs* reference_;
   const size_t size_;
   const bool unicode_;
+  const uint32_t total_;  // codes of the coding
   size_t extra_ = 0;
-  std::unordered_map<uint16_t, uint64_t> stated_;  // codes' glyphs as the table places them
+  std::vector<uint8_t> held_;          // by ordinal: a stated block holds the code
+  std::vector<uint32_t> held_below_;   // held ordinals below each
+  uint32_t lowest_ = 0, highest_ = 0;  // the held ordinals are within [lowest_, highest_)
+  std::vector<uint32_t> starts_;       // the ordinals where the runs of codes weighed start
+  size_t below_ = 0, above_ = 0;       // how many start below the stated codes, and above
   std::vector<Candidate> candidates_;
-  size_t last_count_ = 0;  // candidates_[0, last_count_) stand last, the rest first
+  size_t begin_[2] = {}, end_[2] = {};  // each side's candidates
+  std::vector<Point> points_;           // the spaces, the full block, then the look-alikes
+  std::vector<std::vector<size_t>> groups_;
+  Tallies stated_[2] = {};  // the evidence of the stated blocks, by side
+  std::array<double, kKinds> chance_ = kChance;
   std::unordered_map<uint64_t, std::string> glyphs_;
-  std::unordered_map<uint32_t, uint16_t> sjis_;
-  Measure anchors_, alike_, matching_;
+  // The glyphs past the table's, by side, read at once; empty when they cannot be.
+  std::optional<std::string> missing_[2];
+  std::vector<uint8_t> missing_blank_[2];  // whether each of them is blank, where read at once
+  std::vector<Seen> stated_seen_[2];       // each point's stated glyph, by side
+  std::vector<int32_t> reference_index_;   // by ordinal: -2 not looked up, -1 none
+  std::vector<Shape> reference_shapes_;
 };
 
 }  // namespace
@@ -529,7 +854,7 @@ Weighing weigh_missing_block(const Reading& reading, const Source& source, Unico
 }
 
 result::Result<Placement, PlacementError> placement_at(const Reading& r, Extra where,
-                                                       const std::optional<Block>& given) {
+                                                       const Block& given) {
   using result::error;
   const size_t size = r.glyph_size();
   if (!r.double_byte() || size == 0 || r.size <= r.expected_size || r.table.empty() ||
@@ -538,29 +863,14 @@ result::Result<Placement, PlacementError> placement_at(const Reading& r, Extra w
                  "the file holds no whole glyphs past its table's");
   const size_t extra = static_cast<size_t>((r.size - r.expected_size) / size);
   std::vector<uint16_t> codes;
-  if (given) {
-    for (uint32_t c = given->first; c <= given->last; ++c)
-      if (is_code(c, r.unicode_codes)) codes.push_back(static_cast<uint16_t>(c));
-    if (codes.size() != extra)
-      return error(PlacementError::codes_mismatch,
-                   hex(given->first, 4) + "-" + hex(given->last, 4) + " holds " +
-                       count_of(codes.size(), "code", "codes") + ", and the file " +
-                       count_of(extra, "glyph", "glyphs") + " past its table's");
-  } else {
-    const Block& head = r.table.front().block;
-    const Block& tail = r.table.back().block;
-    const bool unicode = r.unicode_codes;
-    const uint32_t before = rank(std::min(head.first, head.last), unicode);
-    const uint32_t after = rank(uint32_t{std::max(tail.first, tail.last)} + 1, unicode);
-    const uint32_t from = where == Extra::first ? before - static_cast<uint32_t>(extra) : after;
-    if (where == Extra::first ? before >= extra : after + extra <= code_count(unicode))
-      for (uint32_t o = from; o < from + extra; ++o) codes.push_back(code_at(o, unicode));
-    if (codes.empty())
-      return error(PlacementError::no_room,
-                   "no run of " + count_of(extra, "code", "codes") + " fits " +
-                       (where == Extra::first ? "before the first block" : "after the last"));
-  }
-  return Placement{where, runs_of(codes), 0};
+  for (uint32_t c = given.first; c <= given.last; ++c)
+    if (is_code(c, r.unicode_codes)) codes.push_back(static_cast<uint16_t>(c));
+  if (codes.size() != extra)
+    return error(PlacementError::codes_mismatch,
+                 hex(given.first, 4) + "-" + hex(given.last, 4) + " holds " +
+                     count_of(codes.size(), "code", "codes") + ", and the file " +
+                     count_of(extra, "glyph", "glyphs") + " past its table's");
+  return Placement{where, runs_of(codes)};
 }
 
 Reading with_missing_block(const Reading& r, const Placement& p) {

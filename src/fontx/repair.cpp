@@ -16,30 +16,97 @@ bool same_as_file(const std::string& bytes, const Source& source) {
   return source.read(0, file.size(), file.data()) && file == bytes;
 }
 
-// Where the whole glyphs past the table go: as the options say, else where the evidence
-// puts them; `how` says which.
+std::string side_text(Extra where) {
+  return where == Extra::first ? "before the first block" : "after the last";
+}
+
+// Where the whole glyphs past the table go and their codes: what the options say, the rest
+// where the evidence puts them; `how` says which. An option that goes against strong evidence
+// is refused unless the options say the user means it (`against` then true).
 result::Result<Placement, RepairError> missing_block(const Reading& r, const Source& source,
-                                                     const RepairOptions& o, std::string& how) {
-  std::optional<Extra> where = o.extra;
-  std::optional<Placement> favoured;
-  if (!where) {
-    UnicodeCodes codes;
-    Weighing w = weigh_missing_block(r, source, codes, o.reference);
+                                                     const RepairOptions& o, std::string& how,
+                                                     bool& against) {
+  using result::error;
+  UnicodeCodes codes;
+  const Weighing w = weigh_missing_block(r, source, codes, o.reference);
+  const bool unicode = r.unicode_codes;
+  const std::string glyphs = count_of(w.extra, "glyph", "glyphs");
+  auto no_codes = [&](Extra where) {
+    const SideWeighing& s = w.at(where);
+    std::string why =
+        s.best.blocks.empty()
+            ? "no run of " + count_of(w.extra, "code", "codes") + " fits " + side_text(where)
+            : "the evidence does not decide the codes of the " + glyphs + " " + side_text(where) +
+                  " (the likeliest of " + std::to_string(s.runs) + " runs " +
+                  codes_text(s.best, unicode) +
+                  (s.runner_up.empty() ? "" : ", the runner-up " + s.runner_up) + ")";
+    return error(RepairError::no_placement,
+                 why + "; --extra-codes names the missing block's codes");
+  };
+  if (!o.extra && !o.extra_codes) {
     if (!w.decides())
-      return result::error(RepairError::undecided,
-                           w.summary + "; --extra first or --extra last says where they stand");
-    where = w.favoured->where;
-    favoured = w.favoured;
+      return error(RepairError::undecided,
+                   w.summary +
+                       "; --extra first or --extra last says where they stand, --extra-codes "
+                       "which codes they are");
+    if (w.favoured->blocks.empty()) return no_codes(w.favoured->where);
     how = "the evidence " + std::string(strength_name(w.strength)) + " puts them there";
-  } else {
-    how = std::string("as --extra ") + extra_name(*where) + " says";
+    return *w.favoured;
   }
-  if (favoured && !o.extra_codes && !favoured->blocks.empty()) return *favoured;
-  result::Result<Placement, PlacementError> placement = placement_at(r, *where, o.extra_codes);
-  if (!placement)
-    return result::error(RepairError::no_placement,
-                         placement.message() + "; --extra-codes names the missing block's codes");
-  return *std::move(placement);
+  std::vector<std::string> contrary;  // what the options go against
+  Extra where = Extra::last;
+  if (o.extra) {
+    where = *o.extra;
+    if (w.side >= Strength::strong && w.favoured->where != where)
+      contrary.push_back(std::string("--extra ") + extra_name(where) +
+                         " goes against the evidence, which " + strength_name(w.side) +
+                         " puts them " + side_text(w.favoured->where));
+  } else if (w.side >= Strength::strong) {
+    where = w.favoured->where;
+  } else {
+    return error(RepairError::undecided,
+                 w.summary + "; --extra first or --extra last says where they stand");
+  }
+  auto refusal = [&]() {
+    std::string text;
+    for (const std::string& c : contrary) text += (text.empty() ? "" : "; ") + c;
+    return text;
+  };
+  if (!contrary.empty() && !o.against_evidence)
+    return error(RepairError::against_evidence,
+                 refusal() + "; --against-evidence writes it so all the same");
+  const SideWeighing& side = w.at(where);
+  Placement placement;
+  std::string said = o.extra ? std::string("--extra ") + extra_name(where) : "";
+  if (o.extra_codes) {
+    result::Result<Placement, PlacementError> given = placement_at(r, where, *o.extra_codes);
+    if (!given)
+      return error(RepairError::no_placement,
+                   given.message() + "; --extra-codes names the missing block's codes");
+    placement = *std::move(given);
+    if (side.codes >= Strength::strong && !side.best.blocks.empty() &&
+        placement.blocks != side.best.blocks)
+      contrary.push_back("--extra-codes goes against the evidence, which " +
+                         std::string(strength_name(side.codes)) + " puts them " + side_text(where) +
+                         " as " + codes_text(side.best, unicode));
+    said += std::string(said.empty() ? "" : " and ") + "--extra-codes";
+    how = "as " + said + (o.extra ? " say" : " says");
+    if (!o.extra)
+      how += ", where the evidence " + std::string(strength_name(w.side)) + " puts them";
+  } else {
+    if (side.codes < Strength::strong || side.best.blocks.empty()) return no_codes(where);
+    placement = side.best;
+    how = "as " + said + " says, its codes where the evidence " + strength_name(side.codes) +
+          " puts them";
+  }
+  if (!contrary.empty()) {
+    if (!o.against_evidence)
+      return error(RepairError::against_evidence,
+                   refusal() + "; --against-evidence writes it so all the same");
+    how += ", against the evidence: " + refusal();
+    against = true;
+  }
+  return placement;
 }
 
 // The failure of a file that holds no glyph to keep: its first error says why.
@@ -101,7 +168,8 @@ result::Result<Repaired, RepairError> repair(const Reading& stated, const Source
   if (stated.double_byte() && stated.holds_glyphs() && stated.size > stated.expected_size &&
       !stated.table.empty() && (stated.size - stated.expected_size) % size == 0) {
     std::string how;
-    result::Result<Placement, RepairError> placement = missing_block(stated, source, options, how);
+    result::Result<Placement, RepairError> placement =
+        missing_block(stated, source, options, how, out.against_evidence);
     if (!placement) return placement.error();
     restored = with_missing_block(stated, *placement);
     reading = &restored;

@@ -13,10 +13,12 @@
 namespace fontx {
 
 struct RepairOptions {
-  // Where whole glyphs past the table stand, and their codes, as the user says; without
-  // them the evidence decides (weigh_missing_block), compared also with `reference`.
+  // Where whole glyphs past the table stand, and their codes, as the user says; what they do
+  // not say the evidence decides (weigh_missing_block), compared also with `reference`.
   std::optional<Extra> extra;
   std::optional<Block> extra_codes;
+  // An option that goes against strong or decisive evidence is taken only with this.
+  bool against_evidence = false;
   ReferenceGlyphs* reference = nullptr;
 };
 
@@ -25,6 +27,7 @@ struct Repaired {
   std::vector<std::string> changes;  // one line each: what was changed, dropped or left out
   size_t blank_glyphs = 0;           // added by padding and by packing runs
   bool needed = false;               // false when the sound file would be the file itself
+  bool against_evidence = false;     // the missing block stands as options put it against it
 };
 
 // Why no sound font is made. The message says why: the file's first error where it holds no
@@ -32,7 +35,9 @@ struct Repaired {
 enum class RepairError : uint8_t {
   no_glyphs,          // the file holds no glyph to keep
   undecided,          // the evidence does not decide where the glyphs past the table stand
-  no_placement,       // no codes of the missing block fit its glyphs there
+  no_placement,       // no codes of the missing block fit its glyphs there, or the evidence
+                      // does not decide which
+  against_evidence,   // an option goes against strong evidence, and against_evidence is false
   extra_not_missing,  // --extra or --extra-codes, and no whole glyphs past the table
 };
 

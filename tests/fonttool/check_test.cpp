@@ -157,9 +157,9 @@ TEST(Check, FindsTheFaultsOfFixtures) {
   EXPECT_TRUE(reading_of(single).faults.empty());
 }
 
-// Wrapped counts with a reversed block among the extra entries. The count is sought only as
-// far as the bytes left over could hold blocks of an entry and a glyph each: past that, reversed
-// blocks holding nothing would let almost any length fit some count.
+// Wrapped counts with a reversed block among the extra entries. A reversed block may hold no
+// glyph, so 256 more entries may need fewer bytes than 256 entries and glyphs: the count that
+// makes the length exact wins over reading the rest as a missing block's glyphs.
 TEST(Check, WrappedCountsWithAReversedExtraBlock) {
   CodeBlocks blocks;
   for (uint16_t i = 0; i < 257; ++i)
@@ -167,8 +167,8 @@ TEST(Check, WrappedCountsWithAReversedExtraBlock) {
   CodeBlocks empty = blocks, held = blocks, beyond = blocks;
   empty[1] = {0x8150, 0x8141};  // holds nothing; the next block holds two codes
   empty[2] = {0x8151, 0x8152};
-  held[1] = {0x8141, 0x8142};  // stored the other way round below
-  beyond[1] = {0x8150, 0x8141};
+  held[1] = {0x8141, 0x8142};    // stored the other way round below
+  beyond[1] = {0x8250, 0x8240};  // holds nothing: 257 entries and 256 glyphs
   std::string held_bytes = fontx2_table(8, 16, held, 257);
   std::swap(held_bytes[22], held_bytes[24]);
   std::swap(held_bytes[23], held_bytes[25]);
@@ -183,8 +183,10 @@ TEST(Check, WrappedCountsWithAReversedExtraBlock) {
       {"reversed and empty", fontx2_table(8, 16, empty, 257), 257, Severity::warning,
        FaultKind::wrapped_count},
       {"reversed, holding its codes", held_bytes, 257, Severity::error, FaultKind::wrapped_count},
-      {"past what blocks of a glyph each could reach", fontx2_table(8, 16, beyond, 257), 1,
-       std::nullopt, FaultKind::trailing_data},
+      {"fewer bytes than 256 blocks of a glyph each", fontx2_table(8, 16, beyond, 257), 257,
+       Severity::warning, FaultKind::wrapped_count},
+      {"a byte more than that", fontx2_table(8, 16, beyond, 257) + '\0', 1, std::nullopt,
+       FaultKind::trailing_data},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,6 +200,19 @@ TEST(Check, WrappedCountsWithAReversedExtraBlock) {
       EXPECT_EQ(reversed->severity, *c.reversed);
     }
   }
+  // check and repair read it so too: no missing block made of the table's own bytes, and every
+  // glyph under its code.
+  const std::filesystem::path dir = temp_dir();
+  const std::string in = (dir / "in.fnt").string(), out = (dir / "out.fnt").string();
+  const std::string file = fontx2_table(8, 16, beyond, 257);
+  write_file(in, file);
+  Outcome c = kdj_font({"check", in});
+  EXPECT_EQ(c.out.find("missing-block"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("error: wrapped-count: "), std::string::npos) << c.out;
+  Outcome r = kdj_font({"repair", in, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(glyphs_by_code(read_file(out)), glyphs_by_code(file, 257));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Check, HeaderlessShapesComeFromTheLength) {
@@ -386,8 +401,8 @@ TEST(Check, UsageErrorsAndHelp) {
       << r.err;
 }
 
-// Whole glyphs past the table: the note says where the evidence puts them and how strongly,
-// each piece of evidence with its figures.
+// Whole glyphs past the table: the note says where the evidence puts them and how strongly
+// against every other placement, the runner-up and each piece of evidence with its figures.
 TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
   const std::filesystem::path dir = temp_dir();
   // MDA_9x14.fnt with its first entry (0000-007F) taken out of the table: its 128 glyphs now
@@ -417,12 +432,24 @@ TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
        fixture_font("ILGZ16XB.FNT").string(),
        {"note: missing-block: the evidence strongly puts the 37 glyphs with no table entry after "
         "the last, as EA80-EAA4",
-        "no run of 37 codes fits before the first block"}},
-      // The run just before 00A0 would be 0020-009F: the spaces and look-alikes move it.
+        "the runner-up: with them after the last block as EA81-EAA5",
+        "glyphs like the reference font's: 39% of 37 with them after the last block as "
+        "EA80-EAA4, 22% with them after the last block as EA81-EAA5"}},
+      // Without the reference the kanji's codes are not decided: every run beside is as likely.
+      {fixture_font("shnmk16.fnt").string(),
+       none,
+       {"the evidence decisively puts the 37 glyphs with no table entry after the last, and "
+        "does not decide their codes",
+        "kdj-font repair --extra first|last --extra-codes RUN restores it as you say"}},
+      // The run just before 00A0 would be 0020-009F: the spaces and look-alikes put it at 0000;
+      // but without a reference font, Latin letters drawn like Greek and Cyrillic ones may as
+      // well be the full-width forms.
       {(dir / "nofirst.fnt").string(),
        none,
-       {"before the first block, as U+0000-U+007F",
-        "the codes: characters that look alike drawn alike: 98% of 50"}},
+       {"does not decide their codes",
+        "the likeliest of 2620 weighed: with them before the first block as U+0000-U+007F",
+        "the runner-up: with them before the first block as U+FEE0-U+FF5F",
+        "characters that look alike drawn alike: 98% of 50"}},
   };
   for (const Case& c : cases) {
     ::setenv("KDJ_FONTS", c.fonts.c_str(), 1);
@@ -436,10 +463,15 @@ TEST(Check, SaysWhereTheEvidencePutsGlyphsNoTableEntryNames) {
     for (const std::string& w : c.words)
       EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
   }
-  // What the note says, repair does: the first block comes back, the very file MDA_9x14.fnt.
+  // What the note leaves open, the user gives: the first block comes back, the very file
+  // MDA_9x14.fnt.
   ::setenv("KDJ_FONTS", none.c_str(), 1);
   Outcome r =
       kdj_font({"repair", (dir / "nofirst.fnt").string(), "-o", (dir / "back.fnt").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--extra-codes which codes they are"), std::string::npos) << r.err;
+  r = kdj_font({"repair", (dir / "nofirst.fnt").string(), "-o", (dir / "back.fnt").string(),
+                "--extra-codes", "U+0000-U+007F"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(read_file(dir / "back.fnt") == mda);
   ::unsetenv("KDJ_FONTS");

@@ -302,18 +302,30 @@ TEST(Repair, ExtraGlyphsWhereTheUserSaysOrARefusal) {
   EXPECT_NE(r.err.find("--extra first or --extra last"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(out));
 
+  // --extra says where they stand, not which codes: the evidence does not say either.
+  for (const char* where : {"first", "last"}) {
+    r = kdj_font({"repair", in, "-o", out, "--extra", where});
+    EXPECT_EQ(r.status, 2) << where;
+    EXPECT_NE(r.err.find("the evidence does not decide the codes of the 16 glyphs"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("; --extra-codes names the missing block's codes"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
   // --extra last: the glyphs as stated, then 3411..3420.
-  r = kdj_font({"repair", in, "-o", out, "--extra", "last"});
+  r = kdj_font({"repair", in, "-o", out, "--extra", "last", "--extra-codes", "U+3411-U+3420"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("restored the missing block U+3411-U+3420 (16 glyphs) after the last: as "
-                       "--extra last says"),
+                       "--extra last and --extra-codes say"),
             std::string::npos)
       << r.out;
   FontxView last(read_file(out));
   EXPECT_EQ(last.glyph(0x3400), FontxView(stated).glyph(0x3400));
   EXPECT_EQ(last.glyph(0x3411), default_glyph(0x43F0, 16, 16));
   // --extra first: the extra glyphs are 33F0..33FF, and the stated ones move up.
-  r = kdj_font({"repair", in, "-o", out, "--force", "--extra", "first"});
+  r = kdj_font(
+      {"repair", in, "-o", out, "--force", "--extra", "first", "--extra-codes", "33F0-33FF"});
   ASSERT_EQ(r.status, 0) << r.err;
   FontxView first(read_file(out));
   EXPECT_EQ(first.glyph(0x33F0), FontxView(stated).glyph(0x3400));

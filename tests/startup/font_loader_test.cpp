@@ -253,6 +253,7 @@ CodeBlocks one_code_blocks(size_t n) {
 std::string reversed_extra_block(bool held) {
   CodeBlocks blocks = one_code_blocks(257);
   if (!held) {
+    // The next block holds two codes: 257 blocks and glyphs after the header.
     blocks[1] = {0x8150, 0x8141};
     blocks[2] = {0x8151, 0x8152};
     return fontx2_double("WRAP", 8, 16, blocks);
@@ -272,7 +273,7 @@ TEST(LoadFont, WrappedCountByte) {
     int32_t pages;
     bool wrapped;  // taken for a wrapped count: opened again for reading only
     // Header, count byte, stated blocks, and the rest only when the bytes left over could
-    // hold 256 more blocks.
+    // hold 256 more entries.
     int reads;
   };
   CodeBlocks mixed = {{0x8140, 0x81FC}};
@@ -286,6 +287,11 @@ TEST(LoadFont, WrappedCountByte) {
   const std::string b65537 = fontx2_double("WRAP", 8, 1, one_code_blocks(65537));
   const std::string reversed_empty = reversed_extra_block(false),
                     reversed_held = reversed_extra_block(true);
+  // 256 more entries than the count byte says, and fewer bytes than 256 blocks of a glyph each:
+  // still the count that makes the length exact, never glyphs written into the table.
+  CodeBlocks alone = one_code_blocks(257);
+  alone[1] = {0x8250, 0x8240};
+  const std::string reversed_alone = fontx2_double("WRAP", 8, 16, alone);
   const Case cases[] = {
       {"257 blocks, byte 1", b257, 257, 257, true, 4},
       {"256 blocks, byte 0", fontx2_double("WRAP", 8, 16, one_code_blocks(256)), 256, 256, true, 4},
@@ -294,11 +300,16 @@ TEST(LoadFont, WrappedCountByte) {
       {"8448 blocks: a header longer than 32767 bytes",
        fontx2_double("WRAP", 8, 1, one_code_blocks(8448)), 8448, 8448, true, 4},
       {"a byte more than 257 blocks", b257 + '\0', 1, 1, false, 4},
-      {"a byte less than 257 blocks", b257.substr(0, b257.size() - 1), 1, 1, false, 3},
+      {"a byte less than 257 blocks", b257.substr(0, b257.size() - 1), 1, 1, false, 4},
+      {"less than 256 more entries",
+       fontx2_double("WRAP", 8, 16, one_code_blocks(1)) + std::string(4 * 255 + 3, 'x'), 1, 1,
+       false, 3},
       {"a reversed block among the extra ones", reversed, 1, 1, false, 4},
       {"65537 blocks: more than a 16-bit count", b65537, 1, 1, false, 4},
       {"257 blocks, byte 1, an extra one reversed and empty", reversed_empty, 257, 256, true, 4},
       {"257 blocks, byte 1, an extra one reversed and holding its codes", reversed_held, 257, 257,
+       true, 4},
+      {"257 blocks, byte 1, an extra one reversed and empty, 256 glyphs", reversed_alone, 257, 256,
        true, 4},
       {"trailing bytes", fontx2_double("WRAP", 8, 16, one_code_blocks(2)) + std::string(5200, 'x'),
        2, 2, false, 4},
