@@ -10,7 +10,7 @@ std::optional<int> run_reporting_failure(pc::Pc& machine, std::string_view front
   try {
     return program();
   } catch (const std::exception& e) {
-    machine.dos.close_all();
+    machine.dos.abandon_all();  // nothing the program had not finished is put in place
     console(std::string(front_end) + ": the program failed: " + e.what() + "\n");
     return std::nullopt;
   }

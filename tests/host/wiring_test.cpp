@@ -74,10 +74,11 @@ TEST(VideoModes, HexadecimalModesSeparatedByCommasOrNone) {
   }
 }
 
-// A failing program's new file is put in place as at its end, and the console says what
-// failed; a front-end's power-off is no failure of the program.
+// A failing program's new file is abandoned (what was at its name stays), and the console
+// says what failed; a front-end's power-off is no failure of the program.
 TEST(RunReportingFailure, AnExceptionOfTheProgramClosesItsFilesAndIsReported) {
   auto files = std::make_shared<pc::MemoryFiles>();
+  files->put("F.NEW", "OLDER");
   pc::PcConfig config;
   config.dos.files = files;
   pc::Pc machine(config);
@@ -96,9 +97,11 @@ TEST(RunReportingFailure, AnExceptionOfTheProgramClosesItsFilesAndIsReported) {
   EXPECT_FALSE(failed);
   EXPECT_EQ(console, "kdj-x: the program failed: no more memory\n");
   EXPECT_EQ(machine.dos.open_count(), 0u);
+  // The file it was making is not put in place: the one before stays.
   std::string bytes;
   ASSERT_TRUE(files->get("F.NEW", bytes));
-  EXPECT_EQ(bytes, "NEW");
+  EXPECT_EQ(bytes, "OLDER");
+  EXPECT_EQ(files->names(), std::vector<std::string>{"F.NEW"});
 
   console.clear();
   EXPECT_EQ(host::run_reporting_failure(

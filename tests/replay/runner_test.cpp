@@ -214,7 +214,10 @@ TEST(Runner, ExhaustedScriptPowersOffClosingFiles) {
   EXPECT_EQ(lines[lines.size() - 2], "power-off");
   EXPECT_EQ(lines.back(), "close " + file);
   for (const auto& line : lines) EXPECT_NE(line.rfind("exit", 0), 0u) << line;
-  EXPECT_EQ(read_file(file), "abc");
+  // The file the program was making and had not closed is not put in place.
+  EXPECT_FALSE(fs::exists(file));
+  for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+    EXPECT_NE(e.path().filename().string().rfind(".F.TXT", 0), 0u) << "left: " << e.path();
   EXPECT_EQ(r.out, "");
 }
 
