@@ -16,4 +16,12 @@ std::optional<int> run_reporting_failure(pc::Pc& machine, std::string_view front
   }
 }
 
+std::string kept_write_note(const pc::Pc& machine, std::string_view front_end) {
+  const std::string& kept = machine.dos.kept_file();
+  if (kept.empty()) return "";
+  const std::string file = kept.substr(0, kept.rfind(pc::Dos::kKeptSuffix));
+  return std::string(front_end) + ": " + file +
+         ": changed by another program; the refused write is kept in " + kept + "\n";
+}
+
 }  // namespace host

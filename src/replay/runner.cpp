@@ -179,6 +179,7 @@ int run(const Options& options, std::istream& script, const Program& program, st
     err << "kdj-replay: " << f.message << '\n';
     status = kExitFailure;
   }
+  err << host::kept_write_note(machine, "kdj-replay");
   out << std::flush;
   err << std::flush;
   return status;
