@@ -20,10 +20,11 @@ BENCH_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev pytho
 FORMAT_PACKAGES := clang-format git
 # Everything: GoogleTest, the X11 font tools and gcc that kdj-font's output is checked with,
 # Xvfb for the window, clang for fuzzing, man and lintian for the manual pages and the
-# package, mkfs.ext4 for a file system of coarse times.
+# package, git for the README's recipe of fonts under git, mkfs.ext4 for a file system of
+# coarse times.
 TEST_PACKAGES := $(sort $(DEB_PACKAGES) $(WEB_PACKAGES) $(BENCH_PACKAGES) \
   libgtest-dev googletest python3 xvfb xauth xdotool clang libclang-rt-14-dev \
-  xfonts-utils pcf2bdf gcc man-db groff-base lintian chromium e2fsprogs)
+  xfonts-utils pcf2bdf gcc man-db groff-base lintian chromium git e2fsprogs)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)

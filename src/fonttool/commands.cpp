@@ -36,6 +36,12 @@ const char* const kConvertDetails =
     "TrueType/OpenType: drawn at --size, needs --codes. --raw WxH: a headerless file of 256\n"
     "or 8836 glyphs. A PNG sheet of kdj-font export (without --labels): it carries the\n"
     "font's name, blocks and coding, so that a sound file comes back byte for byte.\n"
+    "yaff (.yaff): labels that give codes (0x8140, 0x41) make a font coded as FONTX2 files\n"
+    "are (single-byte when every code is below 100h and none has four digits, else\n"
+    "Shift-JIS or Unicode as the encoding property or the codes say), which keeps its coding\n"
+    "and its name (fontx.name-bytes, else name); only characters (u+3042): a Unicode font.\n"
+    "Unifont hex (.hex): codes below 100h all 8 wide make a single-byte font, others a\n"
+    "double-byte one coded as its codes say.\n"
     "FONTX2: re-coded, cut to --codes or --text, or merged: the first SRC that holds a code\n"
     "wins. Unicode codes (ISO10646, a FONTX2 file coded in Unicode) become Shift-JIS unless\n"
     "--unicode keeps them; --unicode also re-codes a Shift-JIS font. A Unicode source made\n"
@@ -97,10 +103,11 @@ const std::vector<Command>& commands() {
         {"extra-codes", 0, "RUN", "their codes, such as EA80-EAA4 or U+0001-U+0195"}},
        repair_command},
       {"export",
-       "export FILE [--format bdf|png|c] -o OUT [OPTIONS]",
-       "Write the glyphs as BDF, a PNG sheet or a C array",
-       "The format is --format's, or OUT's extension (.bdf, .png, .c or .h). -o - writes to\n"
-       "standard output (name the format with --format); the summary goes to standard error.\n"
+       "export FILE [--format bdf|png|c|yaff|hex] -o OUT [OPTIONS]",
+       "Write the glyphs as BDF, a PNG sheet, a C array, yaff or Unifont hex",
+       "The format is --format's, or OUT's extension (.bdf, .png, .c, .h, .yaff or .hex).\n"
+       "-o - writes to standard output (name the format with --format); the summary goes to\n"
+       "standard error.\n"
        "BDF: JISX0201.1976-0 for single-byte files, JISX0208.1983-0 for Shift-JIS files,\n"
        "ISO10646-1 with --unicode (or when the file's codes are Unicode). Codes with no\n"
        "counterpart are left out and listed, and so are blank double-byte glyphs (gap fillers\n"
@@ -111,13 +118,20 @@ const std::vector<Command>& commands() {
        "text (\"kdj-font layout\"); without --labels, kdj-font convert reads it back into the\n"
        "same file. Dots past a glyph's width (in the padding bits) are dropped, and said so.\n"
        "C: the file as a byte array (files up to 64 MiB); a file with errors is refused\n"
-       "(repair it first); --name must be an identifier and no keyword of C or C++.\n",
+       "(repair it first); --name must be an identifier and no keyword of C or C++.\n"
+       "yaff (monobit's text format): each glyph as rows of . and @ under its code (0x8140,\n"
+       "0x41) and its character (u+3000), in the file's order; the name, cell and coding as\n"
+       "properties. convert reads it back into the same file (a sound one). For git diff:\n"
+       "-q --format yaff -o - FILE.\n"
+       "hex (GNU Unifont's): a line a glyph, the code and 32 or 64 hex digits; 8x16 and 16x16\n"
+       "fonts only. The codes as the file holds them, or with --unicode a Shift-JIS font's\n"
+       "code points (codes with none left out and listed).\n",
        {kOutput,
         kForce,
         kQuiet,
-        {"format", 0, "FORMAT", "bdf, png or c"},
-        {"unicode", 0, nullptr, "BDF: export as ISO10646-1"},
-        {"map", 0, "MAP", "BDF --unicode: cp932 (default) or jis (JIS X 0208)"},
+        {"format", 0, "FORMAT", "bdf, png, c, yaff or hex"},
+        {"unicode", 0, nullptr, "BDF: export as ISO10646-1; hex: as code points"},
+        {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"},
         {"descent", 0, "N", "BDF: dots below the baseline (default 2)"},
         {"keep-blank", 0, nullptr, "BDF: list blank double-byte glyphs too"},
         {"scale", 0, "N", "PNG: pixels a dot, 1 to 64 (default 1)"},
@@ -146,7 +160,7 @@ const std::vector<Command>& commands() {
        false},
       {"convert",
        "convert SRC... -o OUT [--size WxH] [--codes SPEC] [--unicode]",
-       "Make a font from BDF, PCF, TrueType, raw, PNG sheet or FONTX2 files",
+       "Make a font from BDF, PCF, TrueType, raw, PNG sheet, yaff, hex or FONTX2 files",
        kConvertDetails,
        {kOutput,
         kForce,
@@ -159,6 +173,34 @@ const std::vector<Command>& commands() {
         {"raw", 0, "WxH", "SRC is a headerless file of WxH glyphs"},
         {"name", 0, "NAME", "the font's name (default: the font's own)"}},
        convert_command},
+      {"render",
+       "render FONT [TEXT] [--text FILE] -o OUT.png [--scale N] [--invert]",
+       "Draw a text in the font as a PNG; list the characters it lacks",
+       "TEXT and the --text files (UTF-8) are drawn a line under another, a character a cell:\n"
+       "its code point in a font coded in Unicode, its Shift-JIS code in a Shift-JIS font (a\n"
+       "double-byte font: ASCII and half-width katakana are its single-byte companion's), its\n"
+       "JIS X 0201 code in a single-byte font. The characters the font lacks are drawn as\n"
+       "empty boxes and listed on standard error. Black dots on white (--invert: white on\n"
+       "black), --scale pixels a dot. The page's preview draws text the same way.\n"
+       "Exit status: 0 every character drawn, 1 some missing, 2 failures.\n",
+       {kOutput,
+        kForce,
+        kQuiet,
+        {"text", 0, "FILE", "also the lines of a UTF-8 text (repeatable)"},
+        {"scale", 0, "N", "pixels a dot, 1 to 64 (default 1)"},
+        {"invert", 0, nullptr, "white dots on black"}},
+       render_command},
+      {"diff",
+       "diff A B [--png OUT.png]",
+       "Compare the glyphs of two fonts code by code",
+       "Lists the codes only A holds, those only B holds, and draws each glyph that differs:\n"
+       "A's and B's side by side, in B's a dot set as + and a dot cleared as -. The blocks do\n"
+       "not matter, nor a blank glyph that the other font lacks (a gap filler, a character a\n"
+       "font lacks). --png writes a sheet of the changed glyphs, A's above B's.\n"
+       "Exit status: 0 the same glyphs, 1 they differ, 2 failures.\n",
+       {{"force", 'f', nullptr, "replace OUT.png if it is a file that exists"},
+        {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
+       diff_command},
   };
   return table;
 }

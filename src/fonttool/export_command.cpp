@@ -7,6 +7,7 @@
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/png_sheet.h"
+#include "fontx/text_formats.h"
 
 namespace fonttool {
 
@@ -115,6 +116,42 @@ int export_c(const Input& input, const Args& args, const Context& context) {
   return kSuccess;
 }
 
+// yaff or Unifont hex: the glyphs as text; false after complaining.
+bool export_text(const Input& input, const fontx::Font& font, const std::string& format,
+                 const Args& args, std::string& bytes, std::string& what, const Context& context) {
+  const fontx::Reading& r = input.reading;
+  std::optional<fontx::UnicodeMapping> mapping =
+      args.get("map", "cp932") == "cp932" ? std::optional(fontx::UnicodeMapping::cp932)
+      : args.get("map") == "jis"          ? std::optional(fontx::UnicodeMapping::jis0208)
+                                          : std::nullopt;
+  if (!mapping) {
+    context.complain("", "export: --map is cp932 or jis");
+    return false;
+  }
+  fontx::UnicodeCodes codes(*mapping);
+  fontx::TextFontOptions options;
+  options.unicode_codes = r.unicode_codes;
+  options.codes = &codes;
+  options.unicode = args.has("unicode");
+  fontx::TextFontReport report;
+  if (format == "yaff") {
+    bytes = fontx::write_yaff(font, options, &report);
+  } else {
+    result::Result<std::string, fontx::HexError> hex = fontx::write_hex(font, options, &report);
+    if (!hex) {
+      context.complain(input.path, hex.message());
+      return false;
+    }
+    bytes = std::move(*hex);
+  }
+  report_left_out(input.path, report.left_out, "with no Unicode counterpart, or repeating one",
+                  context);
+  report_padding_dots(input.path, report.padding_dots, format == "yaff" ? "yaff" : "hex", context);
+  what = (format == "yaff" ? "yaff, " : "Unifont hex, ") +
+         fontx::count_of(font.glyph_count() - report.left_out.size(), "glyph", "glyphs");
+  return true;
+}
+
 int export_glyphs(const Input& input, const std::string& format, const Args& args,
                   const Context& context) {
   const fontx::Reading& r = input.reading;
@@ -124,7 +161,9 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     return kFailure;
   }
   std::string bytes, what;
-  if (format == "bdf") {
+  if (format == "yaff" || format == "hex") {
+    if (!export_text(input, *font, format, args, bytes, what, context)) return kFailure;
+  } else if (format == "bdf") {
     fontx::BdfOptions options;
     options.unicode = args.has("unicode");
     options.unicode_codes = r.unicode_codes;
@@ -201,15 +240,16 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
 
 int export_command(const Args& args, Context& context) {
   if (args.files.size() != 1 || !args.has("output")) {
-    context.complain("", "export: usage: kdj-font export FILE [--format bdf|png|c] -o OUT");
+    context.complain("",
+                     "export: usage: kdj-font export FILE [--format bdf|png|c|yaff|hex] -o OUT");
     return kFailure;
   }
   const std::string format = format_of(args);
-  if (format != "bdf" && format != "png" && format != "c") {
-    context.complain("",
-                     is_standard_output(args.get("output"))
-                         ? "export: name the format with --format (bdf, png or c)"
-                         : "export: the format is bdf, png or c (--format, or OUT's extension)");
+  if (format != "bdf" && format != "png" && format != "c" && format != "yaff" && format != "hex") {
+    context.complain("", is_standard_output(args.get("output"))
+                             ? "export: name the format with --format (bdf, png, c, yaff or hex)"
+                             : "export: the format is bdf, png, c, yaff or hex (--format, or "
+                               "OUT's extension)");
     return kFailure;
   }
   std::optional<Input> input = open_font(args.files[0], context);

@@ -10,6 +10,7 @@
 #include "fontmake/bdf_reader.h"
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
+#include "fontmake/text_font_reader.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
 
@@ -123,10 +124,21 @@ using fontmake::FaceReading;
 using result::error;
 
 // The readers a font file may be for: by --raw, else by its first bytes.
-enum class Format : uint8_t { raw, fontx, bdf, sheet, scalable, freetype };
+enum class Format : uint8_t { raw, fontx, bdf, sheet, yaff, hex, scalable, freetype };
+
+bool ends_with(const std::string& path, const char* ext) {
+  const std::string e = ext;
+  if (path.size() < e.size()) return false;
+  std::string tail = path.substr(path.size() - e.size());
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == e;
+}
 
 Format format_of(const std::string& path, const std::string& head, bool raw) {
   if (raw) return Format::raw;
+  if (head.starts_with("yaff:") || ends_with(path, ".yaff")) return Format::yaff;
+  if (ends_with(path, ".hex")) return Format::hex;
   if (head.starts_with("FONTX2")) return Format::fontx;
   if (head.starts_with("STARTFONT")) return Format::bdf;
   if (head.starts_with("\x89PNG")) return Format::sheet;
@@ -158,6 +170,14 @@ FaceReading fontx_face(const std::string& path, const InputFile& source, const C
   return fontmake::FaceRead{fontmake::fontx_face(*font, r.unicode_codes), {}};
 }
 
+// A font kept as text (yaff or Unifont hex), read whole.
+FaceReading text_face(const InputFile& source, bool yaff) {
+  if (source.size() > fontmake::kMaxTextFont) return error(FaceError::too_large, "is over 256 MiB");
+  std::string text;
+  if (!source.read_all(text)) return error(FaceError::unreadable, "cannot be read");
+  return yaff ? fontmake::read_yaff(text) : fontmake::read_hex(text);
+}
+
 // PCF, or another bitmap font FreeType reads; a file it cannot read is named as what it is not.
 FaceReading freetype_face(const std::string& path) {
   glyphs::FontReading font = glyphs::read_bitmap_font(path);
@@ -178,8 +198,8 @@ FaceReading freetype_face(const std::string& path) {
     return error(FaceError::not_a_font,
                  "FreeType cannot load it: a damaged or cut TrueType/OpenType font");
   return error(FaceError::not_a_font,
-               "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
-               "kdj-font export; --raw WxH for a headerless file)");
+               "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, yaff, Unifont "
+               "hex, a PNG sheet of kdj-font export; --raw WxH for a headerless file)");
 }
 
 }  // namespace
@@ -217,6 +237,10 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
       break;
     case Format::sheet:
       reading = fontmake::read_sheet(source);
+      break;
+    case Format::yaff:
+    case Format::hex:
+      reading = text_face(source, format_of(path, head, false) == Format::yaff);
       break;
     case Format::scalable:
       scalable = true;

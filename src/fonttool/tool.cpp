@@ -23,7 +23,8 @@ std::string program_help() {
   text +=
       "\n'kdj-font COMMAND --help' or 'kdj-font help COMMAND' shows a command's options;\n"
       "'kdj-font --version' the version.\n"
-      "Exit status: 0 success, 1 a check found warnings only, 2 faults or failures.\n";
+      "Exit status: 0 success, 1 a check found warnings only (render: characters missing;\n"
+      "diff: glyphs differ), 2 faults or failures.\n";
   return text;
 }
 

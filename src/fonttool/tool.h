@@ -82,5 +82,7 @@ int repair_command(const Args& args, Context& context);
 int export_command(const Args& args, Context& context);
 int new_command(const Args& args, Context& context);
 int convert_command(const Args& args, Context& context);
+int render_command(const Args& args, Context& context);
+int diff_command(const Args& args, Context& context);
 
 }  // namespace fonttool

@@ -96,6 +96,8 @@ TEST(KeyMap, PressesGiveThePcKeysAndFlags) {
       {SDLK_a, KMOD_LCTRL, "\x01", 0x04},
       {SDLK_e, KMOD_LCTRL, "\x05", 0x04},
       {SDLK_x, KMOD_RCTRL, "\x18", 0x04},
+      {SDLK_y, KMOD_RCTRL, "\x19", 0x04},  // the dot editor's redo
+      {SDLK_z, KMOD_LCTRL, "\x1A", 0x04},  // its undo; with Shift its redo
       {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, "\x1A", 0x06},
       {SDLK_LEFTBRACKET, KMOD_LCTRL, "\x1B", 0x04},
       {SDLK_UP, KMOD_LALT, "\0\x48"s, 0x08},

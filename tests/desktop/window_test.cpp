@@ -751,6 +751,50 @@ TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {
   expect_window_shows(drawn, "after drawing with Shift held");
 }
 
+// Ctrl+Z, Shift+Ctrl+Z and Ctrl+Y reach the dot editor as kdj-replay's ^Z, S-^Z and ^Y: the
+// same screens after each, the same glyph saved.
+TEST_F(DesktopWindow, UndoAndRedoInTheDotEditorAsTheRunnerDoes) {
+  struct Step {
+    std::vector<std::string> window;  // xdotool key names
+    std::string script;               // the same for kdj-replay
+  };
+  const std::vector<Step> steps = {
+      {{"Return", "space", "Right", "space", "Down"},
+       "key Enter\nkey Space\nkey Right\nkey Space\nkey Down\n"},
+      {{"ctrl+z"}, "key ^Z\n"},
+      {{"ctrl+z"}, "key ^Z\n"},
+      {{"shift+ctrl+z"}, "key S-^Z\n"},
+      {{"ctrl+y"}, "key ^Y\n"},
+      {{"ctrl+z"}, "key ^Z\n"},
+  };
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  std::string script;
+  std::vector<Pixels> previous;
+  for (const Step& step : steps) {
+    keys(step.window);
+    script += step.script;
+    const std::vector<Pixels> expected = replay_shots(script);
+    EXPECT_NE(expected, previous) << "\"" << step.script << "\" changes the screen";
+    expect_window_shows(expected, "after \"" + script + "\"");
+    previous = expected;
+  }
+  keys({"Escape", "c", "y"});
+  expect_window_shows(replay_shots(script + "key Esc\nkey c\nkey y\n"), "after the save");
+  keys({"Escape", "y"});
+  std::optional<int> status = kdj_->wait(20s);
+  ASSERT_TRUE(status) << "kdj still runs after the answer";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  fs::path replay_dir = kdjtest::temp_dir();
+  kdjtest::write_file(replay_dir / "TEST.FNT", test_font());
+  kdjtest::run_replay(script + "key Esc\nkey c\nkey y\nkey Esc\nkey y\n", "TEST.FNT", {},
+                      replay_dir);
+  const std::string saved = read_file(dir_ / "TEST.FNT");
+  EXPECT_NE(saved, test_font()) << "the glyph as redone was saved";
+  EXPECT_EQ(saved, read_file(replay_dir / "TEST.FNT"));
+  fs::remove_all(replay_dir);
+}
+
 TEST_F(DesktopWindow, MouseDrawsInTheDotEditorOneMickeyPerScreenPixelAtScaleTwo) {
   ASSERT_NO_FATAL_FAILURE(start(2));
   expect_window_shows(replay_screens({}), "at start");

@@ -287,45 +287,6 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   std::filesystem::remove_all(dir);
 }
 
-struct Image {
-  int width = 0, height = 0, depth = 0;
-  std::vector<uint8_t> pixels;  // 0 black, 1 white
-  std::string layout;
-  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Image decode(const std::string& path) {
-  Image image;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return Image{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.depth = png_get_bit_depth(png, info);
-  png_textp text;
-  int count = 0;
-  png_get_text(png, info, &text, &count);
-  for (int i = 0; i < count; ++i)
-    if (std::string(text[i].key) == "kdj-font layout") image.layout = text[i].text;
-  png_set_packing(png);
-  std::vector<uint8_t> row(static_cast<size_t>(image.width));
-  for (int y = 0; y < image.height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    image.pixels.insert(image.pixels.end(), row.begin(), row.end());
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return image;
-}
-
 // The glyph in the cell at (column, row) of a plain sheet, as FONTX2 bytes.
 std::string cell(const Image& image, int column, int row, int w, int h, int scale, int x0 = 0,
                  int y0 = 0, int ink = 0) {
@@ -566,8 +527,8 @@ TEST(Export, OptionsOutOfRangeWriteNothing) {
       {{"-o", "x.png", "--scale", "65"}, "--scale must be 1 to 64"},
       {{"-o", "x.bdf", "--descent", "-1"}, "--descent must be 0 to the height (16)"},
       {{"-o", "x.bdf", "--map", "euc"}, "--map is cp932 or jis"},
-      {{"-o", "x.txt"}, "the format is bdf, png or c"},
-      {{"-o", "x.bdf", "--format", "pcf"}, "the format is bdf, png or c"},
+      {{"-o", "x.txt"}, "the format is bdf, png, c, yaff or hex"},
+      {{"-o", "x.bdf", "--format", "pcf"}, "the format is bdf, png, c, yaff or hex"},
       {{"-o", "x.h", "--name", "a-b"}, "--name must be a C identifier"},
   };
   for (const Case& c : cases) {
