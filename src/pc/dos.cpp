@@ -471,6 +471,7 @@ int Dos::keep_refused(const File& f, const uint8_t* data, uint32_t n) {
     if (host_->lstat(path, there) == 0) continue;  // an earlier one stays
     NewFile file;
     if (new_files_.create(path, file) != 0) return kPermissionDenied;
+    host_->fchmod(file.fd(), st.mode & 0777);  // as private as the font
     if (host_->write_at(file.fd(), whole.data(), whole.size(), 0) < 0) return kDiskFull;
     if (file.put_in_place() != 0) return kPermissionDenied;
     kept_ = path;

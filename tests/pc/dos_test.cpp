@@ -508,7 +508,7 @@ TEST_F(DosTest, AWriteOverSeenBytesIsJudgedByThem) {
       {"unchanged", [](const fs::path&) {}, 0},
       {"touched",
        [](const fs::path& f) { ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), nullptr, 0), 0); }, 0},
-      {"its mode set again", [](const fs::path& f) { ASSERT_EQ(chmod(f.c_str(), 0644), 0); }, 0},
+      {"its mode set again", [](const fs::path& f) { ASSERT_EQ(chmod(f.c_str(), 0640), 0); }, 0},
       {"hard-linked", [](const fs::path& f) { fs::create_hard_link(f, f.string() + ".link"); }, 0},
       {"written elsewhere", [](const fs::path& f) { write_elsewhere(f, 11, "zz"); }, 0},
       {"the same bytes rewritten", [](const fs::path& f) { write_elsewhere(f, 8, "89"); }, 0},
@@ -536,7 +536,7 @@ TEST_F(DosTest, AWriteOverSeenBytesIsJudgedByThem) {
     const fs::path d = dir_ / "case";
     fs::create_directory(d);
     write_host(d / "F.FNT", "0123456789wxyz");
-    fs::permissions(d / "F.FNT", static_cast<fs::perms>(0644));
+    fs::permissions(d / "F.FNT", static_cast<fs::perms>(0640));
     uint16_t h;
     ASSERT_EQ(dos_.open((d / "F.FNT").string(), pc::Access::read_write, h), 0);
     ASSERT_EQ(write_bytes(dos_, h, "AB"), 0);
@@ -553,6 +553,7 @@ TEST_F(DosTest, AWriteOverSeenBytesIsJudgedByThem) {
       EXPECT_FALSE(fs::exists(d / "F.FNT.kdj-recover"));
     } else {
       EXPECT_EQ(read_host(d / "F.FNT.kdj-recover").substr(0, 10), data);
+      EXPECT_EQ(fs::status(d / "F.FNT.kdj-recover").permissions(), static_cast<fs::perms>(0640));
       EXPECT_EQ(read_host(d / "F.FNT").find('Y'), std::string::npos);
     }
     fs::remove_all(d);
