@@ -23,10 +23,10 @@ BENCH_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev pytho
 FORMAT_PACKAGES := clang-format git
 # The build with its tests (make), and what the tests run: the X11 font tools and gcc that
 # kdj-font's output is checked with, Xvfb for the window, man for the manual pages, git for
-# the README's recipe of fonts under git.
+# the README's recipe of fonts under git, mkfs.ext4 for a file system of coarse times.
 BUILD_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev
 UNIT_PACKAGES := $(BUILD_PACKAGES) python3 xvfb xauth xdotool xfonts-utils pcf2bdf gcc man-db \
-  groff-base git
+  groff-base git e2fsprogs
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 # The install's check: the MIME and desktop databases it updates, and the desktop entry's.
 INSTALL_TEST_PACKAGES := $(RUN_PACKAGES) man-db file shared-mime-info desktop-file-utils \

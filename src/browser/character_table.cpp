@@ -260,6 +260,7 @@ Bytes Table::two_stroke(bool& shift, After& done) {
 
 void Table::scroll_page(GlyphOperation operation) {
   Bytes& buffer = p_.browser.page_buffer;
+  const Bytes seen = buffer;  // the page as read: what the scroll writes over
   for (int16_t k = 0; k < count(); ++k) {
     Bytes glyph = buffer.substr(k * b_, b_);
     transform_glyph(p_, glyph, w_, h_, operation);
@@ -267,7 +268,7 @@ void Table::scroll_page(GlyphOperation operation) {
   }
   if (buffer.empty()) return;  // a write of nothing would cut the file at the page
   const int64_t at = p_.font.header_length + p_.current.page_offset;
-  write_font_bytes(p_, static_cast<uint32_t>(std::max<int64_t>(at, 0)), buffer);
+  write_font_bytes(p_, static_cast<uint32_t>(std::max<int64_t>(at, 0)), buffer, seen);
 }
 
 After Table::dispatch(const Bytes& key, bool shift) {

@@ -217,12 +217,12 @@ void Host::on_empty(bool waiting) {
 
 // The program has ended on a run-time error: its text screen stays until a key, the
 // window's close, or a signal.
-void Host::keep_final_screen(const std::string& what) {
+void Host::keep_final_screen(const std::string& what, const std::string& note) {
   window_.set_title(title(what + ": a key closes the window"));
   window_.redraw();
   window_.show(text_.render(machine_.fonts));
   if (notices_shown(display_))
-    show_notice(getenv_, title(what), notice_text(screen_text_), window_.sdl_window());
+    show_notice(getenv_, title(what), notice_text(screen_text_) + note, window_.sdl_window());
   for (;;) {
     if (host::pending_signal() != 0) return;
     if (window_.is_open() && x_window_lost(window_.x_window())) return;
@@ -271,11 +271,14 @@ int Host::run(const pc::Bytes& command_line) {
   const std::string report =
       host::startup_report("kdj", machine_.names, command_line, machine_.ending);
   write_out(stderr, report);
+  const std::string kept = host::kept_write_note(machine_, "kdj");
+  write_out(stderr, kept);
   if (status == host::kExitRunFailure && window_.is_open()) {
     const int error = machine_.ending.run_time_error;
     keep_final_screen(error == pc::kPermissionDenied
                           ? "the write was refused: the editor ended"
-                          : "error " + std::to_string(error) + ": the editor ended");
+                          : "error " + std::to_string(error) + ": the editor ended",
+                      kept);
   } else if (status != 0 && !window_shown_) {
     tell_failed_start(report);
   }

@@ -48,7 +48,7 @@ class Host {
   void check_window();
   void open_window();
   void present();
-  void keep_final_screen(const std::string& title);
+  void keep_final_screen(const std::string& title, const std::string& note);
   void tell_failed_start(const std::string& report);
   std::string title(const std::string& what) const;
 

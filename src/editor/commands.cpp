@@ -130,11 +130,17 @@ void write_back_glyph(Program& p) {
   const uint32_t offset = static_cast<uint32_t>(p.font.header_length + p.current.page_offset);
   const uint32_t page_bytes = p.font.page_size.at(p.current.current_page) * glyph_bytes;
   Bytes page = read_font_bytes(p, offset, page_bytes);
+  // What the write goes over: the page as read, and in the slot the glyph the editor started
+  // from (as the table showed it), so that another program's change to it is not lost.
+  Bytes seen = page;
   const uint32_t at = static_cast<uint16_t>(p.current.page_index) * glyph_bytes;
+  for (uint32_t i = 0;
+       i < glyph_bytes && i < p.current.stored_pattern.size() && at + i < seen.size(); ++i)
+    seen[at + i] = p.current.stored_pattern[i];
   // Only the glyph's own bytes change; a short pattern leaves the rest of its slot as read.
   for (uint32_t i = 0; i < glyph_bytes && i < p.edit_pattern.size() && at + i < page.size(); ++i)
     page[at + i] = p.edit_pattern[i];
-  write_font_bytes(p, offset, page);
+  write_font_bytes(p, offset, page, seen);
   if (p.last_error != 0) end_after_refused_write(p);
 }
 

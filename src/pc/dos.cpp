@@ -72,8 +72,9 @@ Dos::Dos(DosConfig config, Trace& trace, InputMethod& ime, HostNames& names)
       names_(names),
       new_files_(*host_) {}
 
+// A machine that goes with files still open was stopped: nothing unfinished is put in place.
 Dos::~Dos() {
-  close_all();
+  abandon_all();
 }
 
 // Maps a host failure of opening or finding a file to a run-time error code.
@@ -249,12 +250,15 @@ int Dos::stamp_of(int fd, Stamp& s) const {
 }
 
 // Whether an existing file opened for writing is still the one at its name, as this program
-// last saw it: a file written, truncated, replaced or deleted under the program is not
-// written to. A file whose name is gone while it still has a name elsewhere (its folder
-// moved) is written as before.
-int Dos::still_named(const File& f) const {
+// last saw it: a file truncated, grown, replaced or deleted under the program is not written
+// to, nor, unless the write is judged by its bytes, one whose times changed. A file whose
+// name is gone while it still has a name elsewhere (its folder moved) is written as before.
+int Dos::still_named(const File& f, bool by_bytes) const {
   HostStat now, named;
-  if (host_->fstat(f.fd, now) != 0 || now.links == 0 || stamp(now) != f.known)
+  if (host_->fstat(f.fd, now) != 0 || now.links == 0) return kPermissionDenied;
+  const Stamp s = stamp(now);
+  if (by_bytes ? s.device != f.known.device || s.inode != f.known.inode || s.size != f.known.size
+               : s != f.known)
     return kPermissionDenied;
   const int r = host_->stat(f.host, named);
   if (r != 0) return r == -ENOENT || r == -ENOTDIR ? 0 : kPermissionDenied;
@@ -336,6 +340,10 @@ void Dos::emit(File& f, const Bytes& bytes) {
 }
 
 int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
+  return write_over(handle, data, n, nullptr);
+}
+
+int Dos::write_over(uint16_t handle, const uint8_t* data, uint32_t n, const uint8_t* seen) {
   begin_service();
   File* f = find(handle);
   if (!f) return kBadFileMode;
@@ -354,20 +362,7 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   // What was read ahead stays true of the file.
   const int64_t ahead_end = f->ahead_at + static_cast<int64_t>(f->ahead.size());
   if (at < ahead_end && at + n > f->ahead_at) f->ahead.clear();
-  if (!f->created.is_open()) {
-    // A write to an existing file (the font) goes to the disk at once, and only there.
-    if (int e = still_named(*f)) return e;
-    const int64_t r = host_->write_at(f->fd, data, n, at);
-    if (r < 0) return write_error(static_cast<int>(-r));
-    f->pos += n;
-    // The file as this write left it; what was read ahead of it stays true.
-    Stamp after;
-    if (stamp_of(f->fd, after) == 0) {
-      if (f->ahead_stamp == f->known) f->ahead_stamp = after;
-      f->known = after;
-    }
-    return 0;
-  }
+  if (!f->created.is_open()) return write_existing(*f, data, n, seen);
   // A new file: its first write goes to the disk at once, so that a disk that cannot take
   // it is found there; the rest are gathered.
   const bool follows =
@@ -386,6 +381,104 @@ int Dos::write(uint16_t handle, const uint8_t* data, uint32_t n) {
   f->pos += n;
   f->size = std::max<int64_t>(f->size, f->pos);
   return 0;
+}
+
+// A write to an existing file (the font) goes to the disk at once, and only there, while the
+// file is as the program saw it.
+int Dos::write_existing(File& f, const uint8_t* data, uint32_t n, const uint8_t* seen) {
+  const int64_t at = f.pos;
+  bool changed = still_named(f, seen != nullptr) != 0;
+  if (!changed && seen && n > 0) {
+    // One read of the bytes the write goes over, from the disk itself.
+    std::string now(n, '\0');
+    const int64_t r = host_->read_at(f.fd, now.data(), n, at);
+    if (r < 0) return r == -EIO ? kDeviceIoError : kDiskNotReady;
+    changed = r != static_cast<int64_t>(n) || others_work(f, now, seen);
+  }
+  if (changed) {
+    keep_refused(f, data, n);
+    return kPermissionDenied;
+  }
+  const int64_t r = host_->write_at(f.fd, data, n, at);
+  if (r < 0) return write_error(static_cast<int>(-r));
+  note_own(f, data, n);
+  f.pos += n;
+  // The file as this write left it; what was read ahead of it stays true.
+  Stamp after;
+  if (stamp_of(f.fd, after) == 0) {
+    if (f.ahead_stamp == f.known) f.ahead_stamp = after;
+    f.known = after;
+  }
+  return 0;
+}
+
+// Records a write of the program at the file position.
+void Dos::note_own(File& f, const uint8_t* data, uint32_t n) {
+  if (n == 0) return;
+  const int64_t from = f.pos, to = f.pos + n;
+  // What the new write leaves of the older ones it overlaps stays, cut to its sides.
+  auto it = f.own.lower_bound(from);
+  if (it != f.own.begin()) --it;
+  while (it != f.own.end() && it->first < to) {
+    const int64_t start = it->first, end = start + static_cast<int64_t>(it->second.size());
+    if (end <= from) {
+      ++it;
+      continue;
+    }
+    std::string bytes = std::move(it->second);
+    it = f.own.erase(it);
+    if (start < from) f.own.emplace(start, bytes.substr(0, static_cast<size_t>(from - start)));
+    if (end > to) f.own.emplace(to, bytes.substr(static_cast<size_t>(to - start)));
+  }
+  f.own.emplace(from, std::string(reinterpret_cast<const char*>(data), n));
+}
+
+// Whether the bytes now at the file position differ from those the program saw in a way that
+// is not its own last write there.
+bool Dos::others_work(const File& f, const std::string& now, const uint8_t* seen) {
+  const int64_t from = f.pos;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (static_cast<uint8_t>(now[i]) == seen[i]) continue;
+    const int64_t at = from + static_cast<int64_t>(i);
+    auto it = f.own.upper_bound(at);
+    if (it == f.own.begin()) return true;
+    --it;
+    const int64_t k = at - it->first;
+    if (k >= static_cast<int64_t>(it->second.size()) ||
+        it->second[static_cast<size_t>(k)] != now[i])
+      return true;
+  }
+  return false;
+}
+
+// Keeps a write refused because the file changed under the program: the file this program
+// has open, as the write would have left it, in a new file beside its name. Nothing else is
+// touched; where that file cannot be made, nothing is kept.
+int Dos::keep_refused(const File& f, const uint8_t* data, uint32_t n) {
+  HostStat st;
+  if (host_->fstat(f.fd, st) != 0) return kDeviceIoError;
+  std::string whole(static_cast<size_t>(std::max<int64_t>(st.size, 0)), '\0');
+  const int64_t got = host_->read_at(f.fd, whole.data(), whole.size(), 0);
+  if (got < 0) return kDeviceIoError;
+  whole.resize(static_cast<size_t>(got));
+  const size_t at = static_cast<size_t>(f.pos);
+  if (at + n > whole.size()) whole.resize(at + n, '\0');
+  std::memcpy(whole.data() + at, data, n);
+  for (int k = 1; k < 100; ++k) {
+    const std::string suffix = kKeptSuffix + (k == 1 ? std::string() : "-" + std::to_string(k));
+    const std::string path = f.host + suffix;
+    HostStat there;
+    if (host_->lstat(path, there) == 0) continue;  // an earlier one stays
+    NewFile file;
+    if (new_files_.create(path, file) != 0) return kPermissionDenied;
+    host_->fchmod(file.fd(), st.mode & 0777);  // as private as the font
+    if (host_->write_at(file.fd(), whole.data(), whole.size(), 0) < 0) return kDiskFull;
+    if (file.put_in_place() != 0) return kPermissionDenied;
+    kept_ = path;
+    trace_.line("kept " + text_.to_utf8(f.name) + suffix);
+    return 0;
+  }
+  return kPermissionDenied;
 }
 
 int Dos::seek(uint16_t handle, uint32_t offset) {
@@ -435,8 +528,13 @@ int Dos::close_file(uint16_t handle) {
   return e;
 }
 
-// The program's end: every file is closed as by its own close, new files put in place.
+// The program's end: every file is closed. Only the program's own close of a new file puts
+// it in place: one still open here was not finished, and goes. Those it closed empty and set
+// aside are put in place.
 void Dos::close_all() {
+  for (auto& [handle, f] : files_)
+    if (f.kind == File::Kind::file && f.created.is_open() && !f.failed)
+      fail_new_file(f, kDeviceIoError);
   while (!files_.empty()) close_file(files_.begin()->first);
   new_files_.settle_all();
 }

@@ -19,8 +19,12 @@
 // Other programs may write an existing file while this one has it open. What was read ahead
 // of it serves a read only while the file is as it was then: after each keyboard read (the
 // program may have waited) the first read checks its size, times and identity once. A write
-// to it is refused unless it is still the file at its name, unchanged since it was opened
-// or since this program last wrote it, so that nobody's work there is written over.
+// to it is refused unless it is still the file at its name, at its length, so that nobody's
+// work there is written over. A write that says what the program saw of the bytes it goes
+// over (write_over) is judged by those bytes, read from the disk once: times and other
+// metadata do not count, and a change within one step of a coarse clock (FAT, NFS) is found.
+// A plain write is judged by the times, unchanged since the file was opened or last written
+// here. A write refused because the file changed is kept beside it (kept_file).
 #pragma once
 
 #include <cstdint>
@@ -78,6 +82,9 @@ class Dos {
   // Reads up to n bytes at the file position; `got` may be less at the end of the file.
   int read(uint16_t handle, uint8_t* buffer, uint32_t n, uint32_t& got);
   int write(uint16_t handle, const uint8_t* data, uint32_t n);
+  // A write to an existing file that goes over bytes the program saw as `seen` (n bytes):
+  // refused (kPermissionDenied) when the disk holds other bytes there now.
+  int write_over(uint16_t handle, const uint8_t* data, uint32_t n, const uint8_t* seen);
   int seek(uint16_t handle, uint32_t offset);  // from the start of the file
   int length(uint16_t handle, uint32_t& length);
   int close(uint16_t handle);
@@ -110,6 +117,13 @@ class Dos {
   // Machine side: the program read the keyboard (see the check of what was read ahead above).
   void recheck_files() { ++moment_; }
 
+  // The suffix of the file that keeps a write refused because the file changed under the
+  // program: the file as that write would have left it, at the file's host name with this
+  // suffix (then "-2", "-3", ... while those names are taken).
+  static constexpr const char* kKeptSuffix = ".kdj-recover";
+  // Host side: the host path of the file that keeps the refused write; empty when none.
+  const std::string& kept_file() const { return kept_; }
+
  private:
   // What the host says of an existing file's contents: while it is the same, so are they.
   struct Stamp {
@@ -130,6 +144,9 @@ class Dos {
     // each write; what it was when the bytes read ahead were last checked, and when.
     Stamp known, ahead_stamp;
     uint64_t ahead_checked = 0;
+    // An existing file: the bytes this program wrote to it, by offset, not overlapping; a
+    // difference from what it saw that is its own write is no other program's work.
+    std::map<int64_t, std::string> own;
     // A created file: written aside until it is put in place at `host`, and its length.
     NewFile created;
     int64_t size = 0;
@@ -154,7 +171,11 @@ class Dos {
   int attributes(const std::string& host, uint8_t mask, uint8_t& attribute);
   static Stamp stamp(const HostStat& st);
   int stamp_of(int fd, Stamp& s) const;
-  int still_named(const File& f) const;
+  int still_named(const File& f, bool by_bytes) const;
+  int write_existing(File& f, const uint8_t* data, uint32_t n, const uint8_t* seen);
+  int keep_refused(const File& f, const uint8_t* data, uint32_t n);
+  static void note_own(File& f, const uint8_t* data, uint32_t n);
+  static bool others_work(const File& f, const std::string& now, const uint8_t* seen);
   int64_t check_ahead(File& f);
   int fail_new_file(File& f, int code);
   int flush(File& f);
@@ -169,6 +190,7 @@ class Dos {
   uint16_t next_handle_ = 5;
   uint64_t moment_ = 1;  // counts the keyboard reads
   Bytes stdout_pending_;
+  std::string kept_;
   codes::ShiftJisText text_;  // names in the trace, text on the console and standard output
 };
 

@@ -1,11 +1,14 @@
 #include "pc/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -114,6 +117,22 @@ bool PosixFiles::may_write(const std::string& path) {
 #else
   return ::access(path.c_str(), W_OK) == 0;
 #endif
+}
+
+int PosixFiles::lock(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : -errno;
+}
+
+int PosixFiles::list(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return -errno;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return 0;
 }
 
 // --- Files in memory ---
@@ -300,6 +319,29 @@ bool MemoryFiles::may_write(const std::string& path) {
   return it == files_.end() ? is_folder(path) : (it->second->permissions & S_IWUSR) != 0;
 }
 
+int MemoryFiles::lock(int fd) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return -EBADF;
+  for (const auto& [other, o] : open_)
+    if (other != fd && o.locked && o.node == it->second.node) return -EWOULDBLOCK;
+  it->second.locked = true;
+  return 0;
+}
+
+int MemoryFiles::list(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  if (!is_folder(folder)) return files_.count(folder) ? -ENOTDIR : -ENOENT;
+  for (const auto& [path, node] : files_) {
+    const bool inside = folder.empty() || folder == "."
+                            ? path.find('/') == std::string::npos
+                            : path.size() > folder.size() + 1 &&
+                                  path.compare(0, folder.size() + 1, folder + "/") == 0 &&
+                                  path.find('/', folder.size() + 1) == std::string::npos;
+    if (inside) names.push_back(path.substr(path.find_last_of('/') + 1));
+  }
+  return 0;
+}
+
 // --- New files ---
 
 NewFile::NewFile(NewFile&& other) noexcept
@@ -350,6 +392,42 @@ void NewFile::close() {
   fd_ = -1;
 }
 
+namespace {
+
+// Whether a file name is a hidden name NewFiles gives a new file for `base`: "." base "."
+// and eight hexadecimal digits.
+bool hidden_name_of(const std::string& name, const std::string& base) {
+  const size_t n = base.size();
+  if (name.size() != n + 10 || name[0] != '.' || name[n + 1] != '.' ||
+      name.compare(1, n, base) != 0)
+    return false;
+  for (size_t i = n + 2; i < name.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])) ||
+        std::isupper(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// A hidden file whose lock can be taken is open in no running program: its writer ended
+// without removing it (killed outright), and it goes.
+void NewFiles::remove_left_behind(const std::string& dir, const std::string& base) {
+  std::vector<std::string> names;
+  if (files_.list(dir, names) != 0) return;
+  for (const std::string& name : names) {
+    if (!hidden_name_of(name, base)) continue;
+    const std::string path = (dir == "." ? "" : dir == "/" ? "/" : dir + "/") + name;
+    const int fd = files_.open(path, O_RDONLY | O_NOFOLLOW, 0);
+    if (fd < 0) continue;
+    HostStat ours, there;
+    if (files_.fstat(fd, ours) == 0 && S_ISREG(ours.mode) && files_.lock(fd) == 0 &&
+        files_.lstat(path, there) == 0 && there.device == ours.device && there.inode == ours.inode)
+      files_.unlink(path);
+    files_.close(fd);
+  }
+}
+
 int NewFiles::create(const std::string& target, NewFile& file) {
   HostStat st;
   const bool exists_here = files_.lstat(target, st) == 0;
@@ -358,6 +436,7 @@ int NewFiles::create(const std::string& target, NewFile& file) {
   const size_t slash = target.find_last_of('/');
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   if (base.size() > 200) base = "kdj";
+  remove_left_behind(dir, base);
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
     char tag[32];
@@ -371,6 +450,16 @@ int NewFiles::create(const std::string& target, NewFile& file) {
     const int fd = files_.open(hidden, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
     if (fd == -EEXIST) continue;
     if (fd < 0) return fd;
+    // Locked while it is written (where the file system has no locks, it goes unlocked);
+    // one that another run took for left behind in the moment before, and removes, is given
+    // up for another name.
+    HostStat ours, there;
+    if (files_.lock(fd) == -EWOULDBLOCK || files_.fstat(fd, ours) != 0 ||
+        files_.lstat(hidden, there) != 0 || ours.inode != there.inode ||
+        ours.device != there.device) {
+      files_.close(fd);
+      continue;
+    }
     if (exists_here && S_ISREG(st.mode)) files_.fchmod(fd, st.mode & 0777);
     file = NewFile(files_, fd, target, std::move(hidden));
     return 0;

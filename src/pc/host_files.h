@@ -6,6 +6,7 @@
 // the host's own call would fail.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +45,19 @@ class HostFiles {
   // Whether this process may write the file: its file system is writable and the host
   // lets this user write it.
   virtual bool may_write(const std::string& path) = 0;
+  // Takes the exclusive lock of an open file without waiting: 0, or -EWOULDBLOCK while
+  // another open of it (in any process) holds it; released at its close. A layer without
+  // locks grants every one.
+  virtual int lock(int fd) {
+    (void)fd;
+    return 0;
+  }
+  // The names in a folder (not "." and ".."). A layer that cannot list fails (-ENOSYS).
+  virtual int list(const std::string& folder, std::vector<std::string>& names) {
+    (void)folder;
+    names.clear();
+    return -ENOSYS;
+  }
 };
 
 // The real file system.
@@ -60,6 +74,8 @@ class PosixFiles final : public HostFiles {
   int unlink(const std::string& path) override;
   int fchmod(int fd, uint32_t mode) override;
   bool may_write(const std::string& path) override;
+  int lock(int fd) override;
+  int list(const std::string& folder, std::vector<std::string>& names) override;
 };
 
 // Files and folders held in memory: regular files only, no links. A path names an entry as
@@ -88,6 +104,8 @@ class MemoryFiles final : public HostFiles {
   int unlink(const std::string& path) override;
   int fchmod(int fd, uint32_t mode) override;
   bool may_write(const std::string& path) override;
+  int lock(int fd) override;
+  int list(const std::string& folder, std::vector<std::string>& names) override;
 
  private:
   struct Node {
@@ -100,6 +118,7 @@ class MemoryFiles final : public HostFiles {
   struct Open {
     std::shared_ptr<Node> node;
     bool writable = false;
+    bool locked = false;
   };
   bool is_folder(const std::string& path) const;
   int parent_error(const std::string& path) const;  // 0 when the parent is a folder
@@ -120,7 +139,8 @@ class MemoryFiles final : public HostFiles {
 // it is made under a hidden name of its own in the same folder (made exclusively, never
 // through a link) and renamed onto the name when complete, so that a link or a FIFO at the
 // name is replaced, never written through, and a failed write leaves what was there. Made
-// by NewFiles::create; one still open when it goes is abandoned.
+// by NewFiles::create; one still open when it goes is abandoned. It is locked while open, so
+// that one left by a process killed outright is known by the lock anyone may take.
 class NewFile {
  public:
   NewFile() = default;
@@ -166,8 +186,9 @@ class NewFiles {
   explicit NewFiles(HostFiles& files) : files_(files) {}
 
   // Makes the new file for `target`. A regular file at the target lends it its permissions,
-  // as a file rewritten in place keeps them. 0 or -errno; -EISDIR: a folder is at the
-  // target; -EEXIST: no hidden name was free.
+  // as a file rewritten in place keeps them. Hidden files of the target's own naming left
+  // by a process that ended without removing them (their lock free) are removed first.
+  // 0 or -errno; -EISDIR: a folder is at the target; -EEXIST: no hidden name was free.
   int create(const std::string& target, NewFile& file);
 
   void set_aside(NewFile file);
@@ -179,6 +200,8 @@ class NewFiles {
   void discard_all();
 
  private:
+  void remove_left_behind(const std::string& dir, const std::string& base);
+
   HostFiles& files_;
   std::map<std::string, NewFile> aside_;  // by target
   uint32_t serial_ = 0;

@@ -38,6 +38,18 @@ void Runtime::write_at(uint16_t handle, uint32_t offset, const Bytes& data) {
   write(handle, data);
 }
 
+void Runtime::write_over(uint16_t handle, uint32_t offset, const Bytes& data, const Bytes& seen) {
+  if (seen.size() != data.size()) throw std::invalid_argument("write_over: seen and data differ");
+  if (int e = dos_.seek(handle, offset)) {
+    raise(e);
+    return;
+  }
+  if (int e = dos_.write_over(handle, reinterpret_cast<const uint8_t*>(data.data()),
+                              static_cast<uint32_t>(data.size()),
+                              reinterpret_cast<const uint8_t*>(seen.data())))
+    raise(e);
+}
+
 void Runtime::write(uint16_t handle, const Bytes& data) {
   if (int e = dos_.write(handle, reinterpret_cast<const uint8_t*>(data.data()),
                          static_cast<uint32_t>(data.size())))

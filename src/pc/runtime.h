@@ -31,6 +31,8 @@ class Runtime {
   // Reads n bytes at 0-based offset; bytes past the end of the file read as 0.
   Bytes read_at(uint16_t handle, uint32_t offset, uint32_t n);
   void write_at(uint16_t handle, uint32_t offset, const Bytes& data);
+  // As write_at, over bytes the program saw as `seen` (as long as data): see Dos::write_over.
+  void write_over(uint16_t handle, uint32_t offset, const Bytes& data, const Bytes& seen);
   void write(uint16_t handle, const Bytes& data);  // at the current position
   uint32_t length(uint16_t handle);
   void close(uint16_t handle);

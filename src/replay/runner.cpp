@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "host/exit_status.h"
 #include "host/run.h"
@@ -88,11 +87,9 @@ class Host {
         break;
       }
       case Op::dump: {
-        std::ofstream f(file(c, ".bin"), std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(machine_.video.memory.data()),
-                static_cast<std::streamsize>(machine_.video.memory.size()));
-        f.close();
-        if (!f) {
+        const std::string memory(reinterpret_cast<const char*>(machine_.video.memory.data()),
+                                 machine_.video.memory.size());
+        if (!replace_file(file(c, ".bin"), memory)) {
           throw WriteFailure{"line " + std::to_string(c.line) + ": cannot write dump " + c.name};
         }
         break;
@@ -114,9 +111,9 @@ class Host {
 
 }  // namespace
 
-int run(const Options& options, const std::string& script_text, const Program& program,
-        std::ostream& out, std::ostream& err) {
-  auto parsed = parse_script(script_text);
+int run(const Options& options, std::istream& script, const Program& program, std::ostream& out,
+        std::ostream& err) {
+  auto parsed = read_script(script);
   if (auto* e = std::get_if<ScriptError>(&parsed)) {
     err << "kdj-replay: script line " << e->line << ": " << e->message << '\n' << std::flush;
     return kExitUsage;
@@ -182,6 +179,7 @@ int run(const Options& options, const std::string& script_text, const Program& p
     err << "kdj-replay: " << f.message << '\n';
     status = kExitFailure;
   }
+  err << host::kept_write_note(machine, "kdj-replay");
   out << std::flush;
   err << std::flush;
   return status;
@@ -205,22 +203,27 @@ int replay_main(const std::vector<std::string>& args, const Program& program, st
   }
   if (const char* fonts = std::getenv("KDJ_FONTS")) options.config.fonts = fonts;
 
-  std::string script;
+  int status;
   if (options.script && *options.script != "-") {
-    std::ifstream f(*options.script, std::ios::binary);
-    if (!f) {
-      err << "kdj-replay: cannot read the script " << options.script->string() << '\n';
+    // A regular file or a FIFO; a folder or a device is no script.
+    std::error_code ec;
+    const auto type = std::filesystem::status(*options.script, ec).type();
+    std::ifstream f;
+    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::fifo)
+      f.open(*options.script, std::ios::binary);
+    if (!f.is_open()) {
+      err << "kdj-replay: cannot read the script " << options.script->string()
+          << (ec || type == std::filesystem::file_type::regular ||
+                      type == std::filesystem::file_type::fifo
+                  ? ""
+                  : ": not a regular file or FIFO")
+          << '\n';
       return kExitUsage;
     }
-    std::ostringstream s;
-    s << f.rdbuf();
-    script = s.str();
+    status = run(options, f, program, out, err);
   } else {
-    std::ostringstream s;
-    s << in.rdbuf();
-    script = s.str();
+    status = run(options, in, program, out, err);
   }
-  const int status = run(options, script, program, out, err);
   host::end_by_pending_signal();
   return status;
 }

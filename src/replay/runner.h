@@ -24,18 +24,24 @@ constexpr int kExitPowerOff = 3;  // the script ran out while the program read t
 // The program threw (host/run.h), or a shot or dump could not be written.
 constexpr int kExitFailure = host::kExitProgramFailed;
 
-// Runs `program` with the options' machine, fed by the script text. The program's standard
-// output goes to `out`, its console to `err`, and so do the runner's own messages.
-int run(const Options& options, const std::string& script_text, const Program& program,
-        std::ostream& out, std::ostream& err);
+// Runs `program` with the options' machine, fed by the script read from `script`. The
+// program's standard output goes to `out`, its console to `err`, and so do the runner's own
+// messages.
+int run(const Options& options, std::istream& script, const Program& program, std::ostream& out,
+        std::ostream& err);
 
 // The whole runner: arguments, KDJ_FONTS from the environment, the script from its file or
 // from `in`.
 int replay_main(const std::vector<std::string>& args, const Program& program, std::istream& in,
                 std::ostream& out, std::ostream& err);
 
-// Screen images of a rendered screen (640 x 400 values, nonzero lit). False on failure.
+// Screen images of a rendered screen (640 x 400 values, nonzero lit), written as
+// replace_file does. False on failure.
 bool write_png(const std::filesystem::path& path, const std::vector<uint8_t>& pixels);
 bool write_pbm(const std::filesystem::path& path, const std::vector<uint8_t>& pixels);
+// Puts `bytes` at `path` as a new file, written beside it under a hidden name and renamed
+// onto it: a link at the name is replaced, never written through. Anything at the name that
+// is neither a regular file nor a link (a FIFO, a folder, a device) is left alone: false.
+bool replace_file(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace replay

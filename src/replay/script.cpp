@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <istream>
 
 #include "codes/sjis.h"
 
@@ -135,6 +136,99 @@ std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
   return keys;
 }
 
+namespace {
+
+// One line of the script, its line end removed: a command added to `commands`, nothing (a
+// blank line or a comment), or the error.
+std::optional<ScriptError> parse_line(std::string_view line, int line_number,
+                                      const codes::ShiftJisText& sjis,
+                                      std::vector<Command>& commands) {
+  auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
+  if (line.size() > kMaxLineBytes)
+    return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
+  auto w = words(line);
+  if (w.empty() || w[0][0] == '#') return std::nullopt;
+
+  Command c;
+  c.line = line_number;
+  std::string_view word = w[0];
+  size_t args = w.size() - 1;
+  if (word == "key") {
+    if (args == 0) return fail("key: no key named");
+    c.op = Op::keys;
+    for (size_t i = 1; i < w.size(); ++i) {
+      std::string_view name = w[i];
+      uint8_t shift = 0;
+      if (name.size() > 2 && name.substr(0, 2) == "S-") {
+        shift = pc::kLeftShift;
+        name.remove_prefix(2);
+      }
+      auto key = key_named(name);
+      if (!key) return fail("key: unknown key \"" + std::string(w[i]) + "\"");
+      c.keys.push_back({*key, shift});
+    }
+  } else if (word == "text") {
+    c.op = Op::keys;
+    // Everything after the one blank that follows the word, blanks included.
+    std::string_view rest = line.substr(w[0].data() - line.data() + w[0].size());
+    if (!rest.empty()) rest.remove_prefix(1);
+    std::string error;
+    auto keys = text_keys(sjis, rest, error);
+    if (!keys) return fail("text: " + error);
+    for (auto& k : *keys) c.keys.push_back({k, 0});
+  } else if (word == "hold" || word == "release") {
+    c.op = word == "hold" ? Op::hold : Op::release;
+    if (args != 1) return fail(std::string(word) + ": expected shift or ctrl");
+    if (w[1] == "shift") {
+      c.flags = pc::kLeftShift;
+    } else if (w[1] == "ctrl") {
+      c.flags = pc::kCtrl;
+    } else {
+      return fail(std::string(word) + ": expected shift or ctrl, not \"" + std::string(w[1]) +
+                  "\"");
+    }
+  } else if (word == "mouse") {
+    if (args == 1 && (w[1] == "down" || w[1] == "up")) {
+      c.op = Op::mouse_button;
+      c.down = w[1] == "down";
+    } else if (args == 2) {
+      c.op = Op::mouse_move;
+      if (!number(w[1], c.dx) || !number(w[2], c.dy) || c.dx < -32768 || c.dx > 32767 ||
+          c.dy < -32768 || c.dy > 32767) {
+        return fail("mouse: expected two whole numbers of mickeys");
+      }
+    } else {
+      return fail("mouse: expected DX DY, down or up");
+    }
+  } else if (word == "wait" || word == "ticks") {
+    c.op = word == "wait" ? Op::wait : Op::ticks;
+    c.count = 1;
+    if (args > 1 || (args == 0 && c.op == Op::ticks) || (args == 1 && !number(w[1], c.count))) {
+      return fail(std::string(word) + ": expected a count");
+    }
+    if (c.count > kMaxCount)
+      return fail(std::string(word) + ": a count of at most " + std::to_string(kMaxCount));
+  } else if (word == "shot" || word == "dump") {
+    c.op = word == "shot" ? Op::shot : Op::dump;
+    if (args != 1) return fail(std::string(word) + ": expected one file name");
+    // A plain name: the file goes inside the shots folder, never elsewhere.
+    if (w[1].find('/') != std::string_view::npos || w[1].find("..") != std::string_view::npos)
+      return fail(std::string(word) + ": a plain file name, without / or ..");
+    c.name = w[1];
+  } else {
+    return fail("unknown command \"" + std::string(word) + "\"");
+  }
+  commands.push_back(std::move(c));
+  return std::nullopt;
+}
+
+std::string_view without_cr(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
 std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text) {
   std::vector<Command> commands;
   const codes::ShiftJisText sjis;
@@ -144,86 +238,41 @@ std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view te
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    const std::string_view line = without_cr(text.substr(pos, end - pos));
     pos = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
-    if (line.size() > kMaxLineBytes)
-      return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
-    auto w = words(line);
-    if (w.empty() || w[0][0] == '#') continue;
-
-    Command c;
-    c.line = line_number;
-    std::string_view word = w[0];
-    size_t args = w.size() - 1;
-    if (word == "key") {
-      if (args == 0) return fail("key: no key named");
-      c.op = Op::keys;
-      for (size_t i = 1; i < w.size(); ++i) {
-        std::string_view name = w[i];
-        uint8_t shift = 0;
-        if (name.size() > 2 && name.substr(0, 2) == "S-") {
-          shift = pc::kLeftShift;
-          name.remove_prefix(2);
-        }
-        auto key = key_named(name);
-        if (!key) return fail("key: unknown key \"" + std::string(w[i]) + "\"");
-        c.keys.push_back({*key, shift});
-      }
-    } else if (word == "text") {
-      c.op = Op::keys;
-      // Everything after the one blank that follows the word, blanks included.
-      std::string_view rest = line.substr(w[0].data() - line.data() + w[0].size());
-      if (!rest.empty()) rest.remove_prefix(1);
-      std::string error;
-      auto keys = text_keys(sjis, rest, error);
-      if (!keys) return fail("text: " + error);
-      for (auto& k : *keys) c.keys.push_back({k, 0});
-    } else if (word == "hold" || word == "release") {
-      c.op = word == "hold" ? Op::hold : Op::release;
-      if (args != 1) return fail(std::string(word) + ": expected shift or ctrl");
-      if (w[1] == "shift") {
-        c.flags = pc::kLeftShift;
-      } else if (w[1] == "ctrl") {
-        c.flags = pc::kCtrl;
-      } else {
-        return fail(std::string(word) + ": expected shift or ctrl, not \"" + std::string(w[1]) +
-                    "\"");
-      }
-    } else if (word == "mouse") {
-      if (args == 1 && (w[1] == "down" || w[1] == "up")) {
-        c.op = Op::mouse_button;
-        c.down = w[1] == "down";
-      } else if (args == 2) {
-        c.op = Op::mouse_move;
-        if (!number(w[1], c.dx) || !number(w[2], c.dy) || c.dx < -32768 || c.dx > 32767 ||
-            c.dy < -32768 || c.dy > 32767) {
-          return fail("mouse: expected two whole numbers of mickeys");
-        }
-      } else {
-        return fail("mouse: expected DX DY, down or up");
-      }
-    } else if (word == "wait" || word == "ticks") {
-      c.op = word == "wait" ? Op::wait : Op::ticks;
-      c.count = 1;
-      if (args > 1 || (args == 0 && c.op == Op::ticks) || (args == 1 && !number(w[1], c.count))) {
-        return fail(std::string(word) + ": expected a count");
-      }
-      if (c.count > kMaxCount)
-        return fail(std::string(word) + ": a count of at most " + std::to_string(kMaxCount));
-    } else if (word == "shot" || word == "dump") {
-      c.op = word == "shot" ? Op::shot : Op::dump;
-      if (args != 1) return fail(std::string(word) + ": expected one file name");
-      c.name = w[1];
-    } else {
-      return fail("unknown command \"" + std::string(word) + "\"");
-    }
-    commands.push_back(std::move(c));
+    if (auto e = parse_line(line, ++line_number, sjis, commands)) return *e;
   }
   return commands;
+}
+
+std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in) {
+  std::vector<Command> commands;
+  const codes::ShiftJisText sjis;
+  std::string line;
+  size_t total = 0;
+  int line_number = 0;
+  for (;;) {
+    // One line, read no further than one byte past the longest allowed (with its CR).
+    line.clear();
+    bool ended = false;
+    for (int c; (c = in.rdbuf() ? in.rdbuf()->sbumpc() : EOF) != EOF;) {
+      ++total;
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
+      line.push_back(static_cast<char>(c));
+      if (line.size() > kMaxLineBytes + 1) break;
+    }
+    if (line.empty() && !ended) return commands;  // the end of the script
+    ++line_number;
+    if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    if (total > kMaxScriptBytes)
+      return ScriptError{line_number,
+                         "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes"};
+    if (auto e = parse_line(without_cr(line), line_number, sjis, commands)) return *e;
+    if (!ended) return commands;
+  }
 }
 
 }  // namespace replay

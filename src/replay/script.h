@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ enum class Op { keys, hold, release, mouse_move, mouse_button, wait, ticks, shot
 // of the script, so that no line makes the runner take unbounded memory or time.
 constexpr size_t kMaxLineBytes = 4096;  // the line end not counted
 constexpr uint32_t kMaxCount = 65535;
+// A script longer than this is an error of the script (at the line it reaches), so that an
+// endless one (a device, a FIFO fed without end) is not read for ever.
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 
 struct Command {
   Op op = Op::keys;
@@ -29,7 +33,7 @@ struct Command {
   int dx = 0, dy = 0;              // mouse_move: mickeys
   bool down = false;               // mouse_button: the left button
   uint32_t count = 0;              // wait: keyboard reads; ticks: timer ticks
-  std::string name;                // shot, dump: file name without extension
+  std::string name;                // shot, dump: a plain file name, without extension
 };
 
 struct ScriptError {
@@ -39,6 +43,9 @@ struct ScriptError {
 
 // Parses the whole text; the first line it cannot read is the error.
 std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text);
+// Reads and parses a script a line at a time, stopping at the first line it cannot read, a
+// line longer than kMaxLineBytes or the script's kMaxScriptBytes.
+std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in);
 
 // The key a name stands for: Esc, Enter, ..., F1..F10, ^A..^Z, ^[, 0xHH or one printable
 // ASCII character. nullopt for anything else.

@@ -1,5 +1,6 @@
 #include "startup/error_trap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "program/sjis_literal.h"
@@ -22,8 +23,10 @@ void console_line(Program& p, uint16_t console, const Bytes& text) {
                  static_cast<uint32_t>(line.size()));
 }
 
+// An ending on an error: a new file the program has not closed complete is abandoned, and
+// what is at its name stays.
 [[noreturn]] void end_program(Program& p) {
-  p.pc.dos.close_all();
+  p.pc.dos.abandon_all();
   p.font.handle = 0;
   throw ProgramEnd{};
 }
@@ -70,20 +73,22 @@ void error_trap(Program& p, int code) {
 }
 
 void end_after_refused_write(Program& p) {
-  p.pc.dos.close_all();
+  p.pc.dos.abandon_all();
   p.font.handle = 0;
   set_cursor_shape(p, 6, 7);
   throw ProgramEnd{};
 }
 
-void write_font_bytes(Program& p, uint32_t offset, const Bytes& data) {
+void write_font_bytes(Program& p, uint32_t offset, const Bytes& data, const Bytes& seen) {
   p.last_error = 0;
   // Writes stay inside the file as loaded: its length never changes.
   const uint32_t length = p.font.file_length;
   if (offset < length && !data.empty()) {
     const uint32_t room = length - offset;
-    const Bytes part = data.size() > room ? data.substr(0, room) : data;
-    p.pc.runtime.write_at(p.font.handle, offset, part);
+    const size_t n = std::min<size_t>(data.size(), room);
+    Bytes over = seen.substr(0, n);
+    over.resize(n, '\0');
+    p.pc.runtime.write_over(p.font.handle, offset, data.substr(0, n), over);
   }
   if (p.last_error != 0) end_after_refused_write(p);
 }

@@ -127,6 +127,19 @@ void BM_TablePageChange(benchmark::State& state) {
 }
 BENCHMARK(BM_TablePageChange)->Unit(benchmark::kMicrosecond);
 
+// One page scroll in the table: Ctrl-Q and an arrow move every glyph of the first page one
+// dot (left, then right again) and write the page back in place (4,536 bytes).
+void BM_PageScrollWriteBack(benchmark::State& state) {
+  int step = 0;
+  run_measured(state, {}, [&]() -> Key {
+    const int k = step++;
+    if (k % 2 == 0) return {"\x11"};
+    return {k / 2 % 2 == 0 ? kdj::key::left : kdj::key::right};
+  });
+  state.SetItemsProcessed(state.iterations() / 2);
+}
+BENCHMARK(BM_PageScrollWriteBack)->Unit(benchmark::kMicrosecond);
+
 // One cursor key in the dot editor (Enter on the first character opens it): Right across the
 // glyph, then Left back, so that every key moves the cursor.
 void BM_EditorCursorKey(benchmark::State& state) {

@@ -996,8 +996,10 @@ TEST_F(DesktopWindow, ARefusedWriteKeepsTheWindowOnTheFinalTextScreen) {
   expect_window_shows(replay_screens({}), "at start");
   keys({"Return", "space"});
   expect_window_shows(replay_screens({"Enter", "Space"}), "a dot set");
+  // Another program changes the glyph being edited (the first one, after the header and the
+  // block table).
   std::string other = test_font();
-  other[other.size() - 1] = '\x5A';
+  other[18 + 2 * 4] = '\x5A';
   kdjtest::write_file(dir_ / "TEST.FNT", other);
   const auto later = fs::last_write_time(dir_ / "TEST.FNT") + std::chrono::seconds(10);
   fs::last_write_time(dir_ / "TEST.FNT", later);
@@ -1006,10 +1008,16 @@ TEST_F(DesktopWindow, ARefusedWriteKeepsTheWindowOnTheFinalTextScreen) {
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 7);
   EXPECT_EQ(read_file(dir_ / "TEST.FNT"), other) << "the other program's write was lost";
+  const std::string kept =
+      "kdj: TEST.FNT: changed by another program; the refused write is kept in "
+      "TEST.FNT.kdj-recover\n";
   EXPECT_EQ(read_file(dir_ / "messages"),
             "kdj - TEST.FNT - the write was refused: the editor ended\n"
             "\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\x8C\xE3\x81\xA7"
-            "\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n");  // 書き込みができません.
+            "\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n" +  // 書き込みができません.
+                kept);
+  EXPECT_NE(read_file(dir_ / "stderr").find(kept), std::string::npos) << read_file(dir_ / "stderr");
+  EXPECT_TRUE(fs::exists(dir_ / "TEST.FNT.kdj-recover")) << "the refused edit is kept";
 }
 
 // KDJ_SCALE=4 would make a window of 2560 x 1600 on a display of 1280 x 1024: the largest

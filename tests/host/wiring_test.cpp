@@ -74,10 +74,11 @@ TEST(VideoModes, HexadecimalModesSeparatedByCommasOrNone) {
   }
 }
 
-// A failing program's new file is put in place as at its end, and the console says what
-// failed; a front-end's power-off is no failure of the program.
+// A failing program's new file is abandoned (what was at its name stays), and the console
+// says what failed; a front-end's power-off is no failure of the program.
 TEST(RunReportingFailure, AnExceptionOfTheProgramClosesItsFilesAndIsReported) {
   auto files = std::make_shared<pc::MemoryFiles>();
+  files->put("F.NEW", "OLDER");
   pc::PcConfig config;
   config.dos.files = files;
   pc::Pc machine(config);
@@ -96,9 +97,11 @@ TEST(RunReportingFailure, AnExceptionOfTheProgramClosesItsFilesAndIsReported) {
   EXPECT_FALSE(failed);
   EXPECT_EQ(console, "kdj-x: the program failed: no more memory\n");
   EXPECT_EQ(machine.dos.open_count(), 0u);
+  // The file it was making is not put in place: the one before stays.
   std::string bytes;
   ASSERT_TRUE(files->get("F.NEW", bytes));
-  EXPECT_EQ(bytes, "NEW");
+  EXPECT_EQ(bytes, "OLDER");
+  EXPECT_EQ(files->names(), std::vector<std::string>{"F.NEW"});
 
   console.clear();
   EXPECT_EQ(host::run_reporting_failure(
@@ -108,6 +111,33 @@ TEST(RunReportingFailure, AnExceptionOfTheProgramClosesItsFilesAndIsReported) {
                    machine, "kdj-x", []() -> int { throw pc::PowerOff{}; }, to_console),
                pc::PowerOff);
   EXPECT_EQ(console, "");
+}
+
+// A write the file's change refused is kept beside it, and the front-end's line says where;
+// nothing is said when no write was kept.
+TEST(KeptWriteNote, NamesTheFileAndWhereTheWriteIsKept) {
+  auto files = std::make_shared<pc::MemoryFiles>();
+  files->put("F.FNT", "0123456789");
+  pc::PcConfig config;
+  config.dos.files = files;
+  pc::Pc machine(config);
+  EXPECT_EQ(host::kept_write_note(machine, "kdj-x"), "");
+  uint16_t h = 0;
+  ASSERT_EQ(machine.dos.open("F.FNT", pc::Access::read_write, h), 0);
+  files->put("F.FNT", "ABCDEFGHIJ");  // another program's file put in its place
+  ASSERT_EQ(machine.dos.seek(h, 2), 0);
+  const std::string seen = "23", data = "xy";
+  EXPECT_EQ(machine.dos.write_over(h, reinterpret_cast<const uint8_t*>(data.data()), 2,
+                                   reinterpret_cast<const uint8_t*>(seen.data())),
+            pc::kPermissionDenied);
+  EXPECT_EQ(host::kept_write_note(machine, "kdj-x"),
+            "kdj-x: F.FNT: changed by another program; the refused write is kept in "
+            "F.FNT.kdj-recover\n");
+  std::string bytes;
+  ASSERT_TRUE(files->get("F.FNT.kdj-recover", bytes));
+  EXPECT_EQ(bytes, "01xy456789");  // the file the program had open, as the write left it
+  ASSERT_TRUE(files->get("F.FNT", bytes));
+  EXPECT_EQ(bytes, "ABCDEFGHIJ");
 }
 
 }  // namespace

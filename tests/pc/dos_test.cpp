@@ -499,6 +499,67 @@ TEST_F(DosTest, InPlaceWriteOnlyToTheNamedFileAtItsLength) {
   }
 }
 
+// A write that says what the program saw of the bytes it goes over is judged by those
+// bytes on the disk: the file's times, mode and links, a change elsewhere and a rewrite of the
+// same bytes let it through; a change of those bytes (even with the times put back), a
+// change of length and another file at the name refuse it and keep it beside the file.
+TEST_F(DosTest, AWriteOverSeenBytesIsJudgedByThem) {
+  const std::vector<ChangedUnderneath> cases = {
+      {"unchanged", [](const fs::path&) {}, 0},
+      {"touched",
+       [](const fs::path& f) { ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), nullptr, 0), 0); }, 0},
+      {"its mode set again", [](const fs::path& f) { ASSERT_EQ(chmod(f.c_str(), 0640), 0); }, 0},
+      {"hard-linked", [](const fs::path& f) { fs::create_hard_link(f, f.string() + ".link"); }, 0},
+      {"written elsewhere", [](const fs::path& f) { write_elsewhere(f, 11, "zz"); }, 0},
+      {"the same bytes rewritten", [](const fs::path& f) { write_elsewhere(f, 8, "89"); }, 0},
+      {"written over", [](const fs::path& f) { write_elsewhere(f, 8, "zz"); },
+       pc::kPermissionDenied},
+      {"written over, its times put back",
+       [](const fs::path& f) {
+         struct stat before;
+         ASSERT_EQ(stat(f.c_str(), &before), 0);
+         write_elsewhere(f, 9, "z");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+       },
+       pc::kPermissionDenied},
+      {"grown", [](const fs::path& f) { fs::resize_file(f, 20); }, pc::kPermissionDenied},
+      {"replaced",
+       [this](const fs::path& f) {
+         write_host(f.string() + ".tmp", "0123456789wxyz");
+         fs::rename(f.string() + ".tmp", f);
+       },
+       pc::kPermissionDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / "case";
+    fs::create_directory(d);
+    write_host(d / "F.FNT", "0123456789wxyz");
+    fs::permissions(d / "F.FNT", static_cast<fs::perms>(0640));
+    uint16_t h;
+    ASSERT_EQ(dos_.open((d / "F.FNT").string(), pc::Access::read_write, h), 0);
+    ASSERT_EQ(write_bytes(dos_, h, "AB"), 0);
+    c.change(d / "F.FNT");
+    ASSERT_EQ(dos_.seek(h, 0), 0);
+    // Its own write is no other program's: "AB" where it saw "01".
+    const std::string data = "ab2345678Y", seen = "0123456789";
+    EXPECT_EQ(dos_.write_over(h, reinterpret_cast<const uint8_t*>(data.data()), 10,
+                              reinterpret_cast<const uint8_t*>(seen.data())),
+              c.code);
+    dos_.close(h);
+    if (c.code == 0) {
+      EXPECT_EQ(read_host(d / "F.FNT").substr(0, 10), data);
+      EXPECT_FALSE(fs::exists(d / "F.FNT.kdj-recover"));
+    } else {
+      EXPECT_EQ(read_host(d / "F.FNT.kdj-recover").substr(0, 10), data);
+      EXPECT_EQ(fs::status(d / "F.FNT.kdj-recover").permissions(), static_cast<fs::perms>(0640));
+      EXPECT_EQ(read_host(d / "F.FNT").find('Y'), std::string::npos);
+    }
+    fs::remove_all(d);
+  }
+}
+
 // The read-only attribute says whether this process may write the file, not only whether
 // its owner may: a root-owned 644 file seen by another user.
 TEST_F(DosTest, ReadOnlyAttributeForAFileThisUserCannotWrite) {

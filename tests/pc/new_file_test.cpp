@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -297,6 +300,54 @@ TEST_P(NewFileTest, FilesSetAsideWaitForTheirNames) {
 
 std::string where(const ::testing::TestParamInfo<bool>& p) {
   return p.param ? "InMemory" : "OnTheHost";
+}
+
+// A hidden file whose writer was killed outright stays behind; the next new file for the
+// same name removes it, as its lock is free. One that a running writer holds (locked), and
+// files of other names, stay.
+TEST_P(NewFileTest, AHiddenFileLeftBehindGoesAtTheNextCreate) {
+  put("F.NEW", "GOOD");
+  std::string left;
+  if (memory_) {
+    left = ".F.NEW.0badf00d";
+    put(left, "PARTIAL");
+  } else {
+    // A writer killed in the middle of its file.
+    const pid_t child = fork();
+    if (child == 0) {
+      pc::PosixFiles files;
+      pc::NewFiles made(files);
+      pc::NewFile f;
+      if (made.create(at("F.NEW"), f) != 0) _exit(1);
+      files.write_at(f.fd(), "PARTIAL", 7, 0);
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    for (const std::string& n : names())
+      if (n != "F.NEW") left = n;
+    ASSERT_FALSE(left.empty()) << "the killed writer left nothing";
+  }
+  put(".G.NEW.0badf00d", "ANOTHER NAME'S");
+  put(".F.NEW.notmine1", "NOT OURS");
+  const Names others = {".F.NEW.notmine1", ".G.NEW.0badf00d"};
+
+  pc::NewFiles running(*files_);
+  pc::NewFile held;
+  ASSERT_EQ(running.create(at("F.NEW"), held), 0);
+  EXPECT_EQ(names(), plus(others, {"F.NEW", hidden_name(held)})) << "the one left stayed";
+
+  pc::NewFiles later(*files_);
+  pc::NewFile mine;
+  ASSERT_EQ(later.create(at("F.NEW"), mine), 0);
+  EXPECT_EQ(names(), plus(others, {"F.NEW", hidden_name(held), hidden_name(mine)}))
+      << "the running writer's file went";
+  write(mine, "NEW");
+  ASSERT_EQ(mine.put_in_place(), 0);
+  held.abandon();
+  EXPECT_EQ(names(), plus(others, {"F.NEW"}));
+  EXPECT_EQ(bytes(at("F.NEW")), std::optional<std::string>("NEW"));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostFiles, NewFileTest, ::testing::Values(false, true), where);

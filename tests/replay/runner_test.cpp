@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <sstream>
+#include <streambuf>
+#include <thread>
 
+#include "replay/script.h"
 #include "stub_program.h"
 #include "support/fonts.h"
 #include "support/replay.h"
@@ -214,7 +218,10 @@ TEST(Runner, ExhaustedScriptPowersOffClosingFiles) {
   EXPECT_EQ(lines[lines.size() - 2], "power-off");
   EXPECT_EQ(lines.back(), "close " + file);
   for (const auto& line : lines) EXPECT_NE(line.rfind("exit", 0), 0u) << line;
-  EXPECT_EQ(read_file(file), "abc");
+  // The file the program was making and had not closed is not put in place.
+  EXPECT_FALSE(fs::exists(file));
+  for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+    EXPECT_NE(e.path().filename().string().rfind(".F.TXT", 0), 0u) << "left: " << e.path();
   EXPECT_EQ(r.out, "");
 }
 
@@ -332,6 +339,140 @@ TEST(Runner, AnUnreadableScriptLineStopsBeforeTheProgramStarts) {
   EXPECT_EQ(stub.entry_mode, 0x55);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.trace, "");
+}
+
+// A shot's or dump's name is a plain name inside the shots folder: one that would reach
+// outside it is an error of the script, and nothing is written.
+TEST(Runner, ShotNamesStayInsideTheShotsFolder) {
+  for (const std::string line : {"shot ../outside", "shot /tmp/kdj-outside", "dump ../outside",
+                                 "shot a/b", "dump ..", "shot x..png"}) {
+    SCOPED_TRACE(line);
+    Stub stub;
+    StubRun r = run_stub(stub, "key A\n" + line + "\nkey q\n");
+    EXPECT_EQ(r.status, replay::kExitUsage);
+    EXPECT_NE(r.err.find("script line 2: "), std::string::npos) << r.err;
+    EXPECT_TRUE(stub.reads.empty()) << "the program started";
+    EXPECT_FALSE(fs::exists(r.dir.parent_path() / "outside.png"));
+    EXPECT_FALSE(fs::exists(r.dir.parent_path() / "outside.bin"));
+    EXPECT_FALSE(fs::exists("/tmp/kdj-outside.png"));
+  }
+}
+
+// A link at a shot's or dump's name is replaced by the new file, never written through; a
+// FIFO there (or anything else that is no regular file) is refused at once, not opened.
+TEST(Runner, ShotsReplaceLinksAndRefuseFifos) {
+  const fs::path work = temp_dir();
+  const fs::path shots = work / "shots";
+  fs::create_directories(shots);
+  write_file(work / "victim.png", "VICTIM");
+  write_file(work / "victim.bin", "VICTIM");
+  fs::create_symlink(work / "victim.png", shots / "s.png");
+  fs::create_symlink("../victim.bin", shots / "d.bin");
+  const fs::path script = work / "script";
+  write_file(script, "shot s\ndump d\nkey q\n");
+  Stub stub;
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(replay::replay_main({"--script", script.string(), "--shots", shots.string()},
+                                stub.program(), in, out, err),
+            0)
+      << err.str();
+  EXPECT_EQ(read_file(work / "victim.png"), "VICTIM");
+  EXPECT_EQ(read_file(work / "victim.bin"), "VICTIM");
+  for (const char* name : {"s.png", "s.pbm", "d.bin"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shots / name))) << name;
+  EXPECT_EQ(read_file(shots / "s.png").substr(1, 3), "PNG");
+  EXPECT_EQ(fs::file_size(shots / "d.bin"), 32768u);
+
+  ASSERT_EQ(mkfifo((shots / "f.png").c_str(), 0644), 0);
+  write_file(script, "shot f\nkey q\n");
+  Stub second;
+  std::ostringstream err2;
+  EXPECT_EQ(replay::replay_main({"--script", script.string(), "--shots", shots.string()},
+                                second.program(), in, out, err2),
+            replay::kExitFailure);
+  EXPECT_NE(err2.str().find("cannot write shot f"), std::string::npos) << err2.str();
+  EXPECT_EQ(fs::symlink_status(shots / "f.png").type(), fs::file_type::fifo);
+  for (const auto& e : fs::directory_iterator(shots))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left: " << e.path();
+  fs::remove_all(work);
+}
+
+// Bytes without end: a stream that never runs out.
+class Endless : public std::streambuf {
+ public:
+  explicit Endless(std::string unit) : unit_(std::move(unit)) {}
+
+ protected:
+  int_type underflow() override {
+    setg(unit_.data(), unit_.data(), unit_.data() + unit_.size());
+    return traits_type::to_int_type(unit_[0]);
+  }
+
+ private:
+  std::string unit_;
+};
+
+// A script is read a line at a time: an endless line stops at its first bytes past the
+// longest, an endless script at its size limit; either is an error of the script naming its
+// line, and the program never starts.
+TEST(Runner, AnEndlessScriptStopsAtItsLimits) {
+  struct Case {
+    const char* name;
+    std::string unit;
+    std::string message;
+  };
+  const size_t lines_at_limit = replay::kMaxScriptBytes / 10 + 1;  // "# comment\n"
+  const Case cases[] = {
+      {"zero bytes", std::string(1, '\0'), "script line 1: longer than 4096 bytes"},
+      {"one endless line", "k", "script line 1: longer than 4096 bytes"},
+      {"endless comments", "# comment\n",
+       "script line " + std::to_string(lines_at_limit) + ": the script is longer than " +
+           std::to_string(replay::kMaxScriptBytes) + " bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Endless bytes(c.unit);
+    std::istream in(&bytes);
+    std::ostringstream out, err;
+    Stub stub;
+    const fs::path work = temp_dir();
+    EXPECT_EQ(
+        replay::replay_main({"--shots", (work / "shots").string()}, stub.program(), in, out, err),
+        replay::kExitUsage);
+    EXPECT_EQ(err.str(), "kdj-replay: " + c.message + "\n");
+    EXPECT_TRUE(stub.reads.empty());
+    fs::remove_all(work);
+  }
+}
+
+// The script is a readable regular file or a FIFO: a folder is an error of the script.
+TEST(Runner, AScriptIsAFileOrAFifo) {
+  const fs::path work = temp_dir();
+  std::istringstream in;
+  {
+    Stub stub;
+    std::ostringstream out, err;
+    EXPECT_EQ(replay::replay_main({"--script", work.string()}, stub.program(), in, out, err),
+              replay::kExitUsage);
+    EXPECT_EQ(err.str(), "kdj-replay: cannot read the script " + work.string() +
+                             ": not a regular file or FIFO\n");
+    EXPECT_TRUE(stub.reads.empty());
+  }
+  {
+    const fs::path fifo = work / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] { write_file(fifo, "key A\nkey q\n"); });
+    Stub stub;
+    std::ostringstream out, err;
+    EXPECT_EQ(replay::replay_main({"--script", fifo.string(), "--shots", (work / "s").string()},
+                                  stub.program(), in, out, err),
+              0)
+        << err.str();
+    writer.join();
+    EXPECT_EQ(stub.keys(), (std::vector<pc::Bytes>{"A", "q"}));
+  }
+  fs::remove_all(work);
 }
 
 TEST(RunnerOptions, ParsedAsWritten) {

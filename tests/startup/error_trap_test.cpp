@@ -46,6 +46,11 @@ struct TrapCase {
   bool cursor;  // the trap (or the writer after it) shows the cursor as lines 6 to 7
 };
 
+// What the program reads of the bytes a write goes over: the disk's own, as a writer sees them.
+std::string as_read(kdj::Program& p, uint32_t offset, const std::string& data) {
+  return kdj::read_font_bytes(p, offset, static_cast<uint32_t>(data.size()));
+}
+
 TEST(ErrorTrap, EveryCodeRestoresTheScreenReportsAndEnds) {
   auto dir = temp_dir();
   std::filesystem::create_directory(dir / "sub");
@@ -72,7 +77,7 @@ TEST(ErrorTrap, EveryCodeRestoresTheScreenReportsAndEnds) {
          uint16_t h = 0;
          ASSERT_EQ(r.machine.dos.open("/dev/full", pc::Access::read_write, h), 0);
          r.p.font.handle = h;
-         kdj::write_font_bytes(r.p, 0, "FONTX2");
+         kdj::write_font_bytes(r.p, 0, "FONTX2", as_read(r.p, 0, "FONTX2"));
        },
        61, "", " 61" + std::string(kErrorLineTail), true},
   };
@@ -111,7 +116,10 @@ TEST(ErrorTrap, DiskNotReadyDuringAWrite) {
   pc::PcConfig config;
   config.dos.fail_writes = 71;
   TrapRig rig(config);
-  EXPECT_TRUE(rig.ends([&] { kdj::write_font_bytes(rig.p, 17, std::string(16, '\xFF')); }));
+  EXPECT_TRUE(rig.ends([&] {
+    kdj::write_font_bytes(rig.p, 17, std::string(16, '\xFF'),
+                          as_read(rig.p, 17, std::string(16, '\xFF')));
+  }));
   EXPECT_EQ(rig.out, "Disk not ready.\r\n");
   EXPECT_EQ(rig.console, "");
   EXPECT_EQ(rig.events(), (Lines{"write " + rig.p.font_path + " 17 16", "beep L64T142O4C<A",
@@ -125,7 +133,10 @@ TEST(ErrorTrap, RefusedWriteOnAReadOnlyFileSystem) {
   if (!ro.ok()) GTEST_SKIP() << "no read-only mount on this host";
   TrapRig rig({}, ro.path());
   const std::string before = read_file(dir / "F.FNT");
-  EXPECT_TRUE(rig.ends([&] { kdj::write_font_bytes(rig.p, 17, std::string(16, '\xFF')); }));
+  EXPECT_TRUE(rig.ends([&] {
+    kdj::write_font_bytes(rig.p, 17, std::string(16, '\xFF'),
+                          as_read(rig.p, 17, std::string(16, '\xFF')));
+  }));
   EXPECT_EQ(rig.out, "");
   EXPECT_EQ(rig.console, kWriteRefused);
   EXPECT_EQ(rig.p.last_error, 70);
@@ -161,7 +172,8 @@ TEST(ErrorTrap, WritersContractEndsAfterARefusedWrite) {
   config.dos.fail_writes = 70;
   TrapRig rig(config);
   rig.p.last_error = 70;  // left over: the writer clears it first, so the trap beeps again
-  EXPECT_TRUE(rig.ends([&] { kdj::write_font_bytes(rig.p, 0, "FONTX2"); }));
+  EXPECT_TRUE(
+      rig.ends([&] { kdj::write_font_bytes(rig.p, 0, "FONTX2", as_read(rig.p, 0, "FONTX2")); }));
   EXPECT_EQ(rig.console, kWriteRefused);
   EXPECT_EQ(rig.events(),
             (Lines{"write " + rig.p.font_path + " 0 6", "beep L64T142O4C<A", "mode-set 03",
@@ -187,9 +199,9 @@ TEST(WriteFontBytes, NeverWritesPastTheEndOfTheFile) {
   const uint32_t length = static_cast<uint32_t>(before.size());
   ASSERT_EQ(rig.p.font.file_length, length);
 
-  kdj::write_font_bytes(rig.p, length - 2, "ABCDE");
-  kdj::write_font_bytes(rig.p, length, "FGH");
-  kdj::write_font_bytes(rig.p, 6, "NEWNAME!");
+  kdj::write_font_bytes(rig.p, length - 2, "ABCDE", as_read(rig.p, length - 2, "ABCDE"));
+  kdj::write_font_bytes(rig.p, length, "FGH", as_read(rig.p, length, "FGH"));
+  kdj::write_font_bytes(rig.p, 6, "NEWNAME!", as_read(rig.p, 6, "NEWNAME!"));
   EXPECT_EQ(rig.events(), (Lines{"write " + path + " " + std::to_string(length - 2) + " 2",
                                  "write " + path + " 6 8"}));
   std::string expected = before;
