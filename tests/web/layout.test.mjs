@@ -1,4 +1,4 @@
-// The screen at its best size: 2x on laptop windows of 800 pixels and more, the scale the user
+// The screen at its best size with the status line and the downloads in sight, the scale the user
 // picks, and on a phone the whole width with crisp pixels and an on-screen key bar that
 // drives the editor.
 import assert from 'node:assert/strict';
@@ -7,7 +7,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, openPage, replay, settled, tempDir,
+  chooseFont, copyFont, openPage, press, replay, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
@@ -27,14 +27,54 @@ const shown = (page) => page.evaluate(() => {
     right: r.right, width: r.width, height: innerHeight, windowWidth: innerWidth};
 });
 
-for (const [width, height, scale] of [[1280, 800, 2], [1440, 900, 2], [1366, 768, 1]]) {
-  test(`a ${width} x ${height} window shows the screen at ${scale}x, all of it in view`, async (t) => {
-    const {page, errors} = await opened(t, {width, height});
-    const s = await shown(page);
-    assert.equal(s.scale, scale);
-    assert.equal(s.width, 640 * scale);
-    assert.ok(s.top >= 0 && s.bottom <= s.height && s.left >= 0 && s.right <= s.windowWidth,
-      `in view: ${JSON.stringify(s)}`);
+// Every rectangle in the window, and the screen above the dock.
+const inView = (page) => page.evaluate(() => {
+  const box = (id) => {
+    const e = document.querySelector(id);
+    const r = e ? e.getBoundingClientRect() : {top: 0, bottom: 0, left: 0, right: 0};
+    return {top: r.top, bottom: r.bottom, left: r.left, right: r.right};
+  };
+  const boxes = {screen: box('#screen'), status: box('#status'), download: box('#latest a.download'),
+    dock: box('#dock')};
+  if (getComputedStyle(document.getElementById('keybar')).display !== 'none') boxes.keys = box('#keybar');
+  const out = Object.entries(boxes).filter(([, r]) => r.top < 0 || r.left < 0 ||
+    r.bottom > innerHeight + 0.5 || r.right > innerWidth + 0.5).map(([n]) => n);
+  if (boxes.screen.bottom > boxes.dock.top + 1) out.push('the screen under the dock');
+  return out;
+});
+
+// Dot (1, 1) drawn and saved: the status line says so and the download is offered.
+async function saveOne(page) {
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  await page.keyboard.up('Shift');
+  await settled(page);
+  await press(page, 'Escape', 'c', 'y');
+  await page.waitForSelector('#latest a.download');
+}
+
+const windows = [
+  {what: 'a 1280 x 800 window', width: 1280, height: 800, scale: 1},
+  {what: 'a 1440 x 900 window', width: 1440, height: 900, scale: 2},
+  {what: 'a 1366 x 768 window', width: 1366, height: 768, scale: 1},
+  {what: 'the window of a phone held sideways', width: 844, height: 390, ratio: 3, touch: true, mobile: true},
+];
+for (const w of windows) {
+  test(`in ${w.what} the screen, the status line and the download stay in sight after a save`, async (t) => {
+    const {page, errors} = await opened(t, {width: w.width, height: w.height, scale: w.ratio,
+      touch: w.touch, mobile: w.mobile});
+    if (w.scale) assert.equal((await shown(page)).scale, w.scale);
+    assert.deepEqual(await inView(page), [], 'opened');
+    await saveOne(page);
+    assert.deepEqual(await inView(page), [], 'saved');
+    // Scrolled back to the top, the dock is still in sight, over the screen.
+    await page.evaluate(() => window.scrollTo(0, 0));
+    assert.deepEqual((await inView(page)).filter((n) => n !== 'the screen under the dock' && n !== 'screen'), []);
+    // The page scrolls, and nothing that scrolls hides its scroll bar.
+    assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight));
+    assert.deepEqual(await page.evaluate(() => ['html', 'body', 'main', '#help', '#preview', '#report']
+      .filter((s) => getComputedStyle(document.querySelector(s)).scrollbarWidth === 'none')), []);
     assert.deepEqual(errors, []);
   });
 }

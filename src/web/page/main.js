@@ -57,10 +57,11 @@ const program = new Program({
 });
 const tools = new Tools(program, () => current);
 
-// Where the screen fills the window at its scale, the chrome above it is scrolled away.
+// Where the screen and the dock under it fill the window, the chrome above is scrolled away.
 function showScreen() {
   const box = $('screen-area').getBoundingClientRect();
-  if (box.bottom > window.innerHeight || box.top < 0) window.scrollTo(0, window.scrollY + box.top);
+  const room = window.innerHeight - $('dock').offsetHeight;
+  if (box.bottom > room || box.top < 0) window.scrollTo(0, window.scrollY + box.top);
 }
 
 // Starts the program on a font. commandLine: what it is started with instead of the name and

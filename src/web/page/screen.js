@@ -33,6 +33,15 @@ export class Screen {
     this.choice = 'auto';  // 'auto' or CSS pixels per dot
     this.draws = 0;
     window.addEventListener('resize', () => this.layout());
+    // A status line that wraps takes more of the window's height.
+    let dockHeight = 0;
+    new ResizeObserver(() => {
+      const h = $('dock').offsetHeight;
+      if (h !== dockHeight) {
+        dockHeight = h;
+        this.layout();
+      }
+    }).observe($('dock'));
     const watchRatio = () => {
       matchMedia(`(resolution: ${devicePixelRatio}dppx)`)
         .addEventListener('change', () => { this.layout(); watchRatio(); }, {once: true});
@@ -78,10 +87,11 @@ export class Screen {
   }
 
   // The space the screen may take, in CSS pixels: the width of its column and the window's
-  // height (the page scrolls the chrome above it away when both do not fit).
+  // height less the dock under it (the status line, the downloads, the key bar), which stays
+  // in sight; the page scrolls the chrome above the screen away when both do not fit.
   room() {
     const area = $('screen-area');
-    return {width: area.clientWidth, height: window.innerHeight};
+    return {width: area.clientWidth, height: Math.floor(window.innerHeight - $('dock').getBoundingClientRect().height)};
   }
 
   layout() {
