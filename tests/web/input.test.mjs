@@ -189,3 +189,36 @@ test('a click outside the form fields gives the keyboard back to the editor, and
   await page.keyboard.press('Escape');
   assert.deepEqual(errors, []);
 });
+
+test('a fast stroke sets every cell it crosses, as a slow one does', async (t) => {
+  // Across 15 cells of row 1 in 8 pointer events, and down a diagonal of 10 cells in 3, as
+  // kdj-replay draws them a cell a mouse read.
+  const across = 'mouse -4096 -4096\nwait\nmouse 4 4\nwait\nmouse down\nwait\n' +
+    'mouse 8 0\nwait\n'.repeat(14) + 'mouse up\nwait\n';
+  const diagonal = 'mouse -4096 -4096\nwait\nmouse 4 20\nwait\nmouse down\nwait\n' +
+    'mouse 8 8\nwait\n'.repeat(9) + 'mouse up\nwait\n';
+  const {dir, shot} = shots(`key Enter\n${across}${diagonal}shot drawn\n`);
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  for (const touch of [false, true]) {
+    const {page, errors} = await opened(t, {touch});
+    await press(page, 'Enter');
+    const strokes = [[cell(1, 1), cell(15, 1), 8], [cell(1, 3), cell(10, 12), 3]];
+    for (const [from, to, events] of strokes) {
+      const [a, b] = [await dotPoint(page, ...from), await dotPoint(page, ...to)];
+      const at = (k) => [a[0] + (b[0] - a[0]) * k / events, a[1] + (b[1] - a[1]) * k / events];
+      if (touch) {
+        await page.touchscreen.touchStart(...a);
+        for (let k = 1; k <= events; ++k) await page.touchscreen.touchMove(...at(k));
+        await page.touchscreen.touchEnd();
+      } else {
+        await page.mouse.move(...a);
+        await page.mouse.down();
+        for (let k = 1; k <= events; ++k) await page.mouse.move(...at(k));
+        await page.mouse.up();
+      }
+      await settled(page);
+    }
+    assert.equal(difference(await screen(page), shot('drawn')), '', touch ? 'a finger' : 'the mouse');
+    assert.deepEqual(errors, []);
+  }
+});

@@ -119,14 +119,21 @@ export class Input {
     this.mouse = t;
   }
 
+  // With the pen down, the mouse goes through every cell between two pointer positions, one
+  // cell at each of the program's mouse reads, so that a fast stroke is as solid as a slow one.
   follow(e) {
     if (!this.mouse) return;
     const t = this.target(e);
-    const [dx, dy] = [t.x - this.mouse.x, t.y - this.mouse.y];
-    if (!dx && !dy) return;
-    this.mouse = t;
+    if (t.x === this.mouse.x && t.y === this.mouse.y) return;
+    const cell = this.program.magnifierCell(this.font.width, this.font.height);
+    const points = this.pen === null ? [] : cellsBetween(this.mouse, t, cell);
+    points.push(t);
     const p = this.program;
-    p.later(() => p.move(dx, dy));
+    for (const to of points) {
+      const [dx, dy] = [to.x - this.mouse.x, to.y - this.mouse.y];
+      this.mouse = to;
+      p.later(() => p.move(dx, dy));
+    }
   }
 
   penUp() {
@@ -213,4 +220,18 @@ export class Input {
       this.focusKeys();
     });
   }
+}
+
+// The middles of the cells (in mickeys, `cell` to a cell) on the line from the cell of `from`
+// to the cell of `to`, neither included: each a step to a neighbouring cell, diagonals too.
+export function cellsBetween(from, to, cell) {
+  const [x0, y0, x1, y1] = [from.x, from.y, to.x, to.y].map((v) => Math.floor(v / cell));
+  const n = Math.max(Math.abs(x1 - x0), Math.abs(y1 - y0));
+  const cells = [];
+  for (let k = 1; k < n; ++k) {
+    const x = x0 + Math.round((x1 - x0) * k / n);
+    const y = y0 + Math.round((y1 - y0) * k / n);
+    cells.push({x: x * cell + (cell >> 1), y: y * cell + (cell >> 1)});
+  }
+  return cells;
 }
