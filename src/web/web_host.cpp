@@ -131,10 +131,11 @@ int Host::run(const std::string& name, const std::string& options) {
   pc::Bytes line = machine_.names.argument_to_dos(name);
   if (!line.empty() && !options.empty()) line += ' ';
   line += machine_.names.to_dos(options);
-  const int code = host::run_reporting_failure(
-                       machine_, "kdj", [&] { return kdj::run_program(machine_, line); },
-                       [](const std::string& text) { page_output(text.c_str(), 1); })
-                       .value_or(host::kExitProgramFailed);
+  const int code =
+      host::run_reporting_failure(
+          machine_, "kdj", [&] { return kdj::run_program_watched(machine_, line, program_); },
+          [](const std::string& text) { page_output(text.c_str(), 1); })
+          .value_or(host::kExitProgramFailed);
   offer_written();
   return code;
 }

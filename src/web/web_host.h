@@ -16,6 +16,10 @@
 #include "pc/pc.h"
 #include "web/written_files.h"
 
+namespace kdj {
+struct Program;
+}
+
 namespace web {
 
 struct Settings {
@@ -55,6 +59,8 @@ class Host {
   int poll_delay_ms(bool waiting) const;
 
   pc::Pc& machine() { return machine_; }
+  // The program's state while it runs, read between its keyboard reads; null otherwise.
+  const kdj::Program* program() const { return program_; }
 
  private:
   void on_empty(bool waiting);
@@ -62,6 +68,7 @@ class Host {
   void offer_written();
   void input() { polls_since_input_ = 0; }
 
+  const kdj::Program* program_ = nullptr;
   std::shared_ptr<WrittenFiles> files_;
   pc::Pc machine_;
   host::HeldShift held_shift_;

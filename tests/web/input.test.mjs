@@ -82,12 +82,13 @@ test('a click on a cell of the magnifier changes that cell, whatever the mouse d
 test('with /BIG the pen follows the pointer over a magnifier of smaller cells', async (t) => {
   // 32 x 32 dots: cells of 6 pixels, crossed in 6 mickeys. The pen goes down on the cell of
   // column 20, row 9, is pushed past the right edge (the cursor stops on column 32) and comes
-  // back onto column 30: a dot set on each of the three.
+  // back onto column 30: a dot set on each cell from 20 to 32.
   const dir = tempDir();
   t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
   const font = copyFont('ILGZ32XB.FNT', dir);
   assert.equal(replay(dir, 'key Enter\nmouse -4096 -4096\nwait\nmouse 114 48\nwait\n' +
-    'mouse down\nwait\nmouse 77 0\nwait\nmouse -14 0\nwait\nmouse up\nwait\nshot drawn\n',
+    'mouse down\nwait\n' + 'mouse 6 0\nwait\n'.repeat(11) + 'mouse 11 0\nwait\nmouse -6 0\nwait\n' +
+    'mouse -8 0\nwait\nmouse up\nwait\nshot drawn\n',
   'ILGZ32XB.FNT /BIG'), 3);
   const drawn = readPbm(path.join(dir, 'shots', 'drawn.pbm'));
   const {page, errors} = await openPage(t);
@@ -104,7 +105,7 @@ test('with /BIG the pen follows the pointer over a magnifier of smaller cells', 
   await settled(page);
   await page.mouse.up();
   await settled(page);
-  assert.equal(difference(await screen(page), drawn), '', 'dots on columns 20, 32 and 30');
+  assert.equal(difference(await screen(page), drawn), '', 'dots on columns 20 to 32');
   assert.deepEqual(errors, []);
 });
 
@@ -221,4 +222,52 @@ test('a fast stroke sets every cell it crosses, as a slow one does', async (t) =
     assert.equal(difference(await screen(page), shot('drawn')), '', touch ? 'a finger' : 'the mouse');
     assert.deepEqual(errors, []);
   }
+});
+
+test('in the dot editor only a press on the magnifier is the pen; elsewhere it gives the keyboard back', async (t) => {
+  const {dir, shot} = shots('key Enter\nshot editor\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  await press(page, 'Enter');
+  // The reference pane, the actual-size preview, the key help, just past the magnifier's edges.
+  for (const [x, y] of [[450, 120], [230, 70], [100, 350], [79, 100], [80 + 16 * 8, 100], [100, 64 + 16 * 8]]) {
+    await page.focus('#mode');
+    await page.mouse.move(...await dotPoint(page, x, y));
+    await page.mouse.down();
+    await settled(page);
+    await page.mouse.up();
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `(${x}, ${y}): the keyboard`);
+    // The cursor follows the pointer back onto the first cell: no dot set anywhere.
+    await page.mouse.move(...await dotPoint(page, ...cell(1, 1)));
+    await settled(page);
+    assert.equal(difference(await screen(page), shot('editor')), '', `(${x}, ${y}): no dot`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('a press on a glyph of the character table moves the cursor there as the arrow keys do', async (t) => {
+  const {dir, shot} = shots('key Right Right Right Down Down\nshot down\nkey Up Up Left Left\nshot up\n' +
+    'key Enter\nshot editor\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  // The middle of the table's cell (column, row), counted from 0.
+  const tableCell = (column, row) => [(6 + 3 * column) * 8 + 8, 48 + 24 * row + 8];
+  const click = async (column, row) => {
+    await page.mouse.click(...await dotPoint(page, ...tableCell(column, row)));
+    await settled(page);
+  };
+  await click(3, 2);
+  assert.equal(difference(await screen(page), shot('down')), '', 'down and to the right');
+  // Cells past the page's end and the enlarged view are no glyphs: nothing moves.
+  await click(15, 3);
+  await click(4, 8);
+  await page.mouse.click(...await dotPoint(page, 500, 100));
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('down')), '', 'no glyph pressed');
+  await click(1, 0);
+  assert.equal(difference(await screen(page), shot('up')), '', 'up and to the left');
+  await press(page, 'Enter');
+  assert.equal(difference(await screen(page), shot('editor')), '', 'the dot editor on that glyph');
+  assert.deepEqual(errors, []);
 });

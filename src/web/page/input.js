@@ -136,6 +136,26 @@ export class Input {
     }
   }
 
+  // Whether a screen dot is on a cell of the dot editor's magnifier.
+  inMagnifier(dot) {
+    const m = this.program.contract.magnifier;
+    const cell = this.program.magnifierCell(this.font.width, this.font.height);
+    const [x, y] = [dot.x - m.x, dot.y - m.y];
+    return x >= 0 && y >= 0 && x < cell * this.font.width && y < cell * this.font.height;
+  }
+
+  // A press on the character table: the cursor goes to the cell pressed by the arrow keys, as
+  // the user would move it, decided at the read that takes them.
+  pick(dot) {
+    const p = this.program;
+    p.later(() => {
+      const at = p.pressAt(dot.x, dot.y);
+      if (at.reading !== 'table' || at.target < 0) return;
+      for (const key of tableKeys(at.index, at.target, at.columns)) p.keyDown(key, key, 0);
+      p.held(this.held());
+    });
+  }
+
   penUp() {
     if (this.pen === null) return;
     this.pen = null;
@@ -150,6 +170,12 @@ export class Input {
       e.preventDefault();
       this.focusKeys();
       this.sound.prepare();
+      // Only a press on the dot editor's magnifier is the pen; on the character table it
+      // picks a cell; elsewhere it only gives the keyboard to the editor.
+      const dot = this.screen.dotAt(e.clientX, e.clientY);
+      const at = this.program.pressAt(dot.x, dot.y);
+      if (at.reading === 'table') this.pick(dot);
+      if (at.reading !== 'dot_editor' || !this.inMagnifier(dot)) return;
       canvas.setPointerCapture(e.pointerId);
       this.place(e);
       this.pen = e.pointerId;
@@ -234,4 +260,13 @@ export function cellsBetween(from, to, cell) {
     cells.push({x: x * cell + (cell >> 1), y: y * cell + (cell >> 1)});
   }
   return cells;
+}
+
+// The arrow keys that move the character table's cursor from cell `from` to cell `to` of a
+// page of rows of `columns` cells, through cells the page has: along the upper row first.
+export function tableKeys(from, to, columns) {
+  const [r0, c0, r1, c1] = [Math.floor(from / columns), from % columns, Math.floor(to / columns), to % columns];
+  const rows = Array(Math.abs(r1 - r0)).fill(r1 > r0 ? 'ArrowDown' : 'ArrowUp');
+  const cells = Array(Math.abs(c1 - c0)).fill(c1 > c0 ? 'ArrowRight' : 'ArrowLeft');
+  return r1 > r0 ? [...cells, ...rows] : [...rows, ...cells];
 }

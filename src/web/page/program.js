@@ -77,6 +77,17 @@ export class Program {
     return this.module._kdj_magnifier_cell(width, height);
   }
 
+  // What a press on screen dot (x, y) is to the screen that last read the keyboard:
+  // {reading: 'dot_editor'}, {reading: 'table', index, target, columns} (the cursor's cell on
+  // the page, the cell pressed or -1, the cells a row), or {reading: 'other'}.
+  pressAt(x, y) {
+    if (!this.running) return {reading: 'other'};
+    const p = this.module._kdj_press_at(x, y);
+    const answer = JSON.parse(this.module.UTF8ToString(p));
+    this.module._free(p);
+    return answer;
+  }
+
   // The bits of the modifiers held, as the program names them.
   modifierBits(held) {
     let bits = 0;
