@@ -54,6 +54,10 @@ class Host {
   // Mouse motion in mickeys (one a screen dot).
   void pointer_move(int dx, int dy);
   void left_button(bool down);
+  // Ends the program at its next keyboard read, as a power-off would: what it wrote stays
+  // written, what it held in memory is lost. run() then returns kPoweredOff.
+  void power_off() { powered_off_ = true; }
+  static constexpr int kPoweredOff = -1;
 
   // The milliseconds until the polling program is resumed without input; -1: only input.
   int poll_delay_ms(bool waiting) const;
@@ -75,6 +79,7 @@ class Host {
   codes::ShiftJisText text_;  // composed text to Shift-JIS
   host::TickClock clock_;
   int polls_since_input_ = 0;
+  bool powered_off_ = false;
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.
   std::array<uint8_t, pc::kVideoMemorySize> shown_memory_{};

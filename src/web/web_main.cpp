@@ -111,6 +111,11 @@ EMSCRIPTEN_KEEPALIVE char* kdj_press_at(int x, int y) {
   return strdup(answer.c_str());
 }
 
+// Ends the program at its next keyboard read; the page hears of it by page_ended(-1).
+EMSCRIPTEN_KEEPALIVE void kdj_power_off() {
+  if (g_host) g_host->power_off();
+}
+
 // Whether keys wait in the type-ahead buffer.
 EMSCRIPTEN_KEEPALIVE int kdj_keys_pending() {
   return g_host && !g_host->machine().keyboard.empty() ? 1 : 0;

@@ -207,3 +207,50 @@ test('a new font: size and code space as kdj-font new has them, opened at once',
   }
   assert.deepEqual(errors, []);
 });
+
+test('a new font is offered for download at once, and made while a font is open it ends that one when asked', async (t) => {
+  const {page, downloads, errors} = await openPage(t);
+  const make = async (name) => {
+    await page.$eval('#new-name', (e, v) => { e.value = v; }, name);
+    await page.select('#new-codes', 'ascii');
+    await page.$eval('#new-width', (e) => { e.value = '8'; });
+    await page.$eval('#new-height', (e) => { e.value = '16'; });
+    await page.click('#new-font button[type=submit]');
+  };
+  await make('FIRST');
+  const link = await page.waitForSelector('#latest a.download[download="FIRST.FNT"]');
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  const made = Buffer.from(await page.evaluate(() => Array.from(window.kdjPage.runFile('FIRST.FNT'))));
+  await link.click();
+  assert.deepEqual(await downloaded(downloads, 'FIRST.FNT'), made, 'downloaded before any glyph is saved');
+  // A glyph saved in FIRST.FNT, then a second font asked for: declined, FIRST.FNT stays open.
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  await page.keyboard.up('Shift');
+  await settled(page);
+  await press(page, 'Escape', 'c', 'y');
+  const saved = Buffer.from(await page.evaluate(() => Array.from(window.kdjPage.fileBytes('FIRST.FNT'))));
+  assert.notDeepEqual(saved, made);
+  for (const accept of [false, true]) {
+    const question = new Promise((resolve) => page.once('dialog', async (d) => {
+      resolve(d.message());
+      await (accept ? d.accept() : d.dismiss());
+    }));
+    await make('SECOND');
+    assert.match(await question, /^FIRST\.FNT is open in the editor\. End it .* and open SECOND\.FNT\?$/);
+    if (!accept) {
+      await page.waitForFunction(() => /was not made/.test(document.getElementById('status').textContent));
+      assert.equal(await page.evaluate(() => window.kdjPage.runFiles().join()), 'FIRST.FNT');
+    }
+  }
+  await page.waitForFunction(() => /^Made SECOND\.FNT/.test(document.getElementById('status').textContent));
+  await settled(page);
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), true);
+  assert.equal(await page.evaluate(() => window.kdjPage.runFiles().join()), 'SECOND.FNT', 'the new font is edited');
+  // What the first one wrote is still offered, as saved.
+  assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(window.kdjPage.fileBytes('FIRST.FNT')))), saved);
+  assert.ok(await page.$('#latest a.download[download="SECOND.FNT"]'));
+  assert.deepEqual(errors, []);
+});

@@ -25,6 +25,9 @@ export class Files {
     this.onDownload = onDownload;  // after a click on a download
     this.entries = new Map();      // name -> {name, bytes, url, downloaded, changed, item}
     this.work = null;              // the current run's work as stored
+    // A press on the download beside the screen leaves the keyboard with the editor: were
+    // the focus to move, the bar's text would change and move the button under the pointer.
+    $('latest').addEventListener('pointerdown', (e) => e.preventDefault());
   }
 
   // A new run of the program on `font` in its own folder.

@@ -8,7 +8,7 @@ import {wireHelp} from './help.js';
 import {installHooks} from './hooks.js';
 import {explain} from './messages.js';
 import {Input} from './input.js';
-import {Program} from './program.js';
+import {POWERED_OFF, Program} from './program.js';
 import {Screen} from './screen.js';
 import {Sound} from './sound.js';
 import {Tools} from './tools.js';
@@ -50,6 +50,10 @@ const program = new Program({
     $('ended').hidden = false;
     input.showFocus();
     // A program that ends before its screen opens ends on a message: say which.
+    if (code === POWERED_OFF) {
+      status(`${current.name}: the editor was ended; what it had written is kept.`);
+      return;
+    }
     const outcome = screen.text.textContent.trim().split('\n').pop().trim();
     const message = !wasGraphics && outcome ? ` with the message "${outcome}"` : '';
     status(`${current.name}: the program has ended${message} (exit code ${code}).${current.why}`);
@@ -66,11 +70,12 @@ function showScreen() {
 
 // Starts the program on a font. commandLine: what it is started with instead of the name and
 // the video mode. The name reaches the program as one argument, exactly as the file is named.
+// Resolves to whether the program was started.
 async function openFont(name, bytes, commandLine, restored = []) {
-  if (!program.module || !fonts.index) return;
+  if (!program.module || !fonts.index) return false;
   if (program.running) {
     status('A font is open: end the program (Esc) before opening another.');
-    return;
+    return false;
   }
   visited();
   const shape = program.shape(bytes);
@@ -81,7 +86,7 @@ async function openFont(name, bytes, commandLine, restored = []) {
     driver = await fonts.forFont(program.FS, shape, big);
   } catch (e) {
     status(e.message);
-    return;
+    return false;
   }
   const dir = `/work/${++runCount}`;
   program.FS.mkdir(dir);
@@ -111,6 +116,7 @@ async function openFont(name, bytes, commandLine, restored = []) {
   input.showFocus();
   tools.fontOpened();
   screen.layout();
+  return true;
 }
 
 function openFile(file) {
