@@ -126,7 +126,7 @@ const size = (name) => {
   return {raw: fs.statSync(file).size, gzip: fs.statSync(`${file}.gz`).size, br: fs.statSync(`${file}.br`).size};
 };
 const files = ['kdj.wasm', 'kdj.js', 'main.js', 'hooks.js', 'results.js', 'program.js', 'screen.js', 'input.js', 'files.js',
-  'store.js', 'fonts.js', 'sound.js', 'tools.js', 'png.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
+  'store.js', 'tabs.js', 'fonts.js', 'sound.js', 'tools.js', 'png.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
   'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT',
   'fonts/D1616.FNT', 'fonts/D1212.FNT', 'fonts/D1414.FNT', 'fonts/D2424.FNT'];
 console.log(`runs: ${RUNS}`);

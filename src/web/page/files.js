@@ -20,6 +20,8 @@ function link(name, url, text, onClick) {
   return a;
 }
 
+const lockName = (id) => `kdj-work-${id}`;
+
 export class Files {
   constructor(onDownload) {
     this.onDownload = onDownload;  // after a click on a download
@@ -30,14 +32,17 @@ export class Files {
     $('latest').addEventListener('pointerdown', (e) => e.preventDefault());
   }
 
-  // A new run of the program on `font` in its own folder.
+  // A new run of the program on `font` in its own folder. Its work is held by this tab as
+  // long as the tab is open (a lock of its name), so that no other tab offers or discards it.
   startRun(font) {
     this.work = {id: `${Date.now()}-${Math.random().toString(36).slice(2)}`, font, files: [], changed: 0};
+    if (navigator.locks) navigator.locks.request(lockName(this.work.id), () => new Promise(() => {}));
   }
 
   // The program wrote the file at `path`: offer its bytes as they are now, under its name
-  // (one entry a name, whichever run wrote it).
-  written(path, bytes) {
+  // (one entry a name, whichever run wrote it). changed: when it was written (a restored
+  // file keeps the time of its last write).
+  written(path, bytes, changed = Date.now()) {
     const name = path.slice(path.lastIndexOf('/') + 1);
     let entry = this.entries.get(name);
     if (!entry) {
@@ -50,7 +55,7 @@ export class Files {
     entry.bytes = bytes;
     entry.url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     entry.downloaded = false;
-    entry.changed = Date.now();
+    entry.changed = changed;
     this.render(entry);
     this.showLatest(entry);
     status(`Wrote ${entry.name} (${bytesText(bytes.length)}): download it with the button under the screen.`);
@@ -94,7 +99,7 @@ export class Files {
     const files = this.work.files.filter((f) => f.name !== entry.name);
     files.push({name: entry.name, bytes: entry.bytes, changed: entry.changed});
     this.work.files = files;
-    this.work.changed = entry.changed;
+    this.work.changed = Math.max(...files.map((f) => f.changed));
     store.put(this.work).catch((e) => console.warn('kdj: the work could not be kept:', e));
   }
 
@@ -107,14 +112,17 @@ export class Files {
   // opened) or discard.
   async offerKept(open) {
     let works;
+    let live = new Set();
     try {
       works = await store.all();
+      if (navigator.locks) live = new Set((await navigator.locks.query()).held.map((l) => l.name));
     } catch (e) {
       works = [];
     }
     const box = $('kept');
     for (const work of works.sort((a, b) => b.changed - a.changed)) {
-      if (!work.files.length) continue;
+      // The work of a tab still open is that tab's.
+      if (!work.files.length || live.has(lockName(work.id))) continue;
       const item = document.createElement('p');
       const font = work.files.find((f) => f.name === work.font) || work.files[0];
       const others = work.files.filter((f) => f !== font).map((f) => f.name);

@@ -11,6 +11,7 @@ import {Input} from './input.js';
 import {POWERED_OFF, Program} from './program.js';
 import {Screen} from './screen.js';
 import {Sound} from './sound.js';
+import {Tabs} from './tabs.js';
 import {Tools} from './tools.js';
 import {$, status} from './ui.js';
 
@@ -23,6 +24,8 @@ let current = null;  // the run: {name, path, dir, bytes (as opened)}
 let wasGraphics = false;
 
 const files = new Files(() => input && input.focusKeys());
+const tabs = new Tabs((name) => status(`${name} is open in another tab of this page too: each ` +
+  'tab edits its own copy, and its downloads hold only its own changes.'));
 const program = new Program({
   output: (text) => screen.appendText(text),
   mode: (graphics) => {
@@ -45,6 +48,7 @@ const program = new Program({
     if (current && path === current.path) tools.fontChanged();
   },
   ended(code) {
+    tabs.ended();
     document.body.classList.remove('graphics', 'running');
     document.body.classList.add('text');
     $('ended').hidden = false;
@@ -100,7 +104,7 @@ async function openFont(name, bytes, commandLine, restored = []) {
   for (const f of restored) {
     const path = `${dir}/${f.name}`;
     if (f.name !== name) program.FS.writeFile(path, f.bytes);
-    files.written(path, f.bytes);
+    files.written(path, f.bytes, f.changed);
   }
   screen.clearText();
   $('ended').hidden = true;
@@ -112,6 +116,7 @@ async function openFont(name, bytes, commandLine, restored = []) {
   document.body.classList.add('text', 'running');
   status(what ? `${what} Starting the editor on it.` : `Editing ${name}.${driver.note}`);
   program.run(argument, options, driver.list);
+  tabs.opened(name);
   input.focusKeys();
   input.showFocus();
   tools.fontOpened();
