@@ -176,11 +176,12 @@ test('a click outside the form fields gives the keyboard back to the editor, and
     keys: document.activeElement === document.getElementById('keys'),
     said: document.getElementById('focus-state').textContent,
   }));
-  assert.deepEqual(await state(), {keys: true, said: 'The editor has the keyboard.'});
+  const has = 'The editor has the keyboard (F6: to the page\'s controls).';
+  assert.deepEqual(await state(), {keys: true, said: has});
   await page.focus('#mode');
-  assert.deepEqual(await state(), {keys: false, said: 'Click the screen to type in the editor.'});
+  assert.deepEqual(await state(), {keys: false, said: 'Click the screen (or Tab to it) to type in the editor.'});
   await page.click('#status');
-  assert.deepEqual(await state(), {keys: true, said: 'The editor has the keyboard.'});
+  assert.deepEqual(await state(), {keys: true, said: has});
   await page.focus('#mode');
   await page.click('#notes h2');
   assert.equal((await state()).keys, true, 'a heading below the screen');
@@ -269,5 +270,28 @@ test('a press on a glyph of the character table moves the cursor there as the ar
   assert.equal(difference(await screen(page), shot('up')), '', 'up and to the left');
   await press(page, 'Enter');
   assert.equal(difference(await screen(page), shot('editor')), '', 'the dot editor on that glyph');
+  assert.deepEqual(errors, []);
+});
+
+test('the keyboard alone opens a font, leaves the editor with F6 and comes back with Tab', async (t) => {
+  const {dir, shot} = shots('shot table\nkey Right\nshot right\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await openPage(t);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'file', 'Open a font… is the first stop');
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  await press(page, 'F6');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'file', 'F6: to the page\'s controls');
+  assert.equal(difference(await screen(page), shot('table')), '', 'F6 never reaches the editor');
+  // Tab goes through the controls and onto the screen's field, the editor's keyboard.
+  let stops = 0;
+  while (await page.evaluate(() => document.activeElement.id) !== 'keys') {
+    assert.ok(++stops < 30, 'Tab reaches the editor');
+    await page.keyboard.press('Tab');
+  }
+  await press(page, 'ArrowRight');
+  assert.equal(difference(await screen(page), shot('right')), '', 'the editor has the keyboard again');
   assert.deepEqual(errors, []);
 });

@@ -56,6 +56,12 @@ export class Input {
         if (e.repeat) return;
       }
       if (this.composing || e.isComposing || e.keyCode === 229) return;
+      // No screen of the editor uses F6: it takes the keyboard out to the page's controls.
+      if (e.key === 'F6') {
+        e.preventDefault();
+        $('file').focus();
+        return;
+      }
       const typed = this.program.keyDown(e.key, e.code, this.held(e));
       if (typed || e.ctrlKey || e.altKey) e.preventDefault();
     });
@@ -236,7 +242,8 @@ export class Input {
       const has = document.activeElement === this.keys && this.program.running;
       document.body.classList.toggle('keys-focused', has);
       $('focus-state').textContent = !this.program.running ? '' : has ?
-        'The editor has the keyboard.' : 'Click the screen to type in the editor.';
+        'The editor has the keyboard (F6: to the page\'s controls).' :
+        'Click the screen (or Tab to it) to type in the editor.';
     };
     this.keys.addEventListener('focus', show);
     this.keys.addEventListener('blur', show);
