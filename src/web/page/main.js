@@ -75,7 +75,9 @@ function showScreen() {
 // Starts the program on a font. commandLine: what it is started with instead of the name and
 // the video mode. The name reaches the program as one argument, exactly as the file is named.
 // Resolves to whether the program was started.
-async function openFont(name, bytes, commandLine, restored = []) {
+// handle: the file on the user's disk it came from (File System Access), written back at
+// each write.
+async function openFont(name, bytes, commandLine, restored = [], handle = null) {
   if (!program.module || !fonts.index) return false;
   if (program.running) {
     status('A font is open: end the program (Esc) before opening another.');
@@ -99,7 +101,7 @@ async function openFont(name, bytes, commandLine, restored = []) {
   current = {name, path: `${dir}/${name}`, dir, bytes, shape, why: what ? ` ${what}` : ''};
   wasGraphics = false;
   input.font = {width: shape.width || 16, height: shape.height || 16};
-  files.startRun(name);
+  files.startRun(name, handle);
   // Restored work is offered and kept again at once, the font as it was restored.
   for (const f of restored) {
     const path = `${dir}/${f.name}`;
@@ -114,7 +116,8 @@ async function openFont(name, bytes, commandLine, restored = []) {
   const [argument, options] = commandLine === undefined ?
     [name, given.filter((o) => o).join(' ')] : ['', commandLine];
   document.body.classList.add('text', 'running');
-  status(what ? `${what} Starting the editor on it.` : `Editing ${name}.${driver.note}`);
+  const back = handle ? ` Each write goes back into ${name} on your disk.` : '';
+  status(what ? `${what} Starting the editor on it.${back}` : `Editing ${name}.${driver.note}${back}`);
   program.run(argument, options, driver.list);
   tabs.opened(name);
   input.focusKeys();
@@ -128,10 +131,36 @@ function openFile(file) {
   if (file) file.arrayBuffer().then((b) => openFont(file.name, new Uint8Array(b)));
 }
 
+// Where the browser lets the page write a file the user picked (File System Access), the font
+// is opened from a file of the disk and each write of the program goes back into it.
+async function pickFont() {
+  let handle;
+  try {
+    [handle] = await window.showOpenFilePicker({id: 'kdj-font'});
+  } catch (e) {
+    return;  // cancelled
+  }
+  const file = await handle.getFile();
+  let writable = false;
+  try {
+    writable = await handle.requestPermission({mode: 'readwrite'}) === 'granted';
+  } catch (e) {
+    writable = false;
+  }
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!writable) status(`${file.name} may not be written: its changes are offered for download.`);
+  openFont(file.name, bytes, undefined, [], writable ? handle : null);
+}
+
 let visited = () => {};
 
 function wire() {
   visited = wireHelp(() => input && input.focusKeys());
+  $('file').addEventListener('click', (e) => {
+    if (!window.showOpenFilePicker) return;
+    e.preventDefault();
+    pickFont();
+  });
   $('file').addEventListener('change', (e) => {
     openFile(e.target.files[0]);
     e.target.value = '';
