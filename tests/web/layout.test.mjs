@@ -118,3 +118,24 @@ test('on a phone the screen fills the width and the key bar drives the editor', 
   assert.deepEqual(Buffer.from(bytes), saved);
   assert.deepEqual(errors, []);
 });
+
+test('scales count CSS pixels with whole device pixels a dot, scroll when wider, and fill the window', async (t) => {
+  const {page, errors} = await opened(t, {width: 1400, height: 1000, scale: 1.25});
+  const label = (v) => page.$eval(`#scale option[value="${v}"]`, (o) => o.textContent);
+  await page.select('#scale', '1');
+  let s = await shown(page);
+  assert.equal(s.scale, 2, 'at least 1 CSS pixel a dot: 2 device pixels');
+  assert.equal(s.width, 640 * 2 / 1.25);
+  assert.equal(await label('1'), '1× (1.6× here, whole device pixels)');
+  assert.equal(await label('4'), '4×');
+  await page.select('#scale', '2');
+  s = await shown(page);
+  assert.equal(s.scale, 3);
+  assert.ok(await page.$eval('#screen-area', (a) => a.scrollWidth > a.clientWidth &&
+    getComputedStyle(a).overflowX === 'auto'), 'wider than the window: it scrolls across');
+  await page.select('#scale', 'fill');
+  s = await shown(page);
+  assert.ok(s.width > 640 * 1.5 && s.right <= s.windowWidth + 0.5, `filled: ${JSON.stringify(s)}`);
+  assert.deepEqual(await inView(page), []);
+  assert.deepEqual(errors, []);
+});

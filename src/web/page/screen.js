@@ -21,6 +21,24 @@ function snap(position, ratio) {
   return 0;
 }
 
+// A scale picked counts CSS pixels a dot; it is shown at the least whole number of device
+// pixels a dot that makes at least that, so that every dot is the same size.
+export function deviceScale(css, ratio) {
+  return Math.max(1, Math.ceil(css * ratio - 1e-6));
+}
+
+// The Scale field's choices say what they give at this device pixel ratio where it is not
+// exactly what they name.
+function labelScales(ratio) {
+  for (const option of $('scale').options) {
+    const css = Number(option.value);
+    if (!css) continue;
+    const shown = deviceScale(css, ratio) / ratio;
+    option.textContent = Math.abs(shown - css) < 1e-6 ? `${css}×` :
+      `${css}× (${Number(shown.toFixed(2))}× here, whole device pixels)`;
+  }
+}
+
 export class Screen {
   constructor() {
     this.canvas = $('screen');
@@ -110,10 +128,16 @@ export class Screen {
         scale = Math.max(1, Math.ceil(fit * ratio));
         cssWidth = WIDTH * fit;
       }
+    } else if (this.choice === 'fill') {
+      // The whole room, crisp but uneven dots where no whole number of device pixels fills it.
+      const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
+      scale = Math.max(1, Math.ceil(fit * ratio));
+      cssWidth = WIDTH * fit;
     } else {
-      scale = Math.max(1, Math.round(Number(this.choice) * ratio));
+      scale = deviceScale(Number(this.choice), ratio);
       cssWidth = WIDTH * scale / ratio;
     }
+    labelScales(ratio);
     const whole = Math.abs(cssWidth * ratio - WIDTH * scale) < 1e-6;
     this.canvas.classList.toggle('fitted', !whole);
     this.scale = scale;
