@@ -26,6 +26,8 @@ export function installHooks({screen, sound, program, files, open}) {
     // A file of the folder the program runs in, and the names there.
     runFile: (name) => program.FS.readFile(`${program.FS.cwd()}/${name}`),
     runFiles: () => program.FS.readdir(program.FS.cwd()).filter((n) => n !== '.' && n !== '..'),
+    // The folders of the runs whose files the page holds.
+    runFolders: () => program.FS.readdir('/work').filter((n) => n !== '.' && n !== '..'),
     readyAt: null,  // performance.now() when the page was ready for a font
   };
 }

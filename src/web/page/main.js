@@ -94,6 +94,8 @@ async function openFont(name, bytes, commandLine, restored = [], handle = null) 
     status(e.message);
     return false;
   }
+  // The run before leaves nothing behind: its files are offered from their own copies.
+  if (current) removeRun(current.dir);
   const dir = `/work/${++runCount}`;
   program.FS.mkdir(dir);
   program.FS.writeFile(`${dir}/${name}`, bytes);
@@ -125,6 +127,17 @@ async function openFont(name, bytes, commandLine, restored = [], handle = null) 
   tools.fontOpened();
   screen.layout();
   return true;
+}
+
+function removeRun(dir) {
+  const FS = program.FS;
+  try {
+    FS.chdir('/work');  // a folder in use is not removed
+    for (const name of FS.readdir(dir)) if (name !== '.' && name !== '..') FS.unlink(`${dir}/${name}`);
+    FS.rmdir(dir);
+  } catch (e) {
+    // Already gone.
+  }
 }
 
 function openFile(file) {
