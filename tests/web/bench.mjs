@@ -150,7 +150,7 @@ const size = (name) => {
 };
 const files = ['kdj.wasm', 'kdj.js', 'main.js', 'hooks.js', 'results.js', 'program.js', 'screen.js', 'input.js', 'files.js',
   'store.js', 'tabs.js', 'fonts.js', 'sound.js', 'tools.js', 'png.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
-  'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT',
+  'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT', 'fonts/L0816.FNT',
   'fonts/D1616.FNT', 'fonts/D1212.FNT', 'fonts/D1414.FNT', 'fonts/D2424.FNT'];
 console.log(`runs: ${RUNS}`);
 console.log(`load to ready, loopback: median ${median(ready).toFixed(0)} ms, worst ${Math.max(...ready).toFixed(0)} ms`);

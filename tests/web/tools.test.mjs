@@ -254,3 +254,32 @@ test('a new font is offered for download at once, and made while a font is open 
   assert.ok(await page.$('#latest a.download[download="SECOND.FNT"]'));
   assert.deepEqual(errors, []);
 });
+
+test('a new ascii or latin1 font of 8 x 16 has kdj-font new\'s ISO 8859-1 glyphs, a backslash at 5Ch', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await openPage(t);
+  for (const codes of ['ascii', 'latin1']) {
+    const made = `${codes.toUpperCase()}.FNT`;
+    // The system's fonts, as the page's were baked from them.
+    const env = {...process.env};
+    delete env.KDJ_FONTS;
+    const r = spawnSync(path.join(buildDir, 'kdj-font'), ['new', '--size', '8x16', '--codes', codes, '-o', made, '--force'], {cwd: dir, env});
+    assert.equal(r.status, 0, r.stderr.toString());
+    const want = fs.readFileSync(path.join(dir, made));
+    await page.$eval('#new-width', (e) => { e.value = '8'; });
+    await page.$eval('#new-height', (e) => { e.value = '16'; });
+    await page.select('#new-codes', codes);
+    await page.select('#new-glyphs', 'driver');
+    await page.$eval('#new-name', (e, v) => { e.value = v; }, codes.toUpperCase());
+    await page.click('#new-font button[type=submit]');
+    await page.waitForFunction(() => window.kdjPage.running());
+    await settled(page);
+    const bytes = Buffer.from(await page.evaluate((n) => Array.from(window.kdjPage.runFile(n)), made));
+    assert.deepEqual(bytes.subarray(14), want.subarray(14), `${made}: kdj-font new's glyphs`);
+    assert.ok(bytes.subarray(17 + 0x5c * 16, 17 + 0x5d * 16).some((b) => b !== 0), `${made}: 5Ch drawn`);
+    await press(page, 'Escape', 'y');
+    await page.waitForSelector('#ended:not([hidden])');
+  }
+  assert.deepEqual(errors, []);
+});

@@ -187,7 +187,7 @@ export class Tools {
     let source = new Uint8Array(0);
     let note = ' Its glyphs are blank.';
     if ($('new-glyphs').value === 'driver') {
-      const baked = this.fonts.of(doubleByte, width, height);
+      const baked = this.fonts.of(doubleByte, width, height, codes === 'ascii' || codes === 'latin1');
       if (baked) {
         source = await this.fonts.bytes(baked);
         note = ' Its glyphs are the page\'s own; codes they lack are blank.';
