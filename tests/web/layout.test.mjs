@@ -7,7 +7,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, openPage, press, replay, settled, tempDir,
+  chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
@@ -137,5 +137,36 @@ test('scales count CSS pixels with whole device pixels a dot, scroll when wider,
   s = await shown(page);
   assert.ok(s.width > 640 * 1.5 && s.right <= s.windowWidth + 0.5, `filled: ${JSON.stringify(s)}`);
   assert.deepEqual(await inView(page), []);
+  assert.deepEqual(errors, []);
+});
+
+test('on a phone the magnifier zooms to 9 pixels a cell or more, in view, and a finger draws on it', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  copyFont(FONT, dir, NAME);
+  assert.equal(replay(dir, 'key Enter\nmouse -4096 -4096\nwait\nmouse 20 12\nwait\nmouse down\nwait\n' +
+    'mouse up\nwait\nshot drawn\n', NAME), 3);
+  const drawn = readPbm(path.join(dir, 'shots', 'drawn.pbm'));
+  const {page, errors} = await opened(t, {width: 390, height: 844, scale: 3, touch: true, mobile: true});
+  await page.tap('#keybar button[data-key="Enter"]');
+  await settled(page);
+  const magnifier = () => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const dot = r.width / 640;
+    return {cell: dot * 8, left: r.left + 80 * dot, right: r.left + 208 * dot, top: r.top + 64 * dot,
+      bottom: r.top + 192 * dot, dot, x: r.left, y: r.top};
+  });
+  assert.ok((await magnifier()).cell < 9, 'small before');
+  await page.tap('#zoom');
+  const m = await magnifier();
+  assert.ok(m.cell >= 9, `a cell of ${m.cell} pixels`);
+  assert.ok(Math.abs(m.dot * 3 - Math.round(m.dot * 3)) < 1e-3, `whole device pixels a dot: ${JSON.stringify(m)}`);
+  assert.ok(m.left >= 0 && m.right <= 390 && m.top >= 0 && m.bottom <= 844, `in view: ${JSON.stringify(m)}`);
+  // A tap on cell (3, 2).
+  await page.touchscreen.tap(m.left + 2.5 * m.cell, m.top + 1.5 * m.cell);
+  await settled(page);
+  assert.equal(difference(await screen(page), drawn), '');
+  await page.tap('#zoom');
+  assert.ok((await magnifier()).cell < 9, 'back');
   assert.deepEqual(errors, []);
 });

@@ -184,6 +184,15 @@ function wire() {
   });
   $('again').addEventListener('click', () => $('file').click());
   $('scale').addEventListener('change', (e) => screen.setChoice(e.target.value));
+  $('zoom').addEventListener('pointerdown', (e) => e.preventDefault());  // the editor keeps the keys
+  $('zoom').addEventListener('click', (e) => {
+    const on = e.target.getAttribute('aria-pressed') !== 'true';
+    e.target.setAttribute('aria-pressed', String(on));
+    const m = program.contract.magnifier;
+    const font = input.font;
+    screen.setZoom(on ? {x: m.x, y: m.y, cell: program.magnifierCell(font.width, font.height)} : null);
+    input.focusKeys();
+  });
   document.addEventListener('dragover', (e) => {
     e.preventDefault();
     document.body.classList.add('dragging');

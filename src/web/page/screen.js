@@ -48,7 +48,8 @@ export class Screen {
     this.image = this.ctx.createImageData(WIDTH, HEIGHT);
     this.text = $('text-screen');
     this.scale = 1;        // device pixels per dot (fitted to a width: the whole number above)
-    this.choice = 'auto';  // 'auto' or CSS pixels per dot
+    this.choice = 'auto';  // 'auto', 'fill' or CSS pixels per dot
+    this.zoom = null;      // zoomed onto the magnifier: {x, y, cell} in screen dots
     this.draws = 0;
     window.addEventListener('resize', () => this.layout());
     // A status line that wraps takes more of the window's height.
@@ -138,6 +139,11 @@ export class Screen {
       cssWidth = WIDTH * scale / ratio;
     }
     labelScales(ratio);
+    // Zoomed: at least 9 CSS pixels a magnifier cell, in whole device pixels.
+    if (this.zoom && cssWidth / WIDTH * this.zoom.cell < 9) {
+      scale = deviceScale(9 / this.zoom.cell, ratio);
+      cssWidth = WIDTH * scale / ratio;
+    }
     const whole = Math.abs(cssWidth * ratio - WIDTH * scale) < 1e-6;
     this.canvas.classList.toggle('fitted', !whole);
     this.scale = scale;
@@ -150,6 +156,20 @@ export class Screen {
       const rect = this.canvas.getBoundingClientRect();
       c.marginLeft = `${snap(rect.left, ratio)}px`;
       c.marginTop = `${snap(rect.top, ratio)}px`;
+    }
+  }
+
+  // Zooms onto the magnifier at (x, y) of `cell` dots a cell (null: back to the scale chosen),
+  // and scrolls it into view.
+  setZoom(zoom) {
+    this.zoom = zoom;
+    this.layout();
+    const area = $('screen-area');
+    const dot = this.canvas.getBoundingClientRect().width / WIDTH;
+    area.scrollLeft = zoom ? Math.max(0, (zoom.x - 8) * dot) : 0;
+    if (zoom) {
+      const top = area.getBoundingClientRect().top + zoom.y * dot - 8;
+      if (top < 0 || top > window.innerHeight / 2) window.scrollBy(0, top);
     }
   }
 
