@@ -102,7 +102,10 @@ test('on a phone the screen fills the width and the key bar drives the editor', 
 
   const {page, errors} = await opened(t, {width: 390, height: 844, scale: 3, touch: true, mobile: true});
   const s = await shown(page);
-  assert.ok(Math.abs(s.width - 390) < 1, `the width: ${s.width}`);
+  // 390 pixels of ratio 3 would give 1.83 device pixels a dot: every dot is 2, and the screen
+  // scrolls across the few pixels past the window.
+  assert.equal(s.scale, 2);
+  assert.ok(Math.abs(s.width - 640 * 2 / 3) < 0.1, `the width: ${s.width}`);
   assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering), 'pixelated');
   assert.equal(await page.$eval('#keybar', (b) => getComputedStyle(b).display), 'flex');
   const tap = async (key) => {

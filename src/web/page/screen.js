@@ -124,10 +124,18 @@ export class Screen {
         scale = fits;
         cssWidth = WIDTH * scale / ratio;
       } else {
-        // Less than a CSS pixel a dot at a whole number: the width, crisp but uneven dots.
+        // Less than a CSS pixel a dot (a phone): the whole number of device pixels a dot
+        // nearest to what fills the room, every dot the same, where its height fits (a little
+        // wider than the window, the screen scrolls across); else the room, crisp but uneven.
         const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
-        scale = Math.max(1, Math.ceil(fit * ratio));
-        cssWidth = WIDTH * fit;
+        const even = Math.max(1, Math.round(fit * ratio));
+        if (HEIGHT * even / ratio <= room.height) {
+          scale = even;
+          cssWidth = WIDTH * even / ratio;
+        } else {
+          scale = Math.max(1, Math.ceil(fit * ratio));
+          cssWidth = WIDTH * fit;
+        }
       }
     } else if (this.choice === 'fill') {
       // The whole room, crisp but uneven dots where no whole number of device pixels fills it.
