@@ -1,11 +1,14 @@
 # Set-up, build, run and test on Debian or Ubuntu.
-#   make run [FONT=path]   install what the editor needs, build it, open it on a font
+#   make run [FONT=path]   install what the programs need, build them, open the editor on a font
 #   make test              install what the tests need, build everything, run every test
+#   make deps              install every package the targets below use
 #   make install           install the programs (PREFIX=/usr/local, DESTDIR); make uninstall
 #   make deb               the Debian package kdj_VERSION_ARCH.deb in build-deb/
 #   make web               the editor as a web page in build/web; make serve-web serves it
+# Only run, test and deps install packages (with apt-get, through sudo when not root); every
+# other target checks what it needs and, when a package is missing, names it and fails.
 
-# What each target installs. The editor: a compiler, CMake, SDL2, FreeType, fontconfig,
+# What each target needs. The editor: a compiler, CMake, SDL2, FreeType, fontconfig,
 # libpng and the fonts its font driver reads.
 RUN_PACKAGES := cmake g++ make pkg-config libfreetype-dev libfontconfig-dev libpng-dev \
   libsdl2-dev fontconfig xfonts-base xfonts-intl-japanese xfonts-intl-japanese-big \
@@ -18,32 +21,45 @@ WEB_PACKAGES := $(RUN_PACKAGES) emscripten nodejs brotli
 BENCH_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev python3 hyperfine \
   time strace
 FORMAT_PACKAGES := clang-format git
-# Everything: GoogleTest, the X11 font tools and gcc that kdj-font's output is checked with,
-# Xvfb for the window, clang for fuzzing, man and lintian for the manual pages and the
-# package.
-TEST_PACKAGES := $(sort $(DEB_PACKAGES) $(WEB_PACKAGES) $(BENCH_PACKAGES) \
-  libgtest-dev googletest python3 xvfb xauth xdotool clang libclang-rt-14-dev \
-  xfonts-utils pcf2bdf gcc man-db groff-base lintian chromium)
+# The build with its tests (make), and what the tests run: the X11 font tools and gcc that
+# kdj-font's output is checked with, Xvfb for the window, man for the manual pages, git for
+# the README's recipe of fonts under git.
+BUILD_PACKAGES := $(RUN_PACKAGES) libgtest-dev googletest libbenchmark-dev
+UNIT_PACKAGES := $(BUILD_PACKAGES) python3 xvfb xauth xdotool xfonts-utils pcf2bdf gcc man-db \
+  groff-base git
+FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
+# The install's check: the MIME and desktop databases it updates, and the desktop entry's.
+INSTALL_TEST_PACKAGES := $(RUN_PACKAGES) man-db file shared-mime-info desktop-file-utils \
+  libglib2.0-bin
+DEB_TEST_PACKAGES := $(DEB_PACKAGES) man-db lintian desktop-file-utils libxml2-utils
+# Everything, and Chromium for the web page's tests.
+TEST_PACKAGES := $(sort $(UNIT_PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES) $(BENCH_PACKAGES) \
+  $(INSTALL_TEST_PACKAGES) $(DEB_TEST_PACKAGES) chromium)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
-FONT ?= build/SAMPLE16.FNT
+# make run's build folder.
+RUN_BUILD ?= build
+FONT ?= $(RUN_BUILD)/SAMPLE16.FNT
 PREFIX ?= /usr/local
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 CONFIGURE := cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-.PHONY: all deps deps-run deps-deb deps-web deps-bench deps-format build build-run build-asan \
-  build-fuzz run test test-unit test-asan fuzz fuzz-long format bench clean web serve-web \
-  test-web install uninstall deb test-install test-deb
+.PHONY: all deps build build-run build-asan build-fuzz run test test-unit test-asan fuzz \
+  fuzz-long format bench clean web serve-web test-web install uninstall deb test-install \
+  test-deb test-make
 
 all: build
 
-# Installs the packages of $(1) that are missing (through sudo when not root), and the
-# package of each command of $(2) that is not found (npm comes with some builds of Node).
+# The packages of $(1) that are missing, and the package of each command of $(2) that is not
+# found (npm comes with some builds of Node).
+missing_packages = missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	for c in $(2); do command -v $$c >/dev/null || missing="$$missing $$c"; done
+
+# Installs them (through sudo when not root): make run, make test and make deps only.
 define install_packages
-	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
-	for c in $(2); do command -v $$c >/dev/null || missing="$$missing $$c"; done; \
+	@$(call missing_packages,$(1),$(2)); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
@@ -51,38 +67,44 @@ define install_packages
 	fi
 endef
 
+# Every other target: names the missing packages and how to install them, and fails.
+define need_packages
+	@$(call missing_packages,$(1),$(2)); \
+	if [ -n "$$missing" ]; then \
+	  echo "make $@: missing packages:" $$missing >&2; \
+	  echo "install them with: sudo apt-get install" $$missing "(or: make deps)" >&2; \
+	  exit 1; \
+	fi
+endef
+
 deps:
 	$(call install_packages,$(TEST_PACKAGES),npm)
-deps-run:
-	$(call install_packages,$(RUN_PACKAGES))
-deps-deb:
-	$(call install_packages,$(DEB_PACKAGES))
-deps-web:
-	$(call install_packages,$(WEB_PACKAGES),npm)
-deps-bench:
-	$(call install_packages,$(BENCH_PACKAGES))
-deps-format:
-	$(call install_packages,$(FORMAT_PACKAGES))
 
-build: deps
+build:
+	$(call need_packages,$(BUILD_PACKAGES))
 	$(CONFIGURE)
 	cmake --build build -j $(JOBS)
 
-# Only the editor and the sample font.
-build-run: deps-run
-	$(CONFIGURE)
-	cmake --build build -j $(JOBS) --target kdj sample_font
+# The three programs and the sample font, without the tests.
+build-run:
+	$(call need_packages,$(RUN_PACKAGES))
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target kdj kdj-replay kdj-font sample_font
 
-run: build-run
-	./build/kdj $(FONT)
+run:
+	$(call install_packages,$(RUN_PACKAGES))
+	@$(MAKE) --no-print-directory build-run
+	./$(RUN_BUILD)/kdj $(FONT)
 
-build-asan: deps
+build-asan:
+	$(call need_packages,$(UNIT_PACKAGES))
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKDJ_SANITIZE=ON -DKDJ_BENCHMARKS=OFF >/dev/null
 	$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 
 # Every tests/fuzz/NAME.cpp is a fuzz target NAME (see tests/fuzz/README.md).
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard tests/fuzz/*.cpp)))
-build-fuzz: deps
+build-fuzz:
+	$(call need_packages,$(FUZZ_PACKAGES))
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKDJ_FUZZ=ON \
 	  -DKDJ_BENCHMARKS=OFF -DKDJ_DESKTOP=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
@@ -97,17 +119,21 @@ fuzz-long:
 	$(MAKE) fuzz FUZZ_TIME=3600
 
 test-unit: build
+	$(call need_packages,$(UNIT_PACKAGES))
 	cd build && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
 test-asan: build-asan
 	cd build-asan && $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure --no-tests=error
 
-test: fuzz test-unit test-asan test-web test-install test-deb
+# The packages first, then every check (the targets check them again, and find them).
+test: deps
+	@$(MAKE) --no-print-directory fuzz test-unit test-asan test-web test-install test-deb test-make
 
 # The web page. emcc needs its own modules on NODE_PATH; Debian's package ships its system
 # libraries built, in a cache that is only read (FROZEN_CACHE), so any user can build.
 EM_ENV := NODE_PATH=/usr/share/nodejs
-web: deps-web
+web:
+	$(call need_packages,$(WEB_PACKAGES),npm)
 	$(CONFIGURE)
 	cmake --build build -j $(JOBS) --target web_fonts sample_font kdj_code_tables
 	$(EM_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
@@ -121,40 +147,53 @@ serve-web: web
 
 # The page's end-to-end tests in headless Chromium; puppeteer-core from the lock file.
 test-web: build web
+	$(call need_packages,chromium)
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	cd tests/web && timeout 900 node --test --test-concurrency=4 *.test.mjs
 
-# Installing: a stripped Release build of the three programs, their manual pages and
-# documents under PREFIX, below DESTDIR when given. build-dist/install_manifest.txt lists
-# what the last install wrote; make uninstall (with the same DESTDIR) removes it.
+# Installing: a stripped Release build of the three programs, their manual pages, documents,
+# icon, desktop entry and MIME type under PREFIX, below DESTDIR when given. Each place
+# (DESTDIR and PREFIX) keeps a manifest of its own in $(DIST_BUILD)/manifests/, of the files
+# and the folders the install made; make uninstall with the same PREFIX and DESTDIR removes
+# those, and nothing of another place.
 DIST_BUILD ?= build-dist
-install: deps-run
+install:
+	$(call need_packages,$(RUN_PACKAGES))
 	cmake -S . -B $(DIST_BUILD) -DCMAKE_BUILD_TYPE=Release -DKDJ_TESTS=OFF -DKDJ_BENCHMARKS=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build $(DIST_BUILD) -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(DIST_BUILD) --strip
+	DESTDIR="$(DESTDIR)" tools/install.sh $(DIST_BUILD) "$(PREFIX)"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" tools/uninstall.sh $(DIST_BUILD)/install_manifest.txt
+	DESTDIR="$(DESTDIR)" tools/uninstall.sh $(DIST_BUILD) "$(PREFIX)"
 
-# The Debian package, for the prefix /usr.
-deb: deps-deb
+# The Debian package, for the prefix /usr; MAINTAINER="Name <address>" names its maintainer.
+deb:
+	$(call need_packages,$(DEB_PACKAGES))
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKDJ_TESTS=OFF -DKDJ_BENCHMARKS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	  -DCMAKE_INSTALL_PREFIX=/usr -DKDJ_DEB=ON $(if $(MAINTAINER),"-DKDJ_MAINTAINER=$(MAINTAINER)") \
+	  >/dev/null
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && rm -f kdj_*.deb && cpack -G DEB >/dev/null && ls "$$PWD"/kdj_*.deb
 
-# An install into a temporary root and its uninstall; the package, unpacked and checked by
-# lintian.
-test-install: deps
+# Installs into temporary places and uninstalls; the package, unpacked and checked by
+# lintian; the targets' package checks and make run's build.
+test-install:
+	$(call need_packages,$(INSTALL_TEST_PACKAGES))
 	MAKE="$(MAKE)" tools/test_install.sh
-test-deb: deb deps
+test-deb: deb
+	$(call need_packages,$(DEB_TEST_PACKAGES))
 	tools/test_deb.sh build-deb/kdj_*.deb
+test-make:
+	$(call need_packages,$(RUN_PACKAGES))
+	MAKE="$(MAKE)" tools/test_make.sh
 
-format: deps-format
+format:
+	$(call need_packages,$(FORMAT_PACKAGES))
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-bench: deps-bench
+bench:
+	$(call need_packages,$(BENCH_PACKAGES))
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKDJ_DESKTOP=OFF -DKDJ_TESTS=ON >/dev/null
 	cmake --build build-release -j $(JOBS) --target kdj-bench kdj-bench-fonts kdj-replay kdj-font
 	./build-release/kdj-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -163,7 +202,7 @@ bench: deps-bench
 
 clean:
 	rm -rf build build-asan build-fuzz build-release build-web build-dist build-deb \
-	  build-install-test
+	  build-install-test build-make-test
 
 # Long random sessions: SESSION_SEED (default: the time), SESSION_COUNT sessions per font,
 # SESSION_KEYS keys each; a line of progress a minute.

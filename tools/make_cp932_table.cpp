@@ -127,7 +127,20 @@ int main(int argc, char** argv) {
   write_pairs(f, "kEncodeChanges", changes(decoded, encoded));
   write_pairs(f, "kEucDecode", euc_decoded);
   write_pairs(f, "kEucEncodeChanges", changes(euc_decoded, euc_encoded));
-  std::fprintf(f, "}  // namespace codes::tables\n");
+  // The single-byte charsets, each byte's code point.
+  std::fprintf(f, "const uint16_t kSingleByte[kSingleByteTables][256] = {\n");
+  for (size_t t = 0; t < codes::tables::kSingleByteTables; ++t) {
+    codes::Conversion single(
+        static_cast<codes::Charset>(static_cast<size_t>(codes::Charset::iso8859_1) + t));
+    std::fprintf(f, "{");
+    for (unsigned b = 0; b < 0x100; ++b) {
+      const long point = single.decode(std::string(1, static_cast<char>(b)));
+      std::fprintf(f, "0x%lX,%s", point < 0 || point > 0xFFFF ? codes::tables::kNoCode : point,
+                   (b + 1) % 16 ? "" : "\n");
+    }
+    std::fprintf(f, "},\n");
+  }
+  std::fprintf(f, "};\n}  // namespace codes::tables\n");
   if (std::fclose(f) != 0) {
     std::perror(argv[1]);
     std::remove(argv[1]);

@@ -354,6 +354,7 @@ After Table::leave() {
 }  // namespace
 
 void browse_characters(Program& p) {
+  p.pc.screen = "character table";
   Table(p).run();
 }
 

@@ -109,6 +109,13 @@ Bytes map_cell_text(Program& p, uint16_t code) {
 }
 
 void run_code_map(Program& p) {
+  // The table it was called from is shown again after it, whichever way it returns.
+  struct Screen {
+    std::string_view& screen;
+    std::string_view was;
+    ~Screen() { screen = was; }
+  } named{p.pc.screen, p.pc.screen};
+  p.pc.screen = "code map";
   BrowserState& b = p.browser;
   if (!b.bitmap_built) {
     b.bitmap_built = true;

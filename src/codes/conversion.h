@@ -11,7 +11,33 @@
 
 namespace codes {
 
-enum class Charset : uint8_t { cp932, euc_jp };
+// CP932 and EUC-JP (text and double-byte codes), and the charsets of single-byte fonts
+// (single_byte.h).
+enum class Charset : uint8_t {
+  cp932,
+  euc_jp,
+  jis_x0201,
+  ascii,
+  iso8859_1,
+  iso8859_2,
+  iso8859_3,
+  iso8859_4,
+  iso8859_5,
+  iso8859_6,
+  iso8859_7,
+  iso8859_8,
+  iso8859_9,
+  iso8859_10,
+  iso8859_11,
+  iso8859_13,
+  iso8859_14,
+  iso8859_15,
+  iso8859_16,
+  koi8_r,
+  koi8_u,
+  cp437,
+  cp850,
+};
 
 class Conversion {
  public:

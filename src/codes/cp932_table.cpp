@@ -88,8 +88,16 @@ uint32_t next_utf8(std::string_view s, size_t i, size_t& length) {
 
 }  // namespace
 
+// The table of a single-byte charset, or nullptr.
+const uint16_t* single_byte_table(Charset charset) {
+  const auto i = static_cast<size_t>(charset) - static_cast<size_t>(Charset::iso8859_1);
+  return charset >= Charset::iso8859_1 && i < kSingleByteTables ? kSingleByte[i] : nullptr;
+}
+
 long decode(Charset charset, std::string_view bytes) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (const uint16_t* table = single_byte_table(charset))
+    return bytes.size() == 1 && table[byte(0)] != kNoCode ? table[byte(0)] : -1;
   if (charset == Charset::euc_jp)
     return bytes.size() == 2
                ? find(kEucDecode, kEucDecodeSize, static_cast<uint16_t>(byte(0) << 8 | byte(1)))
@@ -103,6 +111,11 @@ long decode(Charset charset, std::string_view bytes) {
 
 std::string encode(Charset charset, uint32_t point) {
   if (point > 0xFFFF) return {};
+  if (const uint16_t* table = single_byte_table(charset)) {
+    for (unsigned b = 0; b < 256; ++b)
+      if (table[b] == point) return std::string(1, static_cast<char>(b));
+    return {};
+  }
   const bool euc = charset == Charset::euc_jp;
   const long code = encoded(charset, static_cast<uint16_t>(point));
   if (code < 0) return {};

@@ -30,6 +30,12 @@ extern const size_t kEncodeChangesSize;
 extern const Pair kEucEncodeChanges[];
 extern const size_t kEucEncodeChangesSize;
 
+// The code points of the single-byte charsets of the host's iconv, ISO8859-1 to CP850 in the
+// order of Charset, each byte's (kNoCode where it has none).
+inline constexpr size_t kSingleByteTables =
+    static_cast<size_t>(Charset::cp850) - static_cast<size_t>(Charset::iso8859_1) + 1;
+extern const uint16_t kSingleByte[kSingleByteTables][256];
+
 // As Conversion does (conversion.h): the code point of `bytes` when they are one character,
 // else -1; the bytes of a code point, empty when it has none; CP932 text and UTF-8.
 long decode(Charset charset, std::string_view bytes);

@@ -38,7 +38,55 @@ class Descriptor {
 };
 
 const char* name(Charset charset) {
-  return charset == Charset::cp932 ? "CP932" : "EUC-JP";
+  switch (charset) {
+    case Charset::cp932:
+      return "CP932";
+    case Charset::euc_jp:
+      return "EUC-JP";
+    case Charset::jis_x0201:  // JIS-Roman; single_byte.cpp has the whole of JIS X 0201
+      return "JIS_C6220-1969-RO";
+    case Charset::ascii:
+      return "ANSI_X3.4-1968";
+    case Charset::iso8859_1:
+      return "ISO-8859-1";
+    case Charset::iso8859_2:
+      return "ISO-8859-2";
+    case Charset::iso8859_3:
+      return "ISO-8859-3";
+    case Charset::iso8859_4:
+      return "ISO-8859-4";
+    case Charset::iso8859_5:
+      return "ISO-8859-5";
+    case Charset::iso8859_6:
+      return "ISO-8859-6";
+    case Charset::iso8859_7:
+      return "ISO-8859-7";
+    case Charset::iso8859_8:
+      return "ISO-8859-8";
+    case Charset::iso8859_9:
+      return "ISO-8859-9";
+    case Charset::iso8859_10:
+      return "ISO-8859-10";
+    case Charset::iso8859_11:
+      return "ISO-8859-11";
+    case Charset::iso8859_13:
+      return "ISO-8859-13";
+    case Charset::iso8859_14:
+      return "ISO-8859-14";
+    case Charset::iso8859_15:
+      return "ISO-8859-15";
+    case Charset::iso8859_16:
+      return "ISO-8859-16";
+    case Charset::koi8_r:
+      return "KOI8-R";
+    case Charset::koi8_u:
+      return "KOI8-U";
+    case Charset::cp437:
+      return "CP437";
+    case Charset::cp850:
+      return "CP850";
+  }
+  return "";
 }
 
 // One conversion of `in` into at most `room` bytes, the shift state flushed; the bytes

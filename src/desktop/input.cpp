@@ -1,20 +1,83 @@
 #include "desktop/input.h"
 
+#include <algorithm>
+
 #include "desktop/key_map.h"
+#include "editor/dot_editor.h"
+#include "screen/glyph_ops.h"
 
 namespace desktop {
+
+namespace {
+
+constexpr int kFarAway = -4096;  // past any magnifier: the editor's position stops at 0, 0
+
+}  // namespace
 
 void Input::held(uint16_t mod) {
   keyboard_.set_held(held_shift_.flags(shift_flags(mod)));
 }
 
-void Input::motion(int dx, int dy) {
-  rest_x_ += dx;
-  rest_y_ += dy;
-  int mx = rest_x_ / scale_, my = rest_y_ / scale_;
-  rest_x_ -= mx * scale_;
-  rest_y_ -= my * scale_;
-  if (mx || my) mouse_.move(mx, my);
+void Input::set_glyph_size(int width, int height) {
+  glyph_width_ = std::max(1, width);
+  glyph_height_ = std::max(1, height);
+  position_.reset();
+}
+
+Input::Point Input::target(int x, int y) const {
+  const int cell =
+      kdj::magnifier_cell(static_cast<int16_t>(glyph_width_), static_cast<int16_t>(glyph_height_));
+  return {std::clamp(x - kdj::kMagnifierColumn * 8, 0, cell * glyph_width_ - 1),
+          std::clamp(y - kdj::kMagnifierRow, 0, cell * glyph_height_ - 1)};
+}
+
+bool Input::on_magnifier(int x, int y) const {
+  const int cell =
+      kdj::magnifier_cell(static_cast<int16_t>(glyph_width_), static_cast<int16_t>(glyph_height_));
+  const int dx = x - kdj::kMagnifierColumn * 8, dy = y - kdj::kMagnifierRow;
+  return dx >= 0 && dy >= 0 && dx < cell * glyph_width_ && dy < cell * glyph_height_;
+}
+
+void Input::place(int x, int y) {
+  const Point t = target(x, y);
+  steps_.push_back({kFarAway, kFarAway, {}});
+  steps_.push_back({t.x, t.y, {}});
+  position_ = t;
+}
+
+void Input::pointer_entered(int x, int y) {
+  if (!pen_) place(x, y);
+}
+
+void Input::pointer_moved(int x, int y) {
+  if (!position_) {
+    if (!pen_) place(x, y);
+    return;
+  }
+  const Point t = target(x, y);
+  if (t.x == position_->x && t.y == position_->y) return;
+  steps_.push_back({t.x - position_->x, t.y - position_->y, {}});
+  position_ = t;
+}
+
+void Input::left_button(bool down, int x, int y) {
+  if (down && !pen_ && on_magnifier(x, y)) {
+    place(x, y);
+    steps_.push_back({0, 0, true});
+    pen_ = true;
+  } else if (!down && pen_) {
+    steps_.push_back({0, 0, false});
+    pen_ = false;
+  }
+}
+
+bool Input::next_step() {
+  if (steps_.empty()) return false;
+  const Step step = steps_.front();
+  steps_.pop_front();
+  if (step.dx != 0 || step.dy != 0) mouse_.move(step.dx, step.dy);
+  if (step.button) mouse_.set_left(*step.button);
+  return true;
 }
 
 void Input::handle(const SDL_Event& event) {
@@ -42,14 +105,6 @@ void Input::handle(const SDL_Event& event) {
         keyboard_.push(std::move(key), flags);
       break;
     }
-    case SDL_MOUSEMOTION:
-      motion(event.motion.xrel, event.motion.yrel);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT)
-        mouse_.set_left(event.type == SDL_MOUSEBUTTONDOWN);
-      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyboard_.push("\x1B");
       // Keys released while another window had the focus never report their release.

@@ -37,6 +37,33 @@ bool read_settings(const Getenv& getenv, Settings& settings, std::string& error)
   return true;
 }
 
+bool no_display(const Getenv& getenv, const Settings& settings) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = getenv(name);
+    if (value && *value) return false;
+  }
+  return !(settings.modes && settings.modes->empty());
+}
+
+namespace {
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// The editor's own options in their "-" form.
+bool editor_option(std::string_view arg) {
+  return (arg.size() > 4 && same_letters(arg.substr(0, 4), "-VM=")) || same_letters(arg, "-BIG") ||
+         same_letters(arg, "-UNI") || same_letters(arg, "-SJIS");
+}
+
+}  // namespace
+
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine c;
   c.argv.push_back(argc > 0 ? argv[0] : "kdj");
@@ -49,6 +76,9 @@ CommandLine read_command_line(int argc, const char* const* argv) {
       if (c.request == CommandLine::Request::run) c.request = CommandLine::Request::help;
     } else if (options && arg == "--version") {
       if (c.request == CommandLine::Request::run) c.request = CommandLine::Request::version;
+    } else if (options && !arg.empty() && arg[0] == '-' && !editor_option(arg)) {
+      if (c.request != CommandLine::Request::unknown_option) c.unknown = arg;
+      c.request = CommandLine::Request::unknown_option;
     } else {
       c.argv.push_back(argv[i]);
     }
@@ -56,9 +86,13 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   return c;
 }
 
-std::string help_text() {
+std::string usage_text() {
   return "Usage: kdj FONT [/VM=xx] [/BIG] [/UNI | /SJIS]\n"
-         "       kdj [--help | --version]\n"
+         "       kdj [--help | --version]\n";
+}
+
+std::string help_text() {
+  return usage_text() +
          "Edits the FONTX2 bitmap font FONT in a window, as on a Japanese DOS PC with a\n"
          "640 x 400 screen. The editor's screens are in Japanese: man kdj, and the key\n"
          "guide keys.md (docs/keys.md; installed with the documents), give its keys in\n"
@@ -78,18 +112,24 @@ std::string help_text() {
          "Options:\n"
          "  -h, --help  show this help\n"
          "  --version   show the version\n"
-         "  --          the arguments after it reach the editor as they are (a FONT named\n"
-         "              -h or --help)\n"
+         "  --          the arguments after it reach the editor as they are (a FONT whose\n"
+         "              name begins with -); before it, any other argument beginning with -\n"
+         "              is an unknown option\n"
          "\n"
          "Environment: KDJ_FONTS (font files of the font driver, separated by colons),\n"
          "KDJ_SCALE (the window's scale, 1 to 16), KDJ_MODES (the video BIOS's graphics\n"
          "modes, hexadecimal, comma-separated, or none), KDJ_ENTRY_MODE (the video mode at\n"
-         "entry).\n"
+         "entry), KDJ_MESSAGE_LOG (a file the messages of a message box go to instead).\n"
+         "\n"
+         "After the editor's own start-up message, a line on standard error names the font\n"
+         "and the reason; with standard error no terminal, a message box shows them too.\n"
          "\n"
          "Exit status: 0 the editor ended normally; 5 it showed its usage text; 6 it ended\n"
          "at start-up on a message (font not found, not FONTX2, too large, no display...);\n"
-         "7 a file operation failed while it ran; 1 the window could not be opened; 2 a\n"
-         "setting is invalid; 4 an internal failure; 128 + N ended by signal N.\n";
+         "7 a file operation failed while it ran (the window stays on the final text\n"
+         "screen until a key); 1 the window could not be opened, or there is no display; 2\n"
+         "an unknown option or an invalid setting; 4 an internal failure; 128 + N ended by\n"
+         "signal N.\n";
 }
 
 pc::Bytes join_arguments(pc::HostNames& names, int argc, const char* const* argv) {

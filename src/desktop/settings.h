@@ -23,13 +23,23 @@ using Getenv = std::function<const char*(const char*)>;
 // False with a message naming the variable when one holds no valid value.
 bool read_settings(const Getenv& getenv, Settings& settings, std::string& error);
 
+// Whether kdj must refuse to start for want of a display: DISPLAY and WAYLAND_DISPLAY are
+// unset (and SDL_VIDEODRIVER names no driver), and the video BIOS has graphics modes.
+bool no_display(const Getenv& getenv, const Settings& settings);
+
 // kdj's own options, handled before the program starts: --help (or -h), --version, and --,
-// after which every argument reaches the program. Every other argument reaches it as given.
+// after which every argument reaches the program. The editor's options (-VM=xx, -BIG, -UNI,
+// -SJIS in any case) and every argument not starting with "-" reach it as given; any other
+// argument starting with "-" is an unknown option.
 struct CommandLine {
-  enum class Request { run, help, version } request = Request::run;
+  enum class Request { run, help, version, unknown_option } request = Request::run;
   std::vector<const char*> argv;  // the program's name, then the arguments the program gets
+  std::string unknown;            // the first unknown option
 };
 CommandLine read_command_line(int argc, const char* const* argv);
+
+// The usage lines of --help, also after an unknown option.
+std::string usage_text();
 
 // What --help prints.
 std::string help_text();

@@ -1,5 +1,7 @@
 #include "desktop/window.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,12 +22,27 @@ int fitting_scale() {
   return std::max(scale, 1);
 }
 
+int window_scale(int asked, std::string& note) {
+  if (asked <= 0) return fitting_scale();
+  const int fits = fitting_scale();
+  if (asked <= fits) return asked;
+  SDL_Rect area;
+  if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0)
+    return asked;
+  note = "kdj: KDJ_SCALE=" + std::to_string(asked) + " makes a window of " +
+         std::to_string(pc::kScreenWidth * asked) + " x " +
+         std::to_string(pc::kScreenHeight * asked) + ", larger than the display's " +
+         std::to_string(area.w) + " x " + std::to_string(area.h) + ": the scale is " +
+         std::to_string(fits) + "\n";
+  return fits;
+}
+
 bool Window::open(std::string& error) {
   if (window_) return true;
   // Only the rectangles that changed go to the display (shared-memory images on X11); a
   // blinking cursor then costs next to nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  window_ = SDL_CreateWindow("kdj", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              pc::kScreenWidth * scale_, pc::kScreenHeight * scale_, 0);
   if (!window_ || !fit_to_window()) {
     error = SDL_GetError();
@@ -36,7 +53,9 @@ bool Window::open(std::string& error) {
   int display = SDL_GetWindowDisplayIndex(window_);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     frame_ms_ = static_cast<uint32_t>((1000 + mode.refresh_rate - 1) / mode.refresh_rate);
-  SDL_ShowCursor(SDL_DISABLE);
+  // The pointer's hot spot is the dot it points at.
+  if (!cursor_) cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+  if (cursor_) SDL_SetCursor(cursor_);
   SDL_StartTextInput();
   presents_ = 0;
   last_present_ = SDL_GetTicks() - frame_ms_;
@@ -47,11 +66,44 @@ void Window::close() {
   if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
   if (window_) {
+    // Text input starts anew with the next window's input context.
+    SDL_StopTextInput();
     SDL_DestroyWindow(window_);
-    SDL_ShowCursor(SDL_ENABLE);
   }
   window_ = nullptr;
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = nullptr;
   shown_pixels_.clear();
+}
+
+void Window::set_title(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+unsigned long Window::x_window() const {
+  if (!window_) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+void Window::screen_dot(int window_x, int window_y, int& x, int& y) const {
+  // Rounded down also left of and above the screen.
+  auto dot = [s = shown_scale_](int at) { return at >= 0 ? at / s : (at - s + 1) / s; };
+  x = dot(window_x - origin_x_);
+  y = dot(window_y - origin_y_);
+}
+
+void Window::show(const std::vector<uint8_t>& pixels) {
+  if (!window_) return;
+  pixels_ = pixels;
+  other_shown_ = true;
+  last_present_ = SDL_GetTicks();
+  if (stale_ && !fit_to_window()) return;
+  draw_pixels();
 }
 
 // The screen at the largest whole scale the window holds, centred. A window smaller than the
@@ -80,7 +132,7 @@ void Window::resized() {
 }
 
 bool Window::changed(const pc::Video& video) const {
-  return stale_ || video.mode_generation() != shown_generation_ ||
+  return stale_ || other_shown_ || video.mode_generation() != shown_generation_ ||
          video.four_bank_400() != shown_four_bank_ ||
          std::memcmp(video.memory.data(), shown_.data(), shown_.size()) != 0;
 }
@@ -98,10 +150,16 @@ void Window::present(const pc::Video& video) {
   shown_ = video.memory;
   shown_generation_ = video.mode_generation();
   shown_four_bank_ = video.four_bank_400();
-  bool whole = stale_;
-  if (whole && !fit_to_window()) return;
-  stale_ = false;
+  other_shown_ = false;
+  if (stale_ && !fit_to_window()) return;
   video.render(pixels_);
+  draw_pixels();
+}
+
+// Draws what pixels_ holds where it differs from what the window shows.
+void Window::draw_pixels() {
+  bool whole = stale_;
+  stale_ = false;
   if (shown_pixels_.size() != pixels_.size()) whole = true;
 
   // The rectangle of screen pixels that differ from what the window shows.

@@ -77,7 +77,7 @@ CommandResult view(Program& p) {
   return CommandResult::reenter;
 }
 
-CommandResult save(Program& p) {
+CommandResult save(Program& p, EditHistory& history) {
   p.edit_mode = EditMode::save;
   remember_selection(p);
   browse_characters(p);
@@ -85,15 +85,18 @@ CommandResult save(Program& p) {
     swap_selection(p);
     return CommandResult::reenter;
   }
-  // The slot just written becomes the edited character.
+  // The slot just written becomes the edited character; its history begins here, unless it is
+  // the slot it was.
   write_back_glyph(p);
   p.current.stored_pattern = p.edit_pattern;
+  if (p.current.current_page != p.saved.current_page || p.current.page_index != p.saved.page_index)
+    start_history(history, p.edit_pattern);
   return CommandResult::reenter;
 }
 
 }  // namespace
 
-CommandResult run_command(Program& p, const Bytes& letter) {
+CommandResult run_command(Program& p, EditHistory& history, const Bytes& letter) {
   if (letter.size() != 1) return CommandResult::stay;
   switch (letter[0]) {
     case 'C':
@@ -101,7 +104,7 @@ CommandResult run_command(Program& p, const Bytes& letter) {
       return close_editor(p);
     case 'S':
     case 's':
-      return save(p);
+      return save(p, history);
     case 'I':
     case 'i':
       return impose(p);

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "editor/history.h"
 #include "editor/menus.h"
 #include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
+#include "startup/messages.h"
 
 namespace kdj {
 
@@ -23,6 +25,10 @@ const char kBlankStatus[] = "         ";
 
 // The control characters of the whole-pattern operations, in GlyphOperation code order.
 const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
+
+// Ctrl+Z undoes a step; Ctrl+Y, or Ctrl+Z with Shift, redoes one.
+const Bytes kUndoKey("\x1A");
+const Bytes kRedoKey("\x19");
 
 // The edit pane (its magnifier from column 10, the preview after its frame) and the
 // reference pane (the preview on column 42, the magnifier from 47), both from row 64. Up to 24
@@ -129,8 +135,8 @@ void set_status(Program& p, const Bytes& text) {
 }
 
 // Polls keyboard, mouse and shift flags until a key or a mouse motion arrives; the pen is
-// tracked on every round.
-Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
+// tracked on every round, and each stroke, from its press to its release, is one step.
+Bytes poll(Program& p, EditHistory& history, int16_t& dx, int16_t& dy, int16_t& flags) {
   const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   Bytes key;
   while (key.empty()) {
@@ -139,9 +145,11 @@ Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
     p.reading = Reading::other;
     const uint16_t buttons = read_mouse(p, dx, dy);
     if (dx != 0 || dy != 0) key = kMouseMotion;
-    const int16_t flags = read_shift_flags(p);
+    flags = read_shift_flags(p);
     const bool pen = (flags & 3) != 0 || (buttons & 1) != 0;
     if (pen && !p.editor.pen_down) {
+      record_step(history, p.edit_pattern);
+      history.press_only = true;
       if (dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle) != 0) {
         p.editor.pen_mode = DotAction::set;
         set_status(p, "[Dot ON] ");
@@ -154,6 +162,8 @@ Bytes poll(Program& p, int16_t& dx, int16_t& dy) {
     if (!pen && p.editor.pen_down) {
       p.editor.pen_mode = DotAction::test;
       set_status(p, kBlankStatus);
+      record_step(history, p.edit_pattern);
+      history.press_only = false;
     }
     p.editor.pen_down = pen;
   }
@@ -180,7 +190,7 @@ bool is_one_of(const Bytes& key, const char* singles, std::initializer_list<cons
 }
 
 // Runs one key through the key table; a command may leave or re-enter the editor.
-CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
+CommandResult dispatch(Program& p, EditHistory& history, const Bytes& key, int16_t dx, int16_t dy) {
   const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   auto& e = p.editor;
   if (key == key::f2) {
@@ -192,12 +202,12 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
     set_status(p, "[ESC]    ");
     const Bytes letter = read_key_waiting(p);
     set_status(p, kBlankStatus);
-    return run_command(p, letter);
+    return run_command(p, history, letter);
   } else if (key == key::f1) {
     e.menu_state = 0;
     const Bytes letter = editor_menu(p);
     fill_box(p, 0, 68, 79, 75, 0);
-    return run_command(p, letter);
+    return run_command(p, history, letter);
   } else if (key == " ") {
     dot_at_cursor(p, p.edit_pattern, w, h, DotAction::toggle);
   } else if (key == kMouseMotion) {
@@ -232,8 +242,44 @@ CommandResult dispatch(Program& p, const Bytes& key, int16_t dx, int16_t dy) {
   return CommandResult::stay;
 }
 
+// Undo or redo. A Shift pressed for the key was taken for the pen, which flipped the dot under
+// the cursor: when the pen has done nothing else, that flip is put back. The pen is lifted
+// until it is pressed anew, so that the pattern stays as the history left it.
+void step_through_history(Program& p, EditHistory& history, const Bytes& key, int16_t flags) {
+  const bool shift = (flags & 3) != 0;
+  if (shift && history.press_only)
+    p.edit_pattern = history.base;
+  else
+    record_step(history, p.edit_pattern);  // a stroke under way is a step of its own
+  const bool redo = key == kRedoKey || shift;
+  if (!(redo ? redo_step(history, p.edit_pattern) : undo_step(history, p.edit_pattern)))
+    error_beep(p);
+  if (p.editor.pen_mode != DotAction::test) {
+    p.editor.pen_mode = DotAction::test;
+    set_status(p, kBlankStatus);
+  }
+}
+
+// Runs one key: a change it makes is a step, and so is a stroke under way before it.
+CommandResult run_key(Program& p, EditHistory& history, const Bytes& key, int16_t dx, int16_t dy) {
+  const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
+  const Bytes before = p.edit_pattern;
+  const CommandResult result = dispatch(p, history, key, dx, dy);
+  if (result == CommandResult::leave) return result;
+  if (result == CommandResult::stay) {
+    const auto n =
+        key.size() == 1 && key[0] != '\0' ? Bytes(kPatternKeys).find(key[0]) : Bytes::npos;
+    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<GlyphOperation>(n));
+  }
+  if (p.edit_pattern != before) {
+    record_step(history, before);
+    record_step(history, p.edit_pattern);
+  }
+  return result;
+}
+
 // One pass after another until a command leaves (false) or re-enters the editor (true).
-bool edit_loop(Program& p) {
+bool edit_loop(Program& p, EditHistory& history) {
   const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   auto& e = p.editor;
   for (;;) {
@@ -242,31 +288,38 @@ bool edit_loop(Program& p) {
     draw_edit_views(p);
     draw_cursor_position(p);
     Bytes key;
-    int16_t dx = 0, dy = 0;
+    int16_t dx = 0, dy = 0, flags = 0;
     if (e.menu_pick >= 64) {
       key = Bytes(1, static_cast<char>(e.menu_pick & 0x1F));
-      set_shift_flags(p, pc::kCtrl);  // an inversion picked from the menu passes its Ctrl test
+      flags = pc::kCtrl;
+      set_shift_flags(p, flags);  // an inversion picked from the menu passes its Ctrl test
       e.menu_pick = 0;
     } else {
-      key = poll(p, dx, dy);
+      key = poll(p, history, dx, dy, flags);
     }
     p.last_key = key;
-    const CommandResult result = dispatch(p, key, dx, dy);
+    if (key == kUndoKey || key == kRedoKey) {
+      step_through_history(p, history, key, flags);
+      history.press_only = false;
+      continue;
+    }
+    history.press_only = false;
+    const CommandResult result = run_key(p, history, key, dx, dy);
     if (result == CommandResult::leave) return false;
     if (result == CommandResult::reenter) return true;
-    const auto n =
-        key.size() == 1 && key[0] != '\0' ? Bytes(kPatternKeys).find(key[0]) : Bytes::npos;
-    if (n != Bytes::npos) transform_glyph(p, p.edit_pattern, w, h, static_cast<GlyphOperation>(n));
   }
 }
 
 }  // namespace
 
 void run_dot_editor(Program& p) {
+  p.pc.screen = "dot editor";
   p.edit_pattern = p.current.stored_pattern;
+  EditHistory history;
+  start_history(history, p.edit_pattern);
   do {
     build_screen(p);
-  } while (edit_loop(p));
+  } while (edit_loop(p, history));
   p.edit_pattern.clear();
 }
 

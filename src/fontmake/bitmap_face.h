@@ -51,6 +51,7 @@ struct PlacementNotes {
   size_t other_width = 0;  // advance differs from the cell's width: placed as they stand
   size_t clipped = 0;      // dots outside the cell were cut off
   size_t recoded = 0;      // glyphs that a mapping put under another code than their own
+  std::string mapping;     // what mapped them when not the Unicode mapping: a charset's name
 };
 
 // Draws one glyph into a zeroed pattern of the placement's size.

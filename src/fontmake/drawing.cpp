@@ -42,7 +42,9 @@ class DriverDrawer final : public Drawer {
 class FaceDrawer final : public Drawer {
  public:
   FaceDrawer(const CodedFace& face, Placement placement, std::string name)
-      : face_(face), placement_(placement), name_(std::move(name)) {}
+      : face_(face), placement_(placement), name_(std::move(name)) {
+    if (face.bytes_charset) notes_.mapping = codes::charset_name(*face.bytes_charset);
+  }
   const std::string& name() const override { return name_; }
   bool draw(const Wanted& wanted, Coding output, std::string& pattern) override {
     const BitmapGlyph* glyph = face_.glyph_for(wanted, output);
@@ -79,9 +81,14 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes) {
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes,
+                                               codes::Charset bytes_charset) {
   CodedFace coded;
   const std::string& r = face.registry;
+  // The code points of single-byte codes: a FONTX2 file's in the charset it is taken to be,
+  // a bitmap font's in the charset it names.
+  std::optional<codes::Charset> single = codes::single_byte_charset(r);
+  if (r == kBytesRegistry) single = bytes_charset;
   enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
   if (r == kShiftJisRegistry) {
     charset = sjis;
@@ -120,6 +127,9 @@ result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCo
         break;
     }
   }
+  if (charset == jis0201) single = codes::Charset::jis_x0201;
+  if (charset == jis0201 || charset == bytes) coded.bytes_charset = single;
+  const codes::SingleByteCodes single_codes(single.value_or(codes::Charset::jis_x0201));
   std::vector<std::pair<uint16_t, size_t>> aliases;
   coded.own_code.assign(face.glyphs.size(), 0xFFFFFFFF);
   coded.native = charset == jis0208 || charset == sjis ? Coding::shift_jis
@@ -145,10 +155,7 @@ result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCo
       case bytes:
         ok = ok && e <= 0xFF;
         key.code = key.sjis = static_cast<uint16_t>(e);
-        // A FONTX2 file's single-byte codes are JIS X 0201's, as on Japanese DOS; another
-        // charset's bytes have no code points here.
-        if (ok && (charset == jis0201 || r == kBytesRegistry))
-          key.unicode = fontx::single_byte_unicode(static_cast<uint8_t>(e));
+        if (ok && single) key.unicode = single_codes.to_unicode(static_cast<uint8_t>(e));
         break;
       case latin:
         ok = ok && e <= 0xFF;

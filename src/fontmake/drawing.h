@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "codes/single_byte.h"
 #include "fontmake/bitmap_face.h"
 #include "fontmake/code_space.h"
 #include "fontx/codes.h"
@@ -34,6 +36,8 @@ struct CodedFace {
   std::unordered_map<uint32_t, size_t> by_unicode;
   std::vector<uint32_t> own_code;  // each glyph's code in the face's own coding
   size_t unencoded = 0;            // glyphs no code of the charset names
+  // The charset of single-byte codes, when the face knows their code points by one.
+  std::optional<codes::Charset> bytes_charset;
 
   // The glyph of a wanted code of a font coded in `output`: by the code the face itself
   // knows it by (its code point in a Unicode face making a Unicode font, so that no mapping
@@ -43,8 +47,11 @@ struct CodedFace {
 };
 
 // Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); fails (charset) when the
-// charset is not one FONTX2 codes can hold.
-result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes);
+// charset is not one FONTX2 codes can hold. The single-byte codes of a face of FONTX2 codes
+// (kBytesRegistry) are in `bytes_charset`.
+result::Result<CodedFace, FaceError> code_face(
+    BitmapFace face, fontx::UnicodeCodes& codes,
+    codes::Charset bytes_charset = codes::Charset::jis_x0201);
 
 // The codes of a face in the coding of the file to make.
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding);

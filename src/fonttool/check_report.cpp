@@ -83,7 +83,17 @@ std::string name_text(const Reading& r) {
   return text;
 }
 
-void text_report(const std::string& path, const Reading& r, std::ostream& out) {
+std::optional<fontx::CharsetChoice> charset_choice(const Reading& r, const fontx::Source& source,
+                                                   const std::string& path,
+                                                   std::optional<codes::Charset> given) {
+  if (r.double_byte() || !r.holds_glyphs()) return std::nullopt;
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
+  if (!font) return std::nullopt;
+  return fontx::choose_charset(*font, path, given);
+}
+
+void text_report(const std::string& path, const Reading& r, std::ostream& out,
+                 const fontx::CharsetChoice* charset) {
   auto line = [&](const char* label, const std::string& value) {
     std::string l = std::string("  ") + label + ":";
     l.resize(14, ' ');
@@ -99,6 +109,7 @@ void text_report(const std::string& path, const Reading& r, std::ostream& out) {
                      std::to_string(r.glyph_size()) + " bytes a glyph");
     line("code type", std::to_string(r.code_type_byte) + " (" + code_space(r) + ")");
   }
+  if (charset) line("charset", charset->text());
   if (r.has_header && r.double_byte()) {
     std::string blocks = std::to_string(r.block_count);
     if (r.block_count != static_cast<size_t>(r.stored_count))

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
+#include "fontx/charset.h"
 #include "fontx/missing_block.h"
 #include "fontx/reader.h"
 
@@ -23,7 +25,15 @@ std::string tally(const fontx::Reading& r);
 std::string code_space(const fontx::Reading& r);
 // The name in quotes with its padding, or "blank".
 std::string name_text(const fontx::Reading& r);
-// The report: the file's name, the header's fields, the faults and the result.
-void text_report(const std::string& path, const fontx::Reading& r, std::ostream& out);
+// A single-byte font's charset as choose_charset tells it (`path` the file's name); nullopt
+// for a double-byte file or one without glyphs.
+std::optional<fontx::CharsetChoice> charset_choice(const fontx::Reading& r,
+                                                   const fontx::Source& source,
+                                                   const std::string& path,
+                                                   std::optional<codes::Charset> given);
+// The report: the file's name, the header's fields (a single-byte font's charset, when
+// given), the faults and the result.
+void text_report(const std::string& path, const fontx::Reading& r, std::ostream& out,
+                 const fontx::CharsetChoice* charset = nullptr);
 
 }  // namespace fonttool

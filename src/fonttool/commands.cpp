@@ -8,18 +8,26 @@ namespace {
 const OptionSpec kOutput = {"output", 'o', "OUT", "the file to write"};
 const OptionSpec kForce = {"force", 'f', nullptr, "replace OUT if it is a file that exists"};
 const OptionSpec kQuiet = {"quiet", 'q', nullptr, "no summary, only warnings and errors"};
+const OptionSpec kQuietCheck = {"quiet", 'q', nullptr,
+                                "no report, only the errors and warnings, a line each"};
 const OptionSpec kSize = {"size", 0, "WxH", "the cell, 1 to 255 dots each way"};
 const OptionSpec kCodes = {"codes", 0, "SPEC", "the codes to hold (see above)"};
 const OptionSpec kKeptCodes = {"codes", 0, "SPEC", "keep only these codes (as for new)"};
 const OptionSpec kText = {"text", 0, "FILE", "also the characters of a UTF-8 text (repeatable)"};
 const OptionSpec kUnicode = {"unicode", 0, nullptr, "double-byte codes are Unicode code points"};
 const OptionSpec kMap = {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"};
+const OptionSpec kCharset = {"charset", 0, "NAME",
+                             "a single-byte font's charset: ISO8859-1..16, KOI8-R, KOI8-U, CP437, "
+                             "CP850, JISX0201, ASCII"};
 
 const char* const kNewDetails =
     "Glyphs come from the system font driver the editor uses: the installed fonts (X11 bitmap\n"
-    "fonts of the exact size, else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
+    "fonts of the exact size, for a Unicode font also one coded in Unicode whose cell is the\n"
+    "size, such as 7x13; else a scalable Japanese font), KDJ_FONTS, or the --font files\n"
     "in order; for each code the first font that has it wins. A bitmap font of another size is\n"
-    "placed on the cell by its baseline. Codes no font has are left blank and listed.\n"
+    "placed on the cell by its baseline. Codes no font has are left blank and listed. A font\n"
+    "that a display library's reader cannot read (glyphs over 128 bytes) is written with a\n"
+    "warning that names it.\n"
     "SPEC, comma-separated: single-byte ascii, jisx0201 (with half-width katakana), latin1;\n"
     "double-byte jis0208, nonkanji, level1, level2, grid (the full Shift-JIS grid, 94\n"
     "blocks), Shift-JIS ranges such as 8140-84BE, code points such as U+3040-U+309F.\n"
@@ -36,13 +44,22 @@ const char* const kConvertDetails =
     "TrueType/OpenType: drawn at --size, needs --codes. --raw WxH: a headerless file of 256\n"
     "or 8836 glyphs. A PNG sheet of kdj-font export (without --labels): it carries the\n"
     "font's name, blocks and coding, so that a sound file comes back byte for byte.\n"
+    "yaff (.yaff): labels that give codes (0x8140, 0x41) make a font coded as FONTX2 files\n"
+    "are (single-byte when every code is below 100h and none has four digits, else\n"
+    "Shift-JIS or Unicode as the encoding property or the codes say), which keeps its coding\n"
+    "and its name (fontx.name-bytes, else name); only characters (u+3042): a Unicode font.\n"
+    "Unifont hex (.hex): codes below 100h all 8 wide make a single-byte font, others a\n"
+    "double-byte one coded as its codes say.\n"
     "FONTX2: re-coded, cut to --codes or --text, or merged: the first SRC that holds a code\n"
     "wins. Unicode codes (ISO10646, a FONTX2 file coded in Unicode) become Shift-JIS unless\n"
     "--unicode keeps them; --unicode also re-codes a Shift-JIS font. A Unicode source made\n"
     "into a Unicode font keeps every code point; a mapping (CP932, or JIS X 0208 with --map\n"
     "jis) applies only where the coding changes, and the report says how many codes it\n"
     "changed. Without --codes every code of the SRC files is kept. SPEC is as for new\n"
-    "(kdj-font new --help).\n"
+    "(kdj-font new --help). A single-byte FONTX2, raw or sheet SRC is in --charset's charset,\n"
+    "else as check finds it; a BDF or PCF one in its own (ISO8859-2, KOI8-R...).\n"
+    "Sources of different cells are refused unless --size gives the cell; the report then\n"
+    "says how many glyphs were cut at its edge.\n"
     "Limits: a BDF file is read a line at a time (lines up to 64 KiB, glyphs up to 256 MiB\n"
     "in all); a PNG sheet row by row, up to 2^31 pixels (what export writes), its text\n"
     "chunks up to 1 MiB; a raw file is 256 or 8836 glyphs exactly; a FONTX2 file gives the\n"
@@ -63,15 +80,19 @@ const std::vector<Command>& commands() {
        "font driver's glyphs (KDJ_FONTS, else the installed fonts); a note says where the\n"
        "evidence puts them and how strongly. FILE - reads standard input (up to 256 MiB when\n"
        "it is no file).\n"
+       "A single-byte font's charset is --charset's, else the one its file's name ends in\n"
+       "(font8x13-ISO8859-2.fnt, -KOI8-R, -JISX0201.1976-0), else the one its letters at\n"
+       "80h..FFh show (accented letters drawn on their base letters, Cyrillic and Greek ones\n"
+       "like the Latin ones, small kana like large ones), else JIS X 0201, said to be assumed.\n"
        "Exit status: 0 no errors or warnings, 1 warnings only, 2 errors or a file that cannot\n"
        "be read.\n",
-       {{"json", 0, nullptr, "one JSON object per file"}},
+       {{"json", 0, nullptr, "one JSON object per file"}, kCharset, kQuietCheck},
        check_command},
       {"info",
        "info FILE...",
-       "One line per file: name, size, code space, glyphs, faults",
+       "One line per file: name, size, code space, charset, glyphs, faults",
        "The short form of check; the same exit status. FILE - reads standard input.\n",
-       {},
+       {kCharset, kQuietCheck},
        info_command},
       {"repair",
        "repair FILE -o OUT [--force]",
@@ -97,12 +118,15 @@ const std::vector<Command>& commands() {
         {"extra-codes", 0, "RUN", "their codes, such as EA80-EAA4 or U+0001-U+0195"}},
        repair_command},
       {"export",
-       "export FILE [--format bdf|png|c] -o OUT [OPTIONS]",
-       "Write the glyphs as BDF, a PNG sheet or a C array",
-       "The format is --format's, or OUT's extension (.bdf, .png, .c or .h). -o - writes to\n"
-       "standard output (name the format with --format); the summary goes to standard error.\n"
-       "BDF: JISX0201.1976-0 for single-byte files, JISX0208.1983-0 for Shift-JIS files,\n"
-       "ISO10646-1 with --unicode (or when the file's codes are Unicode). Codes with no\n"
+       "export FILE [--format bdf|png|c|yaff|hex] -o OUT [OPTIONS]",
+       "Write the glyphs as BDF, a PNG sheet, a C array, yaff or Unifont hex",
+       "The format is --format's, or OUT's extension (.bdf, .png, .c, .h, .yaff or .hex).\n"
+       "-o - writes to standard output (name the format with --format); the summary goes to\n"
+       "standard error.\n"
+       "BDF: the charset of a single-byte file (--charset, else as check finds it: ISO8859-2,\n"
+       "KOI8-R, JISX0201.1976-0...), JISX0208.1983-0 for Shift-JIS files, ISO10646-1 with\n"
+       "--unicode (or when the file's codes are Unicode; a single-byte file's codes mapped\n"
+       "through its charset). Codes with no\n"
        "counterpart are left out and listed, and so are blank double-byte glyphs (gap fillers\n"
        "or characters the font lacks) but for spaces and controls, unless --keep-blank.\n"
        "PNG: one bit a pixel, 16 codes a row (single-byte), one JIS row of 94 codes a row for\n"
@@ -111,20 +135,31 @@ const std::vector<Command>& commands() {
        "text (\"kdj-font layout\"); without --labels, kdj-font convert reads it back into the\n"
        "same file. Dots past a glyph's width (in the padding bits) are dropped, and said so.\n"
        "C: the file as a byte array (files up to 64 MiB); a file with errors is refused\n"
-       "(repair it first); --name must be an identifier and no keyword of C or C++.\n",
+       "(repair it first); --name must be an identifier and no keyword of C or C++. The\n"
+       "header defines NAME[] and the const NAME_size once in a program: include it plainly\n"
+       "in one C file, and in the others after #define NAME_DECLARATIONS_ONLY (extern\n"
+       "declarations only); with --static each file that includes it has a copy.\n"
+       "yaff (monobit's text format): each glyph as rows of . and @ under its code (0x8140,\n"
+       "0x41) and its character (u+3000), in the file's order; the name, cell and coding as\n"
+       "properties. convert reads it back into the same file (a sound one). For git diff:\n"
+       "-q --format yaff -o - FILE.\n"
+       "hex (GNU Unifont's): a line a glyph, the code and 32 or 64 hex digits; 8x16 and 16x16\n"
+       "fonts only. The codes as the file holds them, or with --unicode a Shift-JIS font's\n"
+       "code points (codes with none left out and listed).\n",
        {kOutput,
         kForce,
         kQuiet,
-        {"format", 0, "FORMAT", "bdf, png or c"},
-        {"unicode", 0, nullptr, "BDF: export as ISO10646-1"},
-        {"map", 0, "MAP", "BDF --unicode: cp932 (default) or jis (JIS X 0208)"},
+        {"format", 0, "FORMAT", "bdf, png, c, yaff or hex"},
+        {"unicode", 0, nullptr, "BDF: export as ISO10646-1; hex: as code points"},
+        kCharset,
+        {"map", 0, "MAP", "Unicode through cp932 (default) or jis (JIS X 0208)"},
         {"descent", 0, "N", "BDF: dots below the baseline (default 2)"},
         {"keep-blank", 0, nullptr, "BDF: list blank double-byte glyphs too"},
         {"scale", 0, "N", "PNG: pixels a dot, 1 to 64 (default 1)"},
         {"labels", 0, nullptr, "PNG: code labels, drawn with the system font"},
         {"invert", 0, nullptr, "PNG: white dots on black"},
         {"name", 0, "NAME", "C: the array's name (default: from the file's name)"},
-        {"static", 0, nullptr, "C: static definitions"},
+        {"static", 0, nullptr, "C: static definitions, a copy in each file"},
         {"progmem", 0, nullptr, "C: PROGMEM after the array's name (defined where missing)"}},
        export_command},
       {"new",
@@ -146,7 +181,7 @@ const std::vector<Command>& commands() {
        false},
       {"convert",
        "convert SRC... -o OUT [--size WxH] [--codes SPEC] [--unicode]",
-       "Make a font from BDF, PCF, TrueType, raw, PNG sheet or FONTX2 files",
+       "Make a font from BDF, PCF, TrueType, raw, PNG sheet, yaff, hex or FONTX2 files",
        kConvertDetails,
        {kOutput,
         kForce,
@@ -156,9 +191,40 @@ const std::vector<Command>& commands() {
         kText,
         kUnicode,
         kMap,
+        kCharset,
         {"raw", 0, "WxH", "SRC is a headerless file of WxH glyphs"},
         {"name", 0, "NAME", "the font's name (default: the font's own)"}},
        convert_command},
+      {"render",
+       "render FONT [TEXT] [--text FILE] -o OUT.png [--scale N] [--invert]",
+       "Draw a text in the font as a PNG; list the characters it lacks",
+       "TEXT and the --text files (UTF-8) are drawn a line under another, a character a cell:\n"
+       "its code point in a font coded in Unicode, its Shift-JIS code in a Shift-JIS font (a\n"
+       "double-byte font: ASCII and half-width katakana are its single-byte companion's), its\n"
+       "byte in a single-byte font's charset (--charset, else as check finds it; JIS X 0201's\n"
+       "ASCII half as ASCII). The characters the font lacks are drawn as\n"
+       "empty boxes and listed on standard error. Black dots on white (--invert: white on\n"
+       "black), --scale pixels a dot. The page's preview draws text the same way.\n"
+       "Exit status: 0 every character drawn, 1 some missing, 2 failures.\n",
+       {kOutput,
+        kForce,
+        kQuiet,
+        {"text", 0, "FILE", "also the lines of a UTF-8 text (repeatable)"},
+        {"scale", 0, "N", "pixels a dot, 1 to 64 (default 1)"},
+        {"invert", 0, nullptr, "white dots on black"},
+        kCharset},
+       render_command},
+      {"diff",
+       "diff A B [--png OUT.png]",
+       "Compare the glyphs of two fonts code by code",
+       "Lists the codes only A holds, those only B holds, and draws each glyph that differs:\n"
+       "A's and B's side by side, in B's a dot set as + and a dot cleared as -. The blocks do\n"
+       "not matter, nor a blank glyph that the other font lacks (a gap filler, a character a\n"
+       "font lacks). --png writes a sheet of the changed glyphs, A's above B's.\n"
+       "Exit status: 0 the same glyphs, 1 they differ, 2 failures.\n",
+       {{"force", 'f', nullptr, "replace OUT.png if it is a file that exists"},
+        {"png", 0, "OUT.png", "also a sheet of the changed glyphs"}},
+       diff_command},
   };
   return table;
 }

@@ -18,9 +18,12 @@ using Inputs = std::vector<std::pair<std::string, LoadedFace*>>;
 // Opens every source file, its face kept in `sources`; false after complaining.
 bool open_sources(const Args& args, fontx::UnicodeCodes& codes, Sources& sources, Inputs& inputs,
                   const Context& context) {
+  std::optional<codes::Charset> charset;
+  if (!requested_charset(args, "convert", context, charset)) return false;
   for (const std::string& path : args.files) {
     bool scalable = false;
-    std::unique_ptr<LoadedFace> face = open_face(path, args.get("raw"), scalable, codes, context);
+    std::unique_ptr<LoadedFace> face =
+        open_face(path, args.get("raw"), scalable, codes, charset, context);
     if (!face && !scalable) return false;
     if (face && face->face.unencoded)
       context.out << path << ": " << face->face.unencoded << " glyphs with no code of "
@@ -61,15 +64,26 @@ std::optional<fontmake::CodeSpace> wanted_codes(const Args& args, fontx::Unicode
   return std::nullopt;
 }
 
-// The cell of --size, else the first font's own; false after complaining.
-bool cell_size(const Args& args, const LoadedFace* first, const fontmake::CodeSpace& space,
+// The cell of --size, else the fonts' own, which must be one; false after complaining.
+bool cell_size(const Args& args, const Sources& sources, const fontmake::CodeSpace& space,
                int& width, int& height, const Context& context) {
   if (args.has("size")) return true;  // parsed before the fonts were opened
-  if (!first) {
+  if (sources.faces.empty()) {
     context.complain("", "convert: a scalable font needs --size");
     return false;
   }
+  const LoadedFace* first = sources.faces.front().get();
   fontmake::natural_cell(first->face, space.wanted, width, height);
+  for (const auto& face : sources.faces) {
+    int w = 0, h = 0;
+    fontmake::natural_cell(face->face, fontmake::face_codes(face->face, face->face.native), w, h);
+    if (face.get() == first || (w == width && h == height)) continue;
+    context.complain("", "convert: " + shown_name(first->path) + " is " + std::to_string(width) +
+                             "x" + std::to_string(height) + " and " + shown_name(face->path) + " " +
+                             std::to_string(w) + "x" + std::to_string(h) +
+                             "; give the cell with --size (glyphs larger are cut at its edge)");
+    return false;
+  }
   if (width < 1 || width > 255 || height < 1 || height > 255) {
     context.complain(first->path, "its glyphs are " + std::to_string(width) + "x" +
                                       std::to_string(height) + " dots; give the cell with --size");
@@ -110,10 +124,7 @@ bool add_drawers(const Inputs& inputs, fontmake::Coding coding, int width, int h
 }  // namespace
 
 int convert_command(const Args& args, Context& context) {
-  if (!args.has("output")) {
-    context.complain("", "convert: usage: kdj-font convert SRC... -o OUT");
-    return kFailure;
-  }
+  if (!args.has("output")) return usage_error("convert", "needs -o OUT", context);
   int width = 0, height = 0;
   if (args.has("size") && !parse_size(args.get("size"), width, height)) {
     context.complain("", "convert: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
@@ -128,7 +139,7 @@ int convert_command(const Args& args, Context& context) {
   if (!open_sources(args, codes, sources, inputs, context)) return kFailure;
   const LoadedFace* first = sources.faces.empty() ? nullptr : sources.faces.front().get();
   std::optional<fontmake::CodeSpace> space = wanted_codes(args, codes, sources, context);
-  if (!space || !cell_size(args, first, *space, width, height, context) ||
+  if (!space || !cell_size(args, sources, *space, width, height, context) ||
       !add_drawers(inputs, space->coding, width, height, sources, context))
     return kFailure;
 

@@ -6,7 +6,9 @@
 #include "fonttool/tool.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
+#include "fontx/charset.h"
 #include "fontx/png_sheet.h"
+#include "fontx/text_formats.h"
 
 namespace fonttool {
 
@@ -115,8 +117,45 @@ int export_c(const Input& input, const Args& args, const Context& context) {
   return kSuccess;
 }
 
-int export_glyphs(const Input& input, const std::string& format, const Args& args,
-                  const Context& context) {
+// yaff or Unifont hex: the glyphs as text; false after complaining.
+bool export_text(const Input& input, const fontx::Font& font, const std::string& format,
+                 const Args& args, std::string& bytes, std::string& what, const Context& context) {
+  const fontx::Reading& r = input.reading;
+  std::optional<fontx::UnicodeMapping> mapping =
+      args.get("map", "cp932") == "cp932" ? std::optional(fontx::UnicodeMapping::cp932)
+      : args.get("map") == "jis"          ? std::optional(fontx::UnicodeMapping::jis0208)
+                                          : std::nullopt;
+  if (!mapping) {
+    context.complain("", "export: --map is cp932 or jis");
+    return false;
+  }
+  fontx::UnicodeCodes codes(*mapping);
+  fontx::TextFontOptions options;
+  options.unicode_codes = r.unicode_codes;
+  options.codes = &codes;
+  options.unicode = args.has("unicode");
+  fontx::TextFontReport report;
+  if (format == "yaff") {
+    bytes = fontx::write_yaff(font, options, &report);
+  } else {
+    result::Result<std::string, fontx::HexError> hex = fontx::write_hex(font, options, &report);
+    if (!hex) {
+      context.complain(input.path, hex.message());
+      return false;
+    }
+    bytes = std::move(*hex);
+  }
+  report_left_out(input.path, report.left_out, "with no Unicode counterpart, or repeating one",
+                  context);
+  report_padding_dots(input.path, report.padding_dots, format == "yaff" ? "yaff" : "hex", context);
+  what = (format == "yaff" ? "yaff, " : "Unifont hex, ") +
+         fontx::count_of(font.glyph_count() - report.left_out.size(), "glyph", "glyphs");
+  return true;
+}
+
+// `given`: the charset --charset names.
+int export_glyphs(const Input& input, const std::string& format,
+                  std::optional<codes::Charset> given, const Args& args, const Context& context) {
   const fontx::Reading& r = input.reading;
   result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, *input.source);
   if (!font) {
@@ -124,7 +163,9 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     return kFailure;
   }
   std::string bytes, what;
-  if (format == "bdf") {
+  if (format == "yaff" || format == "hex") {
+    if (!export_text(input, *font, format, args, bytes, what, context)) return kFailure;
+  } else if (format == "bdf") {
     fontx::BdfOptions options;
     options.unicode = args.has("unicode");
     options.unicode_codes = r.unicode_codes;
@@ -142,6 +183,8 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
     }
     options.descent = *descent;
     options.keep_blank = args.has("keep-blank");
+    if (!font->double_byte())
+      options.charset = fontx::choose_charset(*font, input.path, given).charset;
     fontx::Bdf bdf = fontx::write_bdf(*font, options);
     bytes = std::move(bdf.text);
     if (r.unicode_codes)
@@ -200,18 +243,18 @@ int export_glyphs(const Input& input, const std::string& format, const Args& arg
 }  // namespace
 
 int export_command(const Args& args, Context& context) {
-  if (args.files.size() != 1 || !args.has("output")) {
-    context.complain("", "export: usage: kdj-font export FILE [--format bdf|png|c] -o OUT");
-    return kFailure;
-  }
+  if (args.files.size() != 1 || !args.has("output"))
+    return usage_error("export", "needs one FILE and -o OUT", context);
   const std::string format = format_of(args);
-  if (format != "bdf" && format != "png" && format != "c") {
-    context.complain("",
-                     is_standard_output(args.get("output"))
-                         ? "export: name the format with --format (bdf, png or c)"
-                         : "export: the format is bdf, png or c (--format, or OUT's extension)");
+  if (format != "bdf" && format != "png" && format != "c" && format != "yaff" && format != "hex") {
+    context.complain("", is_standard_output(args.get("output"))
+                             ? "export: name the format with --format (bdf, png, c, yaff or hex)"
+                             : "export: the format is bdf, png, c, yaff or hex (--format, or "
+                               "OUT's extension)");
     return kFailure;
   }
+  std::optional<codes::Charset> charset;
+  if (!requested_charset(args, "export", context, charset)) return kFailure;
   std::optional<Input> input = open_font(args.files[0], context);
   if (!input) return kFailure;
   if (!input->reading.holds_glyphs()) {
@@ -220,7 +263,7 @@ int export_command(const Args& args, Context& context) {
     return kFailure;
   }
   if (format == "c") return export_c(*input, args, context);
-  return export_glyphs(*input, format, args, context);
+  return export_glyphs(*input, format, charset, args, context);
 }
 
 }  // namespace fonttool

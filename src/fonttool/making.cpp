@@ -10,6 +10,9 @@
 #include "fontmake/bdf_reader.h"
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
+#include "fontmake/text_font_reader.h"
+#include "fontx/charset.h"
+#include "fontx/readers.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
 
@@ -123,10 +126,21 @@ using fontmake::FaceReading;
 using result::error;
 
 // The readers a font file may be for: by --raw, else by its first bytes.
-enum class Format : uint8_t { raw, fontx, bdf, sheet, scalable, freetype };
+enum class Format : uint8_t { raw, fontx, bdf, sheet, yaff, hex, scalable, freetype };
+
+bool ends_with(const std::string& path, const char* ext) {
+  const std::string e = ext;
+  if (path.size() < e.size()) return false;
+  std::string tail = path.substr(path.size() - e.size());
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == e;
+}
 
 Format format_of(const std::string& path, const std::string& head, bool raw) {
   if (raw) return Format::raw;
+  if (head.starts_with("yaff:") || ends_with(path, ".yaff")) return Format::yaff;
+  if (ends_with(path, ".hex")) return Format::hex;
   if (head.starts_with("FONTX2")) return Format::fontx;
   if (head.starts_with("STARTFONT")) return Format::bdf;
   if (head.starts_with("\x89PNG")) return Format::sheet;
@@ -146,16 +160,28 @@ FaceReading raw_face(const InputFile& source, int width, int height) {
   return fontmake::read_raw(bytes, width, height);
 }
 
-// A FONTX2 file's glyphs as careful readers place them, faults or not (said so).
-FaceReading fontx_face(const std::string& path, const InputFile& source, const Context& context) {
+// A FONTX2 file's glyphs as careful readers place them, faults or not (said so); a
+// single-byte file's charset in `charset`, as check finds it.
+FaceReading fontx_face(const std::string& path, const InputFile& source,
+                       std::optional<codes::Charset> given, codes::Charset& charset,
+                       const Context& context) {
   const fontx::Reading r = fontx::read(source);
   result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return error(FaceError::no_glyphs, "holds no glyphs (kdj-font check tells why)");
+  if (!font->double_byte()) charset = fontx::choose_charset(*font, path, given).charset;
   if (r.has(fontx::Severity::error))
     context.complain(path,
                      "has faults (kdj-font check lists them); its glyphs are taken as careful "
                      "readers place them");
   return fontmake::FaceRead{fontmake::fontx_face(*font, r.unicode_codes), {}};
+}
+
+// A font kept as text (yaff or Unifont hex), read whole.
+FaceReading text_face(const InputFile& source, bool yaff) {
+  if (source.size() > fontmake::kMaxTextFont) return error(FaceError::too_large, "is over 256 MiB");
+  std::string text;
+  if (!source.read_all(text)) return error(FaceError::unreadable, "cannot be read");
+  return yaff ? fontmake::read_yaff(text) : fontmake::read_hex(text);
 }
 
 // PCF, or another bitmap font FreeType reads; a file it cannot read is named as what it is not.
@@ -178,15 +204,17 @@ FaceReading freetype_face(const std::string& path) {
     return error(FaceError::not_a_font,
                  "FreeType cannot load it: a damaged or cut TrueType/OpenType font");
   return error(FaceError::not_a_font,
-               "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, a PNG sheet of "
-               "kdj-font export; --raw WxH for a headerless file)");
+               "not a font kdj-font reads (FONTX2, BDF, PCF, TrueType or OpenType, yaff, Unifont "
+               "hex, a PNG sheet of kdj-font export; --raw WxH for a headerless file)");
 }
 
 }  // namespace
 
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
                                       bool& scalable, fontx::UnicodeCodes& codes,
-                                      const Context& context) {
+                                      std::optional<codes::Charset> given, const Context& context) {
+  codes::Charset charset =
+      given.value_or(codes::charset_of_file_name(path).value_or(codes::Charset::jis_x0201));
   scalable = false;
   result::Result<std::unique_ptr<InputFile>, FileError> opened = open_input(path);
   if (!opened) {
@@ -210,13 +238,17 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
       reading = raw_face(source, width, height);
       break;
     case Format::fontx:
-      reading = fontx_face(path, source, context);
+      reading = fontx_face(path, source, given, charset, context);
       break;
     case Format::bdf:
       reading = fontmake::read_bdf(source);
       break;
     case Format::sheet:
       reading = fontmake::read_sheet(source);
+      break;
+    case Format::yaff:
+    case Format::hex:
+      reading = text_face(source, format_of(path, head, false) == Format::yaff);
       break;
     case Format::scalable:
       scalable = true;
@@ -231,7 +263,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
   }
   for (const std::string& note : reading->notes) context.complain(path, note);
   result::Result<fontmake::CodedFace, FaceError> coded =
-      fontmake::code_face(std::move(reading->face), codes);
+      fontmake::code_face(std::move(reading->face), codes, charset);
   if (!coded) {
     context.complain(path, coded.message());
     return nullptr;
@@ -282,6 +314,8 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
     return kFailure;
   }
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
+  const std::string unable = fontx::readers_unable(built.font.glyph_size());
+  if (!unable.empty()) context.complain(output, "warning: " + unable);
 
   using fontx::count_of;
   std::ostream& out = context.out;
@@ -303,8 +337,9 @@ int make_and_write(const std::string& name, int width, int height, const fontmak
           << " placed as they stand (a proportional font)\n";
     if (notes.clipped) out << "    " << notes.clipped << " cut off at the cell's edge\n";
     if (notes.recoded)
-      out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through " << mapping
-          << " (" << (notes.recoded == 1 ? "its glyph" : "each glyph")
+      out << "    " << count_of(notes.recoded, "code", "codes") << " mapped through "
+          << (notes.mapping.empty() ? mapping : notes.mapping.c_str()) << " ("
+          << (notes.recoded == 1 ? "its glyph" : "each glyph")
           << " under another code than in the font)\n";
   }
   if (fonts > 1 && sources.fallback)

@@ -33,10 +33,11 @@ struct LoadedFace {
 
 // Opens a font file as a bitmap face: FONTX2, BDF, PCF (.pcf.gz), a PNG sheet, or with `raw`
 // (WxH) a headerless file. A scalable font sets `scalable` and gives no face. nullptr (and
-// `scalable` false) after complaining.
+// `scalable` false) after complaining. Single-byte FONTX2, raw and sheet files are in the
+// charset `given`, else in the one check finds.
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
                                       bool& scalable, fontx::UnicodeCodes& codes,
-                                      const Context& context);
+                                      std::optional<codes::Charset> given, const Context& context);
 
 // The FONTX2 name for a font without one: the output file's base name, without extension.
 std::string default_name(const std::string& output);

@@ -9,10 +9,8 @@ namespace fonttool {
 
 int new_command(const Args& args, Context& context) {
   int width = 0, height = 0;
-  if (!args.files.empty() || !args.has("output") || !args.has("size")) {
-    context.complain("", "new: usage: kdj-font new --size WxH --codes SPEC [--text FILE] -o OUT");
-    return kFailure;
-  }
+  if (!args.files.empty() || !args.has("output") || !args.has("size"))
+    return usage_error("new", "needs --size and -o OUT, and no FILE", context);
   if (!parse_size(args.get("size"), width, height)) {
     context.complain("", "new: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
     return kFailure;
@@ -50,7 +48,7 @@ int new_command(const Args& args, Context& context) {
     if (sources.drawers.size() > before) continue;
     // A bitmap font of another size is placed on the cell by its baseline.
     bool scalable = false;
-    std::unique_ptr<LoadedFace> face = open_face(path, "", scalable, codes, context);
+    std::unique_ptr<LoadedFace> face = open_face(path, "", scalable, codes, std::nullopt, context);
     if (scalable) {
       context.complain(path,
                        std::string("has no ") +

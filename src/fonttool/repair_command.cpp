@@ -33,10 +33,8 @@ std::optional<fontx::Block> code_run(std::string text) {
 }  // namespace
 
 int repair_command(const Args& args, Context& context) {
-  if (args.files.size() != 1 || !args.has("output")) {
-    context.complain("", "repair: usage: kdj-font repair FILE -o OUT");
-    return kFailure;
-  }
+  if (args.files.size() != 1 || !args.has("output"))
+    return usage_error("repair", "needs one FILE and -o OUT", context);
   fontx::RepairOptions options;
   if (args.has("extra")) {
     const std::string where = args.get("extra");

@@ -10,6 +10,10 @@ namespace {
 
 const OptionSpec kHelp = {"help", 'h', nullptr, "show this help"};
 
+const char* const kHelpHelp =
+    "Usage: kdj-font help [COMMAND]\n"
+    "Show the commands, or a command's options (as 'kdj-font COMMAND --help' does).\n";
+
 std::string program_help() {
   std::string text =
       "Usage: kdj-font COMMAND [OPTIONS] [FILE...]\n"
@@ -23,7 +27,8 @@ std::string program_help() {
   text +=
       "\n'kdj-font COMMAND --help' or 'kdj-font help COMMAND' shows a command's options;\n"
       "'kdj-font --version' the version.\n"
-      "Exit status: 0 success, 1 a check found warnings only, 2 faults or failures.\n";
+      "Exit status: 0 success, 1 a check found warnings only (render: characters missing;\n"
+      "diff: glyphs differ), 2 faults or failures.\n";
   return text;
 }
 
@@ -48,12 +53,7 @@ int run_command(const Command& command, const std::vector<std::string>& words, s
   options.push_back(kHelp);
   Context context{out, err, out};
   result::Result<Args, ArgsError> args = parse_args(words, options);
-  if (!args) {
-    context.complain("", std::string(command.name) + ": " + args.message());
-    err << "Usage: kdj-font " << command.synopsis << "\nTry 'kdj-font " << command.name
-        << " --help' for more information.\n";
-    return kFailure;
-  }
+  if (!args) return usage_error(command.name, args.message(), context);
   const Args& parsed = *args;
   if (parsed.has("help")) {
     out << command_help(command);
@@ -69,11 +69,8 @@ int run_command(const Command& command, const std::vector<std::string>& words, s
                              ": standard output holds the report; name the file to write");
     return kFailure;
   }
-  if (parsed.files.empty() && command.needs_files) {
-    context.complain(
-        "", std::string(command.name) + ": no file given; usage: kdj-font " + command.synopsis);
-    return kFailure;
-  }
+  if (parsed.files.empty() && command.needs_files)
+    return usage_error(command.name, "no file given", context);
   std::ostream quiet(nullptr);  // discards what it is given
   Context running{parsed.has("quiet") ? quiet : out, err, out, parsed.has("quiet")};
   try {
@@ -86,6 +83,15 @@ int run_command(const Command& command, const std::vector<std::string>& words, s
 }
 
 }  // namespace
+
+int usage_error(const std::string& command, const std::string& what, const Context& context) {
+  context.complain("", command + ": " + what);
+  const Command* c = find_command(command);
+  if (c)
+    context.err << "Usage: kdj-font " << c->synopsis << "\nTry 'kdj-font " << command
+                << " --help' for more information.\n";
+  return kFailure;
+}
 
 void Context::complain(const std::string& file, const std::string& what) const {
   err << "kdj-font: " << (file.empty() ? "" : shown_name(file) + ": ") << what << "\n";
@@ -134,8 +140,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kSuccess;
   }
   if (name == "help") {
+    if (args.size() > 2) {
+      context.complain("", "help: takes one COMMAND; kdj-font --help lists them");
+      return kFailure;
+    }
+    if (args[1] == "help" || args[1] == "--help" || args[1] == "-h") {
+      out << kHelpHelp;
+      return kSuccess;
+    }
     const Command* command = find_command(args[1]);
-    if (!command || args.size() > 2) {
+    if (!command) {
       context.complain("", "help: unknown command '" + args[1] + "'; kdj-font --help lists them");
       return kFailure;
     }
@@ -159,6 +173,18 @@ std::optional<Input> open_font(const std::string& path, const Context& context) 
   Input input{path, *std::move(source), {}};
   input.reading = fontx::read(*input.source);
   return input;
+}
+
+bool requested_charset(const Args& args, const char* command, const Context& context,
+                       std::optional<codes::Charset>& charset) {
+  charset.reset();
+  if (!args.has("charset")) return true;
+  charset = codes::single_byte_charset(args.get("charset"));
+  if (charset) return true;
+  context.complain("", std::string(command) + ": --charset " + args.get("charset") +
+                           " is none of ISO8859-1 to ISO8859-16, KOI8-R, KOI8-U, CP437, CP850, "
+                           "JISX0201, ASCII");
+  return false;
 }
 
 std::string hex4(uint32_t code) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/single_byte.h"
 #include "fonttool/args.h"
 #include "fonttool/files.h"
 #include "fontx/reader.h"
@@ -41,6 +42,10 @@ struct Command {
 };
 
 const std::vector<Command>& commands();
+
+// "kdj-font: COMMAND: WHAT" on `err`, then the command's usage and where its help is;
+// returns kFailure.
+int usage_error(const std::string& command, const std::string& what, const Context& context);
 
 // Runs kdj-font with its arguments (without the program's name).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -75,6 +80,10 @@ std::string code_list(const std::vector<Code>& codes, const char* prefix = "") {
   return list;
 }
 
+// The charset --charset names (nullopt in `charset` without it); false after complaining.
+bool requested_charset(const Args& args, const char* command, const Context& context,
+                       std::optional<codes::Charset>& charset);
+
 // The commands.
 int check_command(const Args& args, Context& context);
 int info_command(const Args& args, Context& context);
@@ -82,5 +91,7 @@ int repair_command(const Args& args, Context& context);
 int export_command(const Args& args, Context& context);
 int new_command(const Args& args, Context& context);
 int convert_command(const Args& args, Context& context);
+int render_command(const Args& args, Context& context);
+int diff_command(const Args& args, Context& context);
 
 }  // namespace fonttool

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace fontx {
@@ -39,13 +40,15 @@ std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vecto
   std::vector<Char> chars;
   std::optional<UnicodeCodes> unicode;
   if (o.unicode && font.double_byte() && !o.unicode_codes) unicode.emplace(o.mapping);
+  std::optional<codes::SingleByteCodes> single;
+  if (o.unicode && !font.double_byte()) single.emplace(o.charset);
   std::vector<uint16_t> codes = font.codes();
   for (size_t i = 0; i < codes.size(); ++i) {
     uint16_t code = codes[i];
     uint32_t encoding = 0;
     bool has = true;
     if (!font.double_byte()) {
-      encoding = o.unicode ? single_byte_unicode(static_cast<uint8_t>(code)) : code;
+      encoding = single ? single->to_unicode(static_cast<uint8_t>(code)) : code;
       has = !o.unicode || encoding != 0;
     } else if (o.unicode_codes) {
       encoding = code;
@@ -108,8 +111,7 @@ Bdf write_bdf(const Font& font, const BdfOptions& o) {
     encoding = "0";
     default_char = 0x2121;
   } else {
-    registry = "JISX0201.1976";
-    encoding = "0";
+    std::tie(registry, encoding) = codes::charset_registry(o.charset);
     default_char = 0x20;
   }
   bdf.charset = registry + "-" + encoding;

@@ -1,11 +1,13 @@
 // BDF 2.1 export, as the X11 Japanese bitmap fonts have it: one character cell for every
-// glyph, the JIS X 0201 or JIS X 0208 charset, or ISO 10646.
+// glyph, a single-byte font's charset (JIS X 0201, ISO 8859, KOI8...), JIS X 0208, or
+// ISO 10646.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "codes/single_byte.h"
 #include "fontx/codes.h"
 #include "fontx/font.h"
 
@@ -15,7 +17,10 @@ struct BdfOptions {
   bool unicode = false;  // export as ISO10646-1
   UnicodeMapping mapping = UnicodeMapping::cp932;
   bool unicode_codes = false;  // the font's double-byte codes are Unicode code points already
-  int descent = 2;             // dots below the baseline, 0..height
+  // A single-byte font's charset: its CHARSET_REGISTRY and ENCODING, and with `unicode` the
+  // code point of each byte.
+  codes::Charset charset = codes::Charset::jis_x0201;
+  int descent = 2;  // dots below the baseline, 0..height
   // Blank glyphs of double-byte codes are listed too. Without it they are left out but for
   // spaces and controls: such a glyph is a gap filler or a character the font lacks.
   bool keep_blank = false;

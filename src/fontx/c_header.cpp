@@ -71,13 +71,30 @@ std::string c_header(std::string_view bytes, const CHeaderFacts& f, const CHeade
                   (f.code_type == 0 ? " (single-byte)" : " (double-byte)");
   if (f.code_type != 0) t += ", " + count_of(f.blocks, "block", "blocks");
   t += ", " + count_of(f.glyphs, "glyph", "glyphs") + ". */\n";
+  // The definitions are made once in a program: by the one file that includes the header
+  // plainly; the others take the declarations alone (or, static, each file has a copy).
+  const std::string only = o.name + "_DECLARATIONS_ONLY";
+  if (o.is_static)
+    t += "/* Static: each C file that includes this header has a copy of its own. */\n";
+  else
+    t += "/* Include this header plainly in one C file of a program, which defines the array;\n"
+         "   in the others after #define " +
+         only +
+         ", which leaves the declarations only\n"
+         "   (or export it with --static: a copy in each file). */\n";
+  const std::string guard = "KDJ_FONTX2_" + o.name + "_H";
+  t += "#ifndef " + guard + "\n#define " + guard + "\n";
   if (o.progmem)
     // PROGMEM puts the array in flash where <avr/pgmspace.h> declares it (AVR, and ESP8266's
     // Arduino core); elsewhere it means nothing, so the header compiles on its own.
     t += "#if defined(__AVR__) || defined(ESP8266)\n#include <avr/pgmspace.h>\n#endif\n"
          "#ifndef PROGMEM\n#define PROGMEM\n#endif\n";
   const std::string storage = o.is_static ? "static " : "";
-  t += storage + "const unsigned char " + o.name + "[]" + (o.progmem ? " PROGMEM" : "") + " = {\n";
+  const std::string array = "const unsigned char " + o.name + "[]" + (o.progmem ? " PROGMEM" : "");
+  if (!o.is_static)
+    t += "extern " + array + ";\nextern const unsigned int " + o.name + "_size;\n#ifndef " + only +
+         "\n";
+  t += storage + array + " = {\n";
   static const char digits[] = "0123456789abcdef";
   // Each byte is "0x" and two digits and a separator ("," with a blank or a line end), and
   // each line of 12 starts with two blanks.
@@ -105,8 +122,10 @@ std::string c_header(std::string_view bytes, const CHeaderFacts& f, const CHeade
     }
   }
   t.resize(static_cast<size_t>(at - t.data()));
-  t += "};\n" + storage + "unsigned int " + o.name + "_size = " + std::to_string(bytes.size()) +
-       ";\n";
+  t += "};\n" + storage + "const unsigned int " + o.name +
+       "_size = " + std::to_string(bytes.size()) + ";\n";
+  if (!o.is_static) t += "#endif\n";
+  t += "#endif\n";
   return t;
 }
 

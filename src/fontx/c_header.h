@@ -11,7 +11,7 @@ namespace fontx {
 struct CHeaderOptions {
   std::string name;        // the array's identifier
   std::string source;      // the file named in the comment
-  bool is_static = false;  // "static" before both definitions
+  bool is_static = false;  // "static" before both definitions (a copy in each file)
   bool progmem = false;    // "PROGMEM" after the array's name (AVR and ESP8266 flash)
 };
 
@@ -22,6 +22,9 @@ struct CHeaderFacts {
   size_t blocks = 0, glyphs = 0;
 };
 
+// The header: an include guard; extern declarations and, unless NAME_DECLARATIONS_ONLY is
+// defined, the definitions of NAME[] and the const NAME_size (static ones instead with
+// is_static).
 std::string c_header(std::string_view file_bytes, const CHeaderFacts& facts,
                      const CHeaderOptions& options);
 

@@ -52,20 +52,24 @@ bool encode(const SheetImage& image, std::vector<png_byte>& row, std::vector<png
 
 }  // namespace
 
+result::Result<std::string, SheetError> png_of(const SheetImage& image) {
+  std::vector<png_byte> row(image.stride());
+  std::vector<png_text> texts(image.texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    texts[i].key = const_cast<char*>(image.texts[i].first.c_str());
+    texts[i].text = const_cast<char*>(image.texts[i].second.c_str());
+  }
+  std::string png;
+  if (!encode(image, row, texts, &png)) return result::error(SheetError::libpng, "libpng failed");
+  return png;
+}
+
 result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
                                                   SheetReport* report) {
   result::Result<SheetImage, SheetError> image = sheet_image(font, options, report);
   if (!image) return image.error();
-  std::vector<png_byte> row(image->stride());
-  std::vector<png_text> texts(image->texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) {
-    texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
-    texts[i].key = const_cast<char*>(image->texts[i].first.c_str());
-    texts[i].text = const_cast<char*>(image->texts[i].second.c_str());
-  }
-  std::string png;
-  if (!encode(*image, row, texts, &png)) return result::error(SheetError::libpng, "libpng failed");
-  return png;
+  return png_of(*image);
 }
 
 }  // namespace fontx

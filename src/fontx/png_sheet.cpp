@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fontx/canvas.h"
 #include "fontx/codes.h"
 
 namespace fontx {
@@ -10,33 +11,6 @@ namespace {
 
 constexpr int kMaxScale = 64;
 constexpr int64_t kMaxDots = int64_t{1} << 27;  // of the sheet before scaling, a bit each
-
-// The sheet before scaling, one bit a dot (1 lit), rows padded to whole bytes.
-struct Canvas {
-  int width, height;
-  size_t stride;
-  std::vector<uint8_t> bits;
-  Canvas(int w, int h)
-      : width(w), height(h), stride(static_cast<size_t>((w + 7) / 8)), bits(stride * h + 1, 0) {}
-  // Draws a w x h glyph pattern with its top left dot at (x, y); it must fit.
-  void pattern(int x, int y, int w, int h, std::string_view glyph) {
-    const size_t glyph_stride = static_cast<size_t>((w + 7) / 8);
-    if (glyph.size() < glyph_stride * static_cast<size_t>(h)) return;
-    const int shift = x % 8;
-    const uint8_t last_mask =
-        static_cast<uint8_t>(0xFF00 >> (w - 8 * (static_cast<int>(glyph_stride) - 1)));
-    for (int row = 0; row < h; ++row) {
-      uint8_t* dst = bits.data() + static_cast<size_t>(y + row) * stride + x / 8;
-      const char* src = glyph.data() + row * glyph_stride;
-      for (size_t b = 0; b < glyph_stride; ++b) {
-        uint8_t v = static_cast<uint8_t>(src[b]);
-        if (b + 1 == glyph_stride) v &= last_mask;  // the dots past the width are not drawn
-        dst[b] |= static_cast<uint8_t>(v >> shift);
-        if (shift) dst[b + 1] |= static_cast<uint8_t>(v << (8 - shift));
-      }
-    }
-  }
-};
 
 }  // namespace
 
@@ -111,6 +85,18 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
       if (used[r]) l.rows.push_back(static_cast<uint16_t>(r << 8));
   }
   return l;
+}
+
+SheetImage image_of(Canvas canvas, int scale, bool invert) {
+  SheetImage image;
+  image.width = int64_t{canvas.width} * scale;
+  image.height = int64_t{canvas.height} * scale;
+  image.scale = scale;
+  image.invert = invert;
+  image.dot_width = canvas.width;
+  image.dot_height = canvas.height;
+  image.dots = std::move(canvas.bits);
+  return image;
 }
 
 void SheetImage::row(int y, uint8_t* out) const {
@@ -197,14 +183,7 @@ result::Result<SheetImage, SheetError> sheet_image(const Font& font, const Sheet
       free_x = x + labels->width;
     }
   }
-  SheetImage image;
-  image.width = out.width;
-  image.height = out.height;
-  image.scale = o.scale;
-  image.invert = o.invert;
-  image.dot_width = canvas.width;
-  image.dot_height = canvas.height;
-  image.dots = std::move(canvas.bits);
+  SheetImage image = image_of(std::move(canvas), o.scale, o.invert);
   image.texts = {{"Software", "kdj-font"}, {"kdj-font layout", layout.describe()}};
   return image;
 }

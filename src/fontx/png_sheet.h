@@ -91,6 +91,13 @@ struct SheetImage {
 result::Result<SheetImage, SheetError> sheet_image(const Font& font, const SheetOptions& options,
                                                    SheetReport* report = nullptr);
 
+struct Canvas;
+// A picture of dots as an image of `scale` pixels a dot (1 to 64; the caller bounds its size).
+SheetImage image_of(Canvas canvas, int scale, bool invert);
+
+// The PNG of an image, through libpng.
+result::Result<std::string, SheetError> png_of(const SheetImage& image);
+
 // The PNG of sheet_image, through libpng.
 result::Result<std::string, SheetError> png_sheet(const Font& font, const SheetOptions& options,
                                                   SheetReport* report = nullptr);

@@ -6,6 +6,7 @@
 
 #include "fontx/codes.h"
 #include "fontx/layout.h"
+#include "fontx/readers.h"
 
 namespace fontx {
 
@@ -78,23 +79,10 @@ NamePadding padding_of(const std::string& name) {
   return name[end + 1] == ' ' ? NamePadding::blanks : NamePadding::nuls;
 }
 
-// Which readers take glyphs larger than the editor's: the file readers of nopnop2002's and
-// h-nari's libraries keep 128-byte glyph buffers (32 x 32 dots), hagl keeps a glyph's size in
-// one byte (255 bytes).
+// Which readers take glyphs larger than the editor's (readers.h).
 std::string size_note(size_t glyph_bytes) {
-  const std::string head =
-      "larger than the 24 x 24 dots the editor opens without its /BIG option; ";
-  if (glyph_bytes <= 128)
-    return head +
-           "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots) fit the "
-           "buffers of nopnop2002's and h-nari's readers, and hagl takes up to 255 bytes";
-  if (glyph_bytes <= 255)
-    return head + "of the common display libraries only hagl takes it (glyphs of up to 255 " +
-           "bytes; this one has " + std::to_string(glyph_bytes) +
-           "): nopnop2002's and h-nari's readers keep 128-byte glyph buffers (32 x 32 dots)";
-  return head + "the common display libraries do not take " + std::to_string(glyph_bytes) +
-         "-byte glyphs: hagl keeps a glyph's size in one byte (up to 255), nopnop2002's and "
-         "h-nari's readers keep 128-byte glyph buffers (32 x 32 dots)";
+  return "larger than the 24 x 24 dots the editor opens without its /BIG option; " +
+         readers_of(glyph_bytes);
 }
 
 class Checker {

@@ -93,7 +93,10 @@ class FreetypeSource final : public GlyphSource {
     if (width <= 0 || height <= 0) return false;
     bool single = kind == GlyphKind::single_byte;
     if (scalable_) return single ? single_ : double_;
+    // A Unicode font without full-width glyphs is a double-byte font of its own cell too, for
+    // the codes it covers (a 7 x 13 font coded in Unicode).
     int cell = single ? single_width_ : double_width_;
+    if (!single && !cell && encoding_ == Encoding::unicode) cell = single_width_;
     return cell == width && (height == line_height_ || height == pixel_size_);
   }
 
@@ -135,6 +138,10 @@ class FreetypeSource final : public GlyphSource {
     } else {
       baseline = ascent_ - (line_height_ - height) / 2;
       if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
+      // A glyph wider than the cell is not the font's at that size.
+      if (kind == GlyphKind::double_byte && !double_width_ &&
+          ((face_->glyph->advance.x + 32) >> 6) > width)
+        return false;
     }
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/dos.h"
@@ -56,6 +57,9 @@ class Pc {
   Speaker speaker;
   FontDriver fonts;
   Ending ending;
+  // The program's screen, in English, for a front-end to name ("character table", "dot
+  // editor", "code map"); empty before the first.
+  std::string_view screen;
 };
 
 }  // namespace pc

@@ -69,6 +69,18 @@ void show_blank_glyphs(Program& p, size_t blanks) {
   flush_keyboard(p);
 }
 
+// Codes the rebuild added to a Unicode-coded font for which no driver font has a glyph: the
+// file is written, and the notice tells how many stayed blank.
+void show_stayed_blank(Program& p, size_t blanks) {
+  draw_panel(p, u8"フォントを再構築しました"_sjis);
+  draw_text(p, u8"追加したコードのうち"_sjis, 17, 224, 0);
+  draw_text(p, u8"字形のない "_sjis + std::to_string(blanks) + u8" 文字は空白."_sjis, 17, 240, 0);
+  draw_text(p, u8"何かキーを押してください."_sjis, 18, 272, 0);
+  flush_keyboard(p);
+  poll_key(p);
+  flush_keyboard(p);
+}
+
 // Runs merged into at most 255 blocks as kdj-font packs them; `blanks`: the codes merging adds.
 Blocks packed_blocks(const Blocks& runs, size_t& blanks) {
   std::vector<fontx::Block> in;
@@ -98,7 +110,9 @@ std::vector<int64_t> old_glyph_index(const FontFile& f) {
   return index;
 }
 
-void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
+// Writes the new file; the codes it added to a Unicode-coded font that stayed blank, no driver
+// font having them.
+size_t write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   const FontFile& f = p.font;
   const int64_t b = f.bytes_per_glyph;
 
@@ -124,6 +138,7 @@ void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
 
   const std::vector<int64_t> index = old_glyph_index(f);
   const bool unicode = unicode_coded(f);
+  size_t stayed_blank = 0;
   for (const auto& [first, last] : blocks) {
     for (uint32_t code = first; code <= last; ++code) {
       Bytes glyph;
@@ -135,8 +150,9 @@ void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
         glyph.resize(static_cast<size_t>(b), '\0');
       } else {
         glyph.assign(static_cast<size_t>(b), '\0');
-        read_driver_glyph(p, glyph, static_cast<uint16_t>(code), f.glyph_width, f.glyph_height,
-                          f.coding);
+        const int16_t drawn = read_driver_glyph(p, glyph, static_cast<uint16_t>(code),
+                                                f.glyph_width, f.glyph_height, f.coding);
+        stayed_blank += unicode && drawn != 0;
       }
       if (glyph.empty()) continue;
       p.pc.runtime.write(out, glyph);
@@ -145,6 +161,7 @@ void write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   }
   p.pc.runtime.close(out);
   check_write(p);
+  return stayed_blank;
 }
 
 }  // namespace
@@ -226,8 +243,9 @@ void rebuild_font(Program& p) {
     const Bytes new_path = n.base + n.extension;
     show_progress(p, p.font_path.substr(std::min(from, p.font_path.size())),
                   n.base.substr(std::min(from, n.base.size())) + n.extension);
-    write_new_font(p, blocks, new_path);
+    const size_t stayed_blank = write_new_font(p, blocks, new_path);
     if (blanks > 0) show_blank_glyphs(p, blanks);
+    if (stayed_blank > 0) show_stayed_blank(p, stayed_blank);
     b.bitmap_built = false;
     b.bitmap_changed = false;
     return;

@@ -137,7 +137,7 @@ bool take_rest(const std::vector<std::string>& args, size_t from, Options& optio
 }  // namespace
 
 std::string usage() {
-  return "usage: kdj-replay [--script FILE] [--trace FILE] [--shots DIR] [--modes LIST|none]\n"
+  return "Usage: kdj-replay [--script FILE] [--trace FILE] [--shots DIR] [--modes LIST|none]\n"
          "                  [--entry-mode HEX] [--no-mouse] [--no-ime] [--ime-mode HEX]\n"
          "                  [--fail CODE] [--] [COMMAND-LINE]\n";
 }
@@ -146,6 +146,9 @@ std::string help() {
   return usage() +
          "Runs the kdj editor headless on COMMAND-LINE (the text after the program's name,\n"
          "one argument, UTF-8), fed by a script of keys; writes screenshots and a trace.\n"
+         "COMMAND-LINE is the editor's: FONT [/VM=xx] [/BIG] [/UNI | /SJIS] (/BIG: fonts\n"
+         "of up to 64 x 64 dots; /UNI, /SJIS: read a double-byte font's codes as Unicode\n"
+         "or as Shift-JIS). After a start-up message a line names the font and the reason.\n"
          "\n"
          "Options:\n"
          "  --script FILE     the script (default, or -: standard input)\n"

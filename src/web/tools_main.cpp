@@ -15,11 +15,12 @@
 #include "fonttool/json.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
+#include "fontx/charset.h"
 #include "fontx/codes.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
+#include "fontx/text_drawing.h"
 #include "fontx/writer.h"
-#include "host/key_map.h"
 #include "web/web_results.h"
 
 namespace {
@@ -33,41 +34,29 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The glyph of each character of a text, for the preview: the code the font has it under,
-// the glyph as hexadecimal, or "" when the font lacks it.
-std::string preview_json(const fontx::Font& font, const std::string& utf8) {
-  std::string glyphs = "[";
-  size_t i = 0;
-  const codes::ShiftJisText sjis;
-  static const char digits[] = "0123456789abcdef";
-  auto add = [&](const std::string& text, int code, std::string_view glyph) {
-    std::string hex;
-    for (char c : glyph) {
-      hex += digits[static_cast<uint8_t>(c) >> 4];
-      hex += digits[c & 0xF];
-    }
-    glyphs +=
-        (glyphs.size() > 1 ? "," : "") +
-        fonttool::JsonObject().field("text", text).field("code", code).field("glyph", hex).str();
-  };
-  // One character at a time, as the keyboard would type it into the program.
-  while (i < utf8.size()) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    const std::string ch = utf8.substr(i, n);
-    i += n;
-    std::vector<pc::Bytes> keys = host::text_keys(sjis, ch);
-    int code = -1;
-    if (keys.size() == 1 && !font.double_byte()) code = static_cast<uint8_t>(keys[0][0]);
-    if (keys.size() == 2 && font.double_byte())
-      code = static_cast<uint8_t>(keys[0][0]) << 8 | static_cast<uint8_t>(keys[1][0]);
-    add(ch, code, code >= 0 ? font.glyph_of(static_cast<uint16_t>(code)) : std::string_view());
-  }
-  return fonttool::JsonObject()
-      .field("width", font.width)
-      .field("height", font.height)
-      .raw("glyphs", glyphs + "]")
-      .str();
+// The preview of a text in the font: the facts and the characters the font lacks as JSON, a
+// line feed, and the dots as kdj-font render draws them (rows of (width + 7) / 8 bytes, bit 7
+// the leftmost dot, 1 lit).
+std::string preview(const fontx::Font& font, const std::string& name, bool unicode_codes,
+                    const std::string& utf8) {
+  fontx::UnicodeCodes codes;
+  const std::optional<codes::SingleByteCodes> charset =
+      fontx::text_charset(font, name, std::nullopt);
+  fontx::DrawnText drawn = fontx::draw_text(font, unicode_codes, codes, fontx::text_lines(utf8),
+                                            charset ? &*charset : nullptr);
+  std::string missing = "[";
+  for (uint32_t point : drawn.missing)
+    missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(fontx::utf8_of(point));
+  std::string out = fonttool::JsonObject()
+                        .field("width", drawn.canvas.width)
+                        .field("height", drawn.canvas.height)
+                        .field("stride", static_cast<uint64_t>(drawn.canvas.stride))
+                        .raw("missing", missing + "]")
+                        .str();
+  out += '\n';
+  out.append(reinterpret_cast<const char*>(drawn.canvas.bits.data()),
+             drawn.canvas.stride * static_cast<size_t>(drawn.canvas.height));
+  return out;
 }
 
 }  // namespace
@@ -79,7 +68,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_check(const char* name, const uint8_t* data, i
                                         int* size) {
   fontx::MemorySource source(bytes_of(data, length));
   std::ostringstream out;
-  fonttool::text_report(name, fonttool::checked(source, nullptr), out);
+  const fontx::Reading r = fonttool::checked(source, nullptr);
+  const std::optional<fontx::CharsetChoice> charset =
+      fonttool::charset_choice(r, source, name, std::nullopt);
+  fonttool::text_report(name, r, out, charset ? &*charset : nullptr);
   return done(out.str(), size);
 }
 
@@ -114,6 +106,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
   if (kind == "bdf") {
     fontx::BdfOptions options;
     options.unicode_codes = r.unicode_codes;
+    if (!font->double_byte())
+      options.charset = fontx::choose_charset(*font, name, std::nullopt).charset;
     if (options.descent > font->height) return refused("is too small for a BDF descent of 2", size);
     return done(fontx::write_bdf(*font, options).text, size);
   }
@@ -197,13 +191,14 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
   return done(out, size);
 }
 
-// The glyphs of a UTF-8 text in the font, as JSON.
-EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const uint8_t* data, int length, const char* text,
-                                          int* size) {
+// A UTF-8 text drawn in the font, as kdj-font render draws it (see preview).
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const char* name, const uint8_t* data, int length,
+                                          const char* text, int* size) {
   fontx::MemorySource source(bytes_of(data, length));
-  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(fontx::read(source), source);
+  const fontx::Reading r = fontx::read(source);
+  result::Result<fontx::Font, fontx::LoadError> font = fontx::load(r, source);
   if (!font) return refused("holds no glyphs", size);
-  return done(preview_json(*font, text), size);
+  return done(preview(*font, name, r.unicode_codes, text), size);
 }
 
 // A new font of width x height dots with the codes of `codes` (kdj-font new's --codes), named

@@ -10,13 +10,22 @@ namespace {
 
 const std::string kSizeOver = "Font size over (Only 24 x 24 or smaller).\r\n";
 
-// Refused at start-up: message 3 and nothing else, the display never touched; the program's
-// own exit code 0, the runner's status that of an end on a start-up message.
-void expect_refused(const BigRun& t) {
+// The glyph size a font's header gives (8 x length / 256 without one), as "W x H".
+std::string size_of(const std::string& font) {
+  if (font.compare(0, 6, "FONTX2") == 0)
+    return std::to_string(static_cast<uint8_t>(font[14])) + " x " +
+           std::to_string(static_cast<uint8_t>(font[15]));
+  return "8 x " + std::to_string(font.size() / 256);
+}
+
+// Refused at start-up: message 3, then the runner's line that names the font, its size and
+// what opens it, the display never touched; the program's own exit code 0, the runner's status
+// that of an end on a start-up message.
+void expect_refused(const BigRun& t, const std::string& what = "open it with /BIG") {
   EXPECT_EQ(t.r.exit_code, host::kExitStartFailure) << t.r.err;
   EXPECT_NE(t.r.trace.find("exit 0"), std::string::npos);
   EXPECT_EQ(t.r.out, kSizeOver);
-  EXPECT_EQ(t.r.err, "");
+  EXPECT_EQ(t.r.err, "kdj-replay: FONT.FNT: a " + size_of(t.before) + " font: " + what + "\n");
   EXPECT_TRUE(t.lines("mode-set").empty()) << t.r.trace;
   EXPECT_EQ(bytes_diff(t.after(), t.before), "");
 }
@@ -89,7 +98,7 @@ TEST(BigOption, SixtyFourDotsEachWayAtMost) {
     if (c.opens)
       expect_opened(t, c.first_read);
     else
-      expect_refused(t);
+      expect_refused(t, "kdj opens fonts of up to 64 x 64 dots");
   }
 }
 

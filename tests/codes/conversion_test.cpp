@@ -1,11 +1,13 @@
 // The codes library's conversions, on whichever conversion the program is built with: this file
 // is built twice, on the host's iconv (test_codes) and on the tables the web page converts
-// with (test_codes_tables), so both must give what CP932 and EUC-JP define.
+// with (test_codes_tables), so both must give what CP932, EUC-JP and the single-byte charsets
+// define.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+#include "codes/single_byte.h"
 #include "codes/text.h"
 #include "codes/unicode.h"
 
@@ -81,6 +83,67 @@ TEST(ShiftJisText, ToSjisPassesWhatHasNoForm) {
   EXPECT_EQ(text.to_sjis("\xE4\xBA"), "\xE4\xBA");  // cut short
   // Each text starts afresh: a failure before leaves nothing behind.
   EXPECT_EQ(text.to_sjis("亜"), "\x88\x9F");
+}
+
+// A byte of each single-byte charset that tells it from the others, and the controls, which
+// have no code point; every byte that has one comes back from it.
+TEST(SingleByteCharsets, EachCharsetsOwnLetters) {
+  const struct {
+    codes::Charset charset;
+    uint8_t byte;
+    uint32_t point;
+  } cases[] = {
+      {codes::Charset::jis_x0201, 0x5C, 0x00A5},  {codes::Charset::jis_x0201, 0x7E, 0x203E},
+      {codes::Charset::jis_x0201, 0xB1, 0xFF71},  {codes::Charset::jis_x0201, 0xE0, 0},
+      {codes::Charset::ascii, 0x5C, 0x005C},      {codes::Charset::ascii, 0xA0, 0},
+      {codes::Charset::iso8859_1, 0xE9, 0x00E9},  {codes::Charset::iso8859_2, 0xA3, 0x0141},
+      {codes::Charset::iso8859_3, 0xA1, 0x0126},  {codes::Charset::iso8859_4, 0xA2, 0x0138},
+      {codes::Charset::iso8859_5, 0xB6, 0x0416},  {codes::Charset::iso8859_6, 0xC7, 0x0627},
+      {codes::Charset::iso8859_7, 0xC1, 0x0391},  {codes::Charset::iso8859_8, 0xE0, 0x05D0},
+      {codes::Charset::iso8859_9, 0xD0, 0x011E},  {codes::Charset::iso8859_10, 0xA1, 0x0104},
+      {codes::Charset::iso8859_11, 0xA1, 0x0E01}, {codes::Charset::iso8859_13, 0xA1, 0x201D},
+      {codes::Charset::iso8859_14, 0xA1, 0x1E02}, {codes::Charset::iso8859_15, 0xA4, 0x20AC},
+      {codes::Charset::iso8859_16, 0xAA, 0x0218}, {codes::Charset::koi8_r, 0xF6, 0x0416},
+      {codes::Charset::koi8_r, 0xA4, 0x2553},     {codes::Charset::koi8_u, 0xA4, 0x0454},
+      {codes::Charset::cp437, 0x80, 0x00C7},      {codes::Charset::cp437, 0xDB, 0x2588},
+      {codes::Charset::cp850, 0x9B, 0x00F8},      {codes::Charset::iso8859_1, 0x85, 0},
+      {codes::Charset::iso8859_1, 0x0A, 0},
+  };
+  for (const auto& c : cases) {
+    const codes::SingleByteCodes single(c.charset);
+    EXPECT_EQ(single.to_unicode(c.byte), c.point)
+        << codes::charset_name(c.charset) << " " << std::hex << int{c.byte};
+  }
+  for (codes::Charset charset : codes::kSingleByteCharsets) {
+    const codes::SingleByteCodes single(charset);
+    for (unsigned b = 0; b < 256; ++b) {
+      const uint32_t point = single.to_unicode(static_cast<uint8_t>(b));
+      if (!point) continue;
+      EXPECT_EQ(single.from_unicode(point), b) << codes::charset_name(charset) << " " << b;
+    }
+  }
+}
+
+// The names of a charset: as --charset takes them, and as the X11 converters end file names.
+TEST(SingleByteCharsets, NamesAndFileNames) {
+  EXPECT_EQ(codes::single_byte_charset("iso8859-2"), codes::Charset::iso8859_2);
+  EXPECT_EQ(codes::single_byte_charset("ISO-8859-15"), codes::Charset::iso8859_15);
+  EXPECT_EQ(codes::single_byte_charset("koi8-u"), codes::Charset::koi8_u);
+  EXPECT_EQ(codes::single_byte_charset("JISX0201.1976-0"), codes::Charset::jis_x0201);
+  EXPECT_EQ(codes::single_byte_charset("cp437"), codes::Charset::cp437);
+  EXPECT_EQ(codes::single_byte_charset("ISO8859-12"), std::nullopt);
+  EXPECT_EQ(codes::single_byte_charset("CP932"), std::nullopt);
+  EXPECT_EQ(codes::charset_of_file_name("fonts/font8x13-ISO8859-2.fnt"), codes::Charset::iso8859_2);
+  EXPECT_EQ(codes::charset_of_file_name("font6x13-KOI8-R.fnt"), codes::Charset::koi8_r);
+  EXPECT_EQ(codes::charset_of_file_name("font7x14-JISX0201.1976-0.fnt"), codes::Charset::jis_x0201);
+  EXPECT_EQ(codes::charset_of_file_name("FONT-ISO8859-15.FNT"), codes::Charset::iso8859_15);
+  EXPECT_EQ(codes::charset_of_file_name("font10x20-ISO8859-1.fnt"), codes::Charset::iso8859_1);
+  EXPECT_EQ(codes::charset_of_file_name("ISO8859-2.fnt"), std::nullopt);  // a name, no suffix
+  EXPECT_EQ(codes::charset_of_file_name("ILGH16XB.FNT"), std::nullopt);
+  EXPECT_EQ(codes::charset_registry(codes::Charset::koi8_r),
+            (std::pair<std::string, std::string>{"KOI8", "R"}));
+  EXPECT_EQ(codes::charset_registry(codes::Charset::ascii),
+            (std::pair<std::string, std::string>{"ISO646.1991", "IRV"}));
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/key_map.h"
+#include "screen/glyph_ops.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ SDL_Event window_event(uint8_t what) {
 struct Machine {
   pc::Keyboard keyboard;
   pc::Mouse mouse{true};
-  desktop::Input input{keyboard, mouse, 2};
+  desktop::Input input{keyboard, mouse};
 
   std::vector<std::string> keys() {
     std::vector<std::string> out;
@@ -96,6 +99,8 @@ TEST(KeyMap, PressesGiveThePcKeysAndFlags) {
       {SDLK_a, KMOD_LCTRL, "\x01", 0x04},
       {SDLK_e, KMOD_LCTRL, "\x05", 0x04},
       {SDLK_x, KMOD_RCTRL, "\x18", 0x04},
+      {SDLK_y, KMOD_RCTRL, "\x19", 0x04},  // the dot editor's redo
+      {SDLK_z, KMOD_LCTRL, "\x1A", 0x04},  // its undo; with Shift its redo
       {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, "\x1A", 0x06},
       {SDLK_LEFTBRACKET, KMOD_LCTRL, "\x1B", 0x04},
       {SDLK_UP, KMOD_LALT, "\0\x48"s, 0x08},
@@ -217,33 +222,109 @@ TEST(KeyMap, ClosingTheWindowTypesEsc) {
   EXPECT_EQ(m.keys(), std::vector<std::string>{"\x1B"});
 }
 
-TEST(Mouse, MotionCountsOneMickeyPerScreenPixel) {
-  Machine m;  // window scale 2
-  auto move = [&](int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    m.input.handle(e);
+// The dot editor's side: each read of the mouse moves its position by the motion, clamped
+// to the magnifier, and takes the button (kdj::magnifier_cell mickeys a cell).
+struct Editor {
+  int width, height;
+  int x = 0, y = 0;
+  bool button = false;
+  int reads = 0;
+  void read(pc::Mouse& mouse) {
+    int16_t dx, dy;
+    mouse.motion(dx, dy);
+    const int cell = kdj::magnifier_cell(static_cast<int16_t>(width), static_cast<int16_t>(height));
+    x = std::clamp(x + dx, 0, cell * width - 1);
+    y = std::clamp(y + dy, 0, cell * height - 1);
+    button = (mouse.buttons() & 1) != 0;
+    ++reads;
+  }
+  // Reads as the program polls, one step of the pointer's at a time.
+  void drain(Machine& m) {
+    while (m.input.next_step()) read(m.mouse);
+  }
+  std::pair<int, int> cell() const {
+    const int c = kdj::magnifier_cell(static_cast<int16_t>(width), static_cast<int16_t>(height));
+    return {x / c, y / c};
+  }
+};
+
+// Wherever the editor's position was (at 0, 0 when it opened, at an edge after motion outside
+// the window), a press puts it on the cell under the pointer before the button comes.
+TEST(Mouse, APressSetsTheDotUnderThePointer) {
+  struct Case {
+    int width, height;
+    int start_x, start_y;  // the editor's position before, in mickeys
+    int x, y;              // the pointer's screen dot
   };
-  int16_t dx, dy;
-  move(3, -3);  // 1.5 screen pixels each way
-  m.mouse.motion(dx, dy);
-  EXPECT_EQ(dx, 1);
-  EXPECT_EQ(dy, -1);
-  move(1, -1);  // the halves left over make one more
-  m.mouse.motion(dx, dy);
-  EXPECT_EQ(dx, 1);
-  EXPECT_EQ(dy, -1);
-  move(1, 0);
-  move(-1, 0);
-  m.mouse.motion(dx, dy);
-  EXPECT_EQ(dx, 0);
-  EXPECT_EQ(dy, 0);
-  move(20, 7);
-  m.mouse.motion(dx, dy);
-  EXPECT_EQ(dx, 10);
-  EXPECT_EQ(dy, 3);
+  const Case cases[] = {
+      {16, 16, 0, 0, 80 + 12 * 8 + 3, 64 + 12 * 8 + 7},
+      {16, 16, 127, 127, 80 + 1 * 8, 64},
+      {24, 24, 5, 190, 80 + 23 * 8 + 7, 64 + 23 * 8 + 7},
+      {32, 32, 100, 0, 80 + 7 * 6 + 2, 64 + 30 * 6},
+      {64, 64, 0, 0, 80 + 63 * 3, 64 + 17 * 3 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " dots, at " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
+    Machine m;
+    Editor editor{c.width, c.height, c.start_x, c.start_y};
+    m.input.set_glyph_size(c.width, c.height);
+    m.input.pointer_entered(0, 0);
+    m.input.pointer_moved(c.x, c.y);
+    m.input.left_button(true, c.x, c.y);
+    bool was_placed_first = false;
+    while (m.input.next_step()) {
+      editor.read(m.mouse);
+      const int cell =
+          kdj::magnifier_cell(static_cast<int16_t>(c.width), static_cast<int16_t>(c.height));
+      const std::pair<int, int> under = {(c.x - 80) / cell, (c.y - 64) / cell};
+      if (editor.button) was_placed_first = editor.cell() == under;
+    }
+    EXPECT_TRUE(was_placed_first);
+    EXPECT_TRUE(editor.button);
+    m.input.left_button(false, c.x, c.y);
+    editor.drain(m);
+    EXPECT_FALSE(editor.button);
+  }
+}
+
+// Motion after a press follows the pointer cell by cell, and stops at the magnifier's edge
+// as the editor's position does, so that coming back finds the cell under the pointer again.
+TEST(Mouse, MotionFollowsThePointerWithTheEditorsClamping) {
+  Machine m;
+  Editor editor{16, 16, 40, 40};
+  m.input.set_glyph_size(16, 16);
+  m.input.left_button(true, 80 + 4 * 8, 64 + 4 * 8);
+  editor.drain(m);
+  EXPECT_EQ(editor.cell(), std::make_pair(4, 4));
+  struct Point {
+    int x, y;
+    std::pair<int, int> cell;
+  };
+  for (const Point& p : {Point{80 + 9 * 8, 64 + 2 * 8, {9, 2}}, Point{600, 20, {15, 0}},
+                         Point{-300, 399, {0, 15}}, Point{80 + 5 * 8 + 1, 64 + 6 * 8, {5, 6}}}) {
+    m.input.pointer_moved(p.x, p.y);
+    editor.drain(m);
+    EXPECT_EQ(editor.cell(), p.cell) << p.x << "," << p.y;
+    EXPECT_TRUE(editor.button);
+  }
+}
+
+// A press outside the magnifier gives no button: the character table, the preview and the
+// reference view set no dot.
+TEST(Mouse, APressOutsideTheMagnifierSetsNoDot) {
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {79, 100}, {80 + 128, 100}, {100, 63}, {100, 64 + 128}, {500, 300}}) {
+    Machine m;
+    Editor editor{16, 16};
+    m.input.set_glyph_size(16, 16);
+    m.input.left_button(true, x, y);
+    editor.drain(m);
+    EXPECT_FALSE(editor.button) << x << "," << y;
+    m.input.left_button(false, x, y);
+    editor.drain(m);
+    EXPECT_FALSE(editor.button);
+  }
 }
 
 TEST(Mouse, LeftButtonOnly) {
@@ -254,14 +335,14 @@ TEST(Mouse, LeftButtonOnly) {
     e.button.button = which;
     m.input.handle(e);
   };
-  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(m.mouse.buttons(), 0);
+  // The host gives the pointer's events to the input as screen dots; handle() leaves the
+  // mouse alone.
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-  EXPECT_EQ(m.mouse.buttons(), 1);
-  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(m.mouse.buttons(), 1);
-  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
   EXPECT_EQ(m.mouse.buttons(), 0);
+  m.input.left_button(true, 100, 100);
+  while (m.input.next_step()) {
+  }
+  EXPECT_EQ(m.mouse.buttons(), 1);
 }
 
 }  // namespace

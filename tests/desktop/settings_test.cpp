@@ -79,3 +79,69 @@ TEST(Settings, ArgumentsJoinWithSingleBlanksEachStayingOneWord) {
 }
 
 }  // namespace
+
+// kdj's own options are taken; the editor's options in their "-" form, and names not
+// starting with "-", reach the program; any other "-" word is an unknown option, unless it
+// follows "--".
+TEST(CommandLine, AnUnknownOptionIsRefusedAndTheEditorsOwnReachIt) {
+  using Request = desktop::CommandLine::Request;
+  struct Case {
+    std::vector<const char*> args;
+    Request request;
+    std::vector<std::string> passed;  // what reaches the program
+    std::string unknown;
+  };
+  const Case cases[] = {
+      {{"F.FNT", "-VM=74", "-big", "-Uni", "-SJIS", "/vm=40"},
+       Request::run,
+       {"F.FNT", "-VM=74", "-big", "-Uni", "-SJIS", "/vm=40"},
+       ""},
+      {{"-vm=6", "F.FNT"}, Request::run, {"-vm=6", "F.FNT"}, ""},
+      {{"--bogus"}, Request::unknown_option, {}, "--bogus"},
+      {{"F.FNT", "-x"}, Request::unknown_option, {"F.FNT"}, "-x"},
+      {{"-"}, Request::unknown_option, {}, "-"},
+      {{"-VM"}, Request::unknown_option, {}, "-VM"},
+      {{"-BIGGER"}, Request::unknown_option, {}, "-BIGGER"},
+      {{"-a", "-b"}, Request::unknown_option, {}, "-a"},
+      {{"--", "--bogus", "-x"}, Request::run, {"--bogus", "-x"}, ""},
+      {{"F.FNT", "--help"}, Request::help, {"F.FNT"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"kdj"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const desktop::CommandLine line =
+        desktop::read_command_line(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(std::string(c.args.front()));
+    EXPECT_EQ(line.request, c.request);
+    EXPECT_EQ(line.unknown, c.unknown);
+    EXPECT_EQ(std::vector<std::string>(line.argv.begin() + 1, line.argv.end()), c.passed);
+  }
+}
+
+// Over SSH neither variable is set: no window can be opened, unless no graphics mode is asked
+// for (KDJ_MODES=none) or SDL is told which driver to use.
+TEST(Display, NoneWhenNeitherVariableIsSet) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool none;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, true},
+      {{{"DISPLAY", ":0"}}, false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+      {{{"SDL_VIDEODRIVER", "dummy"}}, false},
+      {{{"KDJ_MODES", "none"}}, false},
+      {{{"KDJ_MODES", "74"}}, true},
+  };
+  for (const Case& c : cases) {
+    const desktop::Getenv getenv = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    desktop::Settings settings;
+    std::string error;
+    ASSERT_TRUE(desktop::read_settings(getenv, settings, error)) << error;
+    EXPECT_EQ(desktop::no_display(getenv, settings), c.none) << c.env.size();
+  }
+}

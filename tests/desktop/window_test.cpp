@@ -201,6 +201,14 @@ std::string tool(const std::vector<std::string>& argv) {
   return out;
 }
 
+// The runner's messages as kdj gives them: in its own name.
+std::string as_kdj(std::string text) {
+  const std::string runner = "kdj-replay";
+  for (size_t at; (at = text.find(runner)) != std::string::npos;)
+    text.replace(at, runner.size(), "kdj");
+  return text;
+}
+
 size_t difference(const Pixels& a, const Pixels& b) {
   if (a.size() != b.size()) return 640 * 400;
   size_t n = 0;
@@ -391,10 +399,10 @@ class Desktop : public ::testing::Test {
     std::vector<std::string> e = {
         "DISPLAY=" + XServer::get().display(),
         "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
-        "KDJ_SCALE=" + std::to_string(scale),
-        "WAYLAND_DISPLAY",
-        "SDL_VIDEODRIVER",
-        "SDL_AUDIODRIVER=dummy"};
+        "KDJ_SCALE=" + std::to_string(scale), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+        "SDL_AUDIODRIVER=dummy",
+        // Standard error is a file: the messages a box would show are written down instead.
+        "KDJ_MESSAGE_LOG=" + (dir_ / "messages").string()};
     std::vector<std::string> argv = launcher;
     argv.insert(argv.end(), {kKdj.string(), "TEST.FNT"});
     argv.insert(argv.end(), options.begin(), options.end());
@@ -439,6 +447,38 @@ class Desktop : public ::testing::Test {
     keys({"ctrl+q", "ctrl+p"});
     expect_window_shows(replay_screens({"^Q ^P"}), "the code map");
     keys({"space", "shift+Return"});
+    return acknowledge_final_screen(": the editor ended");
+  }
+
+  // The window's title once it contains `part` (the program's own sign of what it shows), or
+  // the last title seen.
+  std::string title_with(const std::string& part) {
+    std::string title;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    do {
+      title = tool({"xdotool", "getwindowname", window_});
+      if (title.find(part) != std::string::npos) break;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline && kdj_->running());
+    return title;
+  }
+
+  // After a run-time error the window stays on the final text screen, its title saying what
+  // happened, until a key: the wait status once kdj has ended then.
+  std::optional<int> acknowledge_final_screen(const std::string& what) {
+    const std::string title = title_with("a key closes the window");
+    EXPECT_NE(title.find(what), std::string::npos) << title;
+    EXPECT_TRUE(kdj_->running()) << "the window did not stay";
+    // The text screen: the message's line at the top, nothing below its lines.
+    unsigned w = 0, h = 0;
+    const Pixels shown = x_->window_pixels(std::stoul(window_), w, h);
+    EXPECT_EQ(w, 640u * scale_);
+    size_t top = 0, below = 0;
+    for (size_t i = 0; i < shown.size() && w > 0; ++i)
+      (i / w < 16u * scale_ ? top : i / w >= 64u * scale_ ? below : top) += shown[i] ? 1 : 0;
+    EXPECT_GT(top, 0u) << "no text at the top of the window";
+    EXPECT_EQ(below, 0u) << "more than the text screen";
+    keys({"space"});
     return kdj_->wait(20s);
   }
 
@@ -455,19 +495,61 @@ class Desktop : public ::testing::Test {
   std::optional<Xlib> x_;
 };
 
-TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
-  // No graphics mode: the same ending as the headless runner with no graphics modes.
-  kdjtest::ReplayResult expected = kdjtest::run_replay("", "TEST.FNT", {"--modes", "none"}, dir_);
+// Over SSH: no window can be opened, and kdj says so before the program starts. With no
+// graphics mode asked for, the program runs and ends with its own message, as the runner's.
+TEST_F(Desktop, WithoutADisplayKdjSaysSoAndNamesTheRunner) {
   Child c({kKdj.string(), "TEST.FNT"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir_,
           dir_ / "stdout", dir_ / "stderr");
   std::optional<int> status = c.wait(30s);
   ASSERT_TRUE(status) << "kdj did not end";
   ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(read_file(dir_ / "stdout"), "");
+  EXPECT_EQ(read_file(dir_ / "stderr"),
+            "kdj: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "kdj-replay runs the editor without one\n");
+
+  kdjtest::ReplayResult expected = kdjtest::run_replay("", "TEST.FNT", {"--modes", "none"}, dir_);
+  Child none({kKdj.string(), "TEST.FNT"},
+             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none"}, dir_,
+             dir_ / "stdout", dir_ / "stderr");
+  status = none.wait(30s);
+  ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 6);  // a numbered message ended it at start-up
   EXPECT_EQ(expected.exit_code, 6);
   EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
-  EXPECT_FALSE(expected.out.empty());
+  EXPECT_NE(expected.out.find("Non support display mode."), std::string::npos);
   EXPECT_EQ(read_file(dir_ / "stderr"), "");
+}
+
+// After the program's own start-up text, kdj adds the line the runner adds, in its own name:
+// the font as given and why it did not open.
+TEST_F(Desktop, AFailedStartNamesTheFileAndTheReasonAsTheRunnerDoes) {
+  fs::copy_file(kdjtest::fixture_font("ILGZ32XB.FNT"), dir_ / "big.fnt");
+  fs::copy_file(fs::path(KDJ_SOURCE_DIR) / "tests/screens/banner-select-mode.png",
+                dir_ / "picture.fnt");
+  fs::create_directory(dir_ / "folder.fnt");
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"missing.fnt"}, {"picture.fnt"}, {"folder.fnt"}, {"big.fnt"}, {"big.fnt", "/vm=74"}};
+  for (const std::vector<std::string>& args : cases) {
+    std::string command_line;
+    for (const std::string& a : args) command_line += (command_line.empty() ? "" : " ") + a;
+    SCOPED_TRACE(command_line);
+    const kdjtest::ReplayResult expected = kdjtest::run_replay("", command_line, {}, dir_);
+    std::vector<std::string> argv = {kKdj.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv,
+                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none",
+                 "SDL_AUDIODRIVER=dummy"},
+                dir_, dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = child.wait(30s);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
+    EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
+    const std::string err = as_kdj(expected.err);
+    ASSERT_EQ(err.rfind("kdj: ", 0), 0u) << expected.err;
+    EXPECT_EQ(read_file(dir_ / "stderr"), err);
+  }
 }
 
 // A font over 24 dots: the program's message 3 on standard output, then the desktop's hint
@@ -475,7 +557,8 @@ TEST_F(Desktop, WithoutADisplayTheProgramEndsWithItsOwnMessage) {
 // program ends with its own message and no hint).
 TEST_F(Desktop, AFontOver24DotsGetsAHintOnTheOption) {
   kdjtest::write_file(dir_ / "BIG.FNT", kdjtest::fontx2_double("BIG", 32, 32, {{0x8140, 0x817E}}));
-  const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                               "KDJ_MODES=none"};
   {
     const kdjtest::ReplayResult expected = kdjtest::run_replay("", "BIG.FNT", {}, dir_);
     ASSERT_EQ(expected.out, "Font size over (Only 24 x 24 or smaller).\r\n");
@@ -485,8 +568,7 @@ TEST_F(Desktop, AFontOver24DotsGetsAHintOnTheOption) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected.exit_code);
     EXPECT_EQ(expected.exit_code, 6);
     EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
-    EXPECT_EQ(read_file(dir_ / "stderr"),
-              "kdj: fonts of up to 64 x 64 dots open with the option /BIG: kdj FONT /BIG\n");
+    EXPECT_EQ(read_file(dir_ / "stderr"), "kdj: BIG.FNT: a 32 x 32 font: open it with /BIG\n");
   }
   {
     const kdjtest::ReplayResult expected =
@@ -520,15 +602,15 @@ TEST_F(Desktop, ArgumentsReachTheProgramJoinedBySingleBlanks) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     // The missing file's beep finds whatever sound device there is, or none: either way
     // the console stays as the runner's.
-    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir_, dir_ / "stdout",
-                dir_ / "stderr");
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none"}, dir_,
+                dir_ / "stdout", dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status);
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
     EXPECT_NE(expected.exit_code, 0);
     EXPECT_EQ(read_file(dir_ / "stdout"), expected.out);
-    EXPECT_EQ(read_file(dir_ / "stderr"), expected.err);
+    EXPECT_EQ(read_file(dir_ / "stderr"), as_kdj(expected.err));
     EXPECT_FALSE(expected.out.empty());
     beeped |= expected.trace.find("beep ") != std::string::npos;
   }
@@ -554,14 +636,17 @@ TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
       {{"--", "-h", "/VM=74"}, "", "-h /VM=74"},
       {{"--", "--"}, "", "--"},
       {{"--"}, "", ""},
-      {{"--bogus"}, "", "--bogus"},
+      {{"--", "--bogus"}, "", "--bogus"},
       {{"-VM=74"}, "", "-VM=74"},
+      {{"MISSING.FNT", "-big", "-Uni", "-sjis"}, "", "MISSING.FNT -big -Uni -sjis"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
     std::vector<std::string> argv = {kKdj.string()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+    Child child(argv,
+                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none",
+                 "SDL_AUDIODRIVER=dummy"},
                 dir_, dir_ / "stdout", dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status && WIFEXITED(*status));
@@ -575,6 +660,28 @@ TEST_F(Desktop, OwnOptionsAreHandledBeforeTheProgramStarts) {
     EXPECT_EQ(out, expected.out);
     EXPECT_EQ(WEXITSTATUS(*status), expected.exit_code);
     EXPECT_NE(expected.exit_code, 0);
+  }
+}
+
+// An argument that starts with "-" and is none of kdj's options nor the editor's is refused
+// before the program starts; after "--" it is a name.
+TEST_F(Desktop, AnUnknownOptionIsRefused) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"TEST.FNT", "-x"}, {"-", "TEST.FNT"}, {"-BIGGER", "TEST.FNT"}}) {
+    SCOPED_TRACE(args.front());
+    std::vector<std::string> argv = {kKdj.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none"}, dir_,
+                dir_ / "stdout", dir_ / "stderr");
+    std::optional<int> status = child.wait(30s);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    EXPECT_EQ(read_file(dir_ / "stdout"), "");
+    const std::string unknown = args.size() > 1 && args[0] == "TEST.FNT" ? args[1] : args[0];
+    EXPECT_EQ(read_file(dir_ / "stderr"),
+              "kdj: unknown option " + unknown +
+                  " (a FONT of that name follows --)\nUsage: kdj FONT [/VM=xx] [/BIG] [/UNI | "
+                  "/SJIS]\n       kdj [--help | --version]\n");
   }
 }
 
@@ -605,8 +712,9 @@ TEST_F(Desktop, EachArgumentNamesExactlyOneFile) {
     fs::create_directories((dir / c.file).parent_path());
     kdjtest::write_file(dir / c.file, test_font());
     Child child({kKdj.string(), c.argument},
-                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"}, dir,
-                dir_ / "stdout", dir_ / "stderr");
+                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none",
+                 "SDL_AUDIODRIVER=dummy"},
+                dir, dir_ / "stdout", dir_ / "stderr");
     std::optional<int> status = child.wait(30s);
     ASSERT_TRUE(status);
     // Either way a message ends it at start-up.
@@ -621,8 +729,8 @@ TEST_F(Desktop, TheErrorBeepSoundsAsSquareWaveNotes) {
   // SDL's disk driver stands in for a sound device: it writes what would sound to a file.
   fs::path sound = dir_ / "sound.raw";
   Child c({kKdj.string(), "MISSING.FNT"},
-          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=disk",
-           "SDL_DISKAUDIOFILE=" + sound.string()},
+          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KDJ_MODES=none",
+           "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()},
           dir_, dir_ / "stdout", dir_ / "stderr");
   ASSERT_TRUE(c.wait(30s));
   std::string raw = read_file(sound);
@@ -751,25 +859,199 @@ TEST_F(DesktopWindow, ShiftHeldDrawsInTheDotEditor) {
   expect_window_shows(drawn, "after drawing with Shift held");
 }
 
-TEST_F(DesktopWindow, MouseDrawsInTheDotEditorOneMickeyPerScreenPixelAtScaleTwo) {
+// Ctrl+Z, Shift+Ctrl+Z and Ctrl+Y reach the dot editor as kdj-replay's ^Z, S-^Z and ^Y: the
+// same screens after each, the same glyph saved.
+TEST_F(DesktopWindow, UndoAndRedoInTheDotEditorAsTheRunnerDoes) {
+  struct Step {
+    std::vector<std::string> window;  // xdotool key names
+    std::string script;               // the same for kdj-replay
+  };
+  const std::vector<Step> steps = {
+      {{"Return", "space", "Right", "space", "Down"},
+       "key Enter\nkey Space\nkey Right\nkey Space\nkey Down\n"},
+      {{"ctrl+z"}, "key ^Z\n"},
+      {{"ctrl+z"}, "key ^Z\n"},
+      {{"shift+ctrl+z"}, "key S-^Z\n"},
+      {{"ctrl+y"}, "key ^Y\n"},
+      {{"ctrl+z"}, "key ^Z\n"},
+  };
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  std::string script;
+  std::vector<Pixels> previous;
+  for (const Step& step : steps) {
+    keys(step.window);
+    script += step.script;
+    const std::vector<Pixels> expected = replay_shots(script);
+    EXPECT_NE(expected, previous) << "\"" << step.script << "\" changes the screen";
+    expect_window_shows(expected, "after \"" + script + "\"");
+    previous = expected;
+  }
+  keys({"Escape", "c", "y"});
+  expect_window_shows(replay_shots(script + "key Esc\nkey c\nkey y\n"), "after the save");
+  keys({"Escape", "y"});
+  std::optional<int> status = kdj_->wait(20s);
+  ASSERT_TRUE(status) << "kdj still runs after the answer";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  fs::path replay_dir = kdjtest::temp_dir();
+  kdjtest::write_file(replay_dir / "TEST.FNT", test_font());
+  kdjtest::run_replay(script + "key Esc\nkey c\nkey y\nkey Esc\nkey y\n", "TEST.FNT", {},
+                      replay_dir);
+  const std::string saved = read_file(dir_ / "TEST.FNT");
+  EXPECT_NE(saved, test_font()) << "the glyph as redone was saved";
+  EXPECT_EQ(saved, read_file(replay_dir / "TEST.FNT"));
+  fs::remove_all(replay_dir);
+}
+
+// The program's dot cursor goes where the pointer is: when the dot editor opens, and after
+// the pointer left the window and came back, a click on a cell of the magnifier sets that cell's
+// dot, and a click outside the magnifier sets none (the cursor stops at the magnifier's edge, as
+// the editor's does).
+TEST_F(DesktopWindow, AClickSetsTheDotUnderThePointerAtScaleTwo) {
   ASSERT_NO_FATAL_FAILURE(start(2));
   expect_window_shows(replay_screens({}), "at start");
+  // The pointer wanders over the character table, which reads no mouse; the dot editor then
+  // starts at 0, 0, and pointing (no click) at dot (3, 4) puts its cursor there.
+  for (const char* at : {"100", "700", "300"})
+    tool({"xdotool", "mousemove", "--window", window_, at, "500"});
   keys({"Return"});
   expect_window_shows(replay_screens({"Enter"}), "in the dot editor");
-  // 48 by 16 window pixels are 24 by 8 screen pixels: three dots right, one down.
-  tool({"xdotool", "mousemove_relative", "--", "48", "16"});
-  std::vector<Pixels> moved = replay_shots("key Enter\nmouse 24 8\nwait\n");
-  EXPECT_NE(moved, replay_screens({"Enter"}));
-  expect_window_shows(moved, "after the motion");
-  tool({"xdotool", "mousedown", "1"});
-  tool({"xdotool", "mousemove_relative", "--", "0", "33"});  // 16.5 screen pixels down
-  tool({"xdotool", "mouseup", "1"});
-  tool({"xdotool", "mousemove_relative", "--", "-31", "1"});  // with the half: 15 left, 1 down
-  std::vector<Pixels> drawn = replay_shots(
-      "key Enter\nmouse 24 8\nwait\nmouse down\nwait\nmouse 0 16\nwait\nmouse up\nwait\nmouse -15 "
-      "1\nwait\n");
-  EXPECT_NE(drawn, replay_shots("key Enter\nmouse 24 8\nwait\n"));
-  expect_window_shows(drawn, "after drawing with the button held");
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string((80 + 3 * 8 + 1) * 2),
+        std::to_string((64 + 4 * 8 + 6) * 2)});
+  expect_window_shows(
+      replay_screens({"Enter", "Right", "Right", "Right", "Down", "Down", "Down", "Down"}),
+      "pointing at dot (3, 4)");
+  tool({"xdotool", "mousemove", "--window", window_, "30", "30"});
+  tool({"xdotool", "mousemove", "640", "1010"});  // below the window
+  // Dot (12, 12) of the magnifier: cells of 8 screen pixels from (80, 64), 2 window pixels each.
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string((80 + 12 * 8 + 5) * 2),
+        std::to_string((64 + 12 * 8 + 2) * 2)});
+  tool({"xdotool", "click", "1"});
+  std::vector<std::string> keyed = {"Enter"};
+  for (int i = 0; i < 12; ++i) keyed.insert(keyed.end(), {"Right", "Down"});
+  keyed.push_back("Space");
+  expect_window_shows(replay_screens(keyed), "after the click on dot (12, 12)");
+  // Far right of the magnifier, on the preview: the cursor at the last column, no dot.
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(400 * 2),
+        std::to_string((64 + 12 * 8 + 2) * 2)});
+  tool({"xdotool", "click", "1"});
+  keyed.insert(keyed.end(), {"Right", "Right", "Right"});
+  expect_window_shows(replay_screens(keyed), "after a click outside the magnifier");
+}
+
+// The title names the font; destroying the window (as xdotool windowclose does, with no close
+// request) is the close button: a new window asks whether to end, and the glyph being edited
+// is still there to save. No raw X error is printed.
+TEST_F(DesktopWindow, ADestroyedWindowIsTheCloseButtonAndLosesNoWork) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(title_with("table"), "kdj - TEST.FNT - character table\n");
+  expect_window_shows(replay_screens({}), "at start");
+  keys({"ctrl+q", "ctrl+p"});
+  EXPECT_EQ(title_with("map"), "kdj - TEST.FNT - code map\n");
+  keys({"Escape"});
+  EXPECT_EQ(title_with("table"), "kdj - TEST.FNT - character table\n");
+  keys({"Return", "space"});
+  EXPECT_EQ(title_with("editor"), "kdj - TEST.FNT - dot editor\n");
+  expect_window_shows(replay_screens({"Enter", "Space"}), "a dot set");
+  const std::string first = window_;
+  tool({"xdotool", "windowclose", window_});
+  std::string found;
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  do {
+    found = tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(kdj_->pid())});
+    found = found.substr(0, found.find('\n'));
+    if (!found.empty() && found != first) break;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline && kdj_->running());
+  ASSERT_TRUE(kdj_->running()) << read_file(dir_ / "stderr");
+  ASSERT_NE(found, first);
+  ASSERT_FALSE(found.empty()) << "no new window";
+  window_ = found;
+  tool({"xdotool", "windowfocus", "--sync", window_});
+  expect_window_shows(replay_screens({"Enter", "Space", "Esc"}), "the new window");
+  keys({"c", "y"});
+  expect_window_shows(replay_screens({"Enter", "Space", "Esc", "c", "y"}), "saved");
+  keys({"Escape", "y"});
+  std::optional<int> status = kdj_->wait(20s);
+  ASSERT_TRUE(status) << "kdj still runs after the answer";
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status << "; "
+                                  << read_file(dir_ / "stderr");
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  const kdjtest::ReplayResult expected = kdjtest::run_replay(
+      "key Enter\nkey Space\nkey Esc\nkey c\nkey y\nkey Esc\nkey y\n", "TEST.FNT", {}, [&] {
+        fs::path d = kdjtest::temp_dir();
+        kdjtest::write_file(d / "TEST.FNT", test_font());
+        return d;
+      }());
+  EXPECT_NE(read_file(dir_ / "TEST.FNT"), test_font());
+  EXPECT_EQ(read_file(dir_ / "TEST.FNT"), read_file(expected.dir / "TEST.FNT"));
+  EXPECT_EQ(read_file(dir_ / "stderr"), "");
+}
+
+// Another program wrote the font while it was open: the save is refused and the program ends
+// (status 7). The window stays on the final text screen, its title saying so, with the
+// message in a box too (written down here), until a key.
+TEST_F(DesktopWindow, ARefusedWriteKeepsTheWindowOnTheFinalTextScreen) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  expect_window_shows(replay_screens({}), "at start");
+  keys({"Return", "space"});
+  expect_window_shows(replay_screens({"Enter", "Space"}), "a dot set");
+  std::string other = test_font();
+  other[other.size() - 1] = '\x5A';
+  kdjtest::write_file(dir_ / "TEST.FNT", other);
+  const auto later = fs::last_write_time(dir_ / "TEST.FNT") + std::chrono::seconds(10);
+  fs::last_write_time(dir_ / "TEST.FNT", later);
+  keys({"Escape", "c", "y"});
+  std::optional<int> status = acknowledge_final_screen("the write was refused: the editor ended");
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 7);
+  EXPECT_EQ(read_file(dir_ / "TEST.FNT"), other) << "the other program's write was lost";
+  EXPECT_EQ(read_file(dir_ / "messages"),
+            "kdj - TEST.FNT - the write was refused: the editor ended\n"
+            "\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\x8C\xE3\x81\xA7"
+            "\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n");  // 書き込みができません.
+}
+
+// KDJ_SCALE=4 would make a window of 2560 x 1600 on a display of 1280 x 1024: the largest
+// scale that fits, and a line that says so.
+TEST_F(DesktopWindow, AScaleTooLargeForTheDisplayIsFittedAndSaidSo) {
+  ASSERT_NO_FATAL_FAILURE(start(4));
+  scale_ = 2;
+  expect_window_shows(replay_screens({}), "at scale 2");
+  EXPECT_EQ(read_file(dir_ / "stderr"),
+            "kdj: KDJ_SCALE=4 makes a window of 2560 x 1600, larger than the display's 1280 x "
+            "1024: the scale is 2\n");
+}
+
+// Started from the desktop (standard error no terminal), a failed start shows its messages in
+// a box too (here written down, as KDJ_MESSAGE_LOG asks); from a terminal it does not.
+TEST_F(DesktopWindow, AFailedStartIsShownInAMessageBoxWithoutATerminal) {
+  const fs::path log = dir_ / "messages";
+  // As in start(): the display's libraries keep allocations the leak checker cannot attribute.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::vector<std::string> env = {
+      "DISPLAY=" + XServer::get().display(),
+      "WAYLAND_DISPLAY",
+      "SDL_VIDEODRIVER",
+      "SDL_AUDIODRIVER=dummy",
+      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
+      "KDJ_MESSAGE_LOG=" + log.string()};
+  Child c({kKdj.string(), "MISSING.FNT"}, env, dir_, dir_ / "stdout", dir_ / "stderr");
+  std::optional<int> status = c.wait(30s);
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 6);
+  EXPECT_EQ(read_file(log),
+            "kdj - MISSING.FNT - cannot start\nFile($fontx) not found.\nkdj: MISSING.FNT: No "
+            "such file or directory\n");
+  fs::remove(log);
+  const std::optional<fs::path> script = find_program("script");
+  ASSERT_TRUE(script) << "script (util-linux) is not installed";
+  Child tty({script->string(), "-qec", kKdj.string() + " MISSING.FNT", "/dev/null"}, env, dir_,
+            dir_ / "stdout", dir_ / "stderr");
+  status = tty.wait(30s);
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 6);
+  EXPECT_FALSE(fs::exists(log));
 }
 
 // The fonts of today's display libraries in the window: each opened, scrolled, edited and

@@ -85,6 +85,7 @@ fs::path run_examples(const std::string& document, const std::string& program) {
     static const std::regex output(R"(-o (\S+))");
     for (auto it = std::sregex_iterator(script.begin(), script.end(), output);
          it != std::sregex_iterator(); ++it) {
+      if ((*it)[1].str().front() == '-') continue;  // -o -: standard output
       const fs::path made = dir / (*it)[1].str();
       EXPECT_TRUE(fs::is_regular_file(made) && fs::file_size(made) > 0) << made << " not written";
     }

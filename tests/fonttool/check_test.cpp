@@ -453,13 +453,20 @@ TEST(Check, SizeAndOrderNotesSayWhatReadersDo) {
     const char* words;
   };
   for (const Case& c : std::vector<Case>{
-           {32, 32, "display libraries take it: glyphs of up to 128 bytes (32 x 32 dots)"},
+           {32, 32,
+            "display libraries take it: its glyphs of 128 bytes fit the 128-byte buffers of "
+            "nopnop2002's reader and h-nari's file reader (FsFontx), hagl takes glyphs of up "
+            "to 255 bytes, and h-nari's ROM reader (RomFontx) reads glyphs of up to 255 x 255 "
+            "dots"},
            {40, 40,
-            "of the common display libraries only hagl takes it (glyphs of up to 255 bytes; "
-            "this one has 200)"},
-           {48, 48,
-            "the common display libraries do not take 288-byte glyphs: hagl keeps a "
-            "glyph's size in one byte (up to 255)"},
+            "nopnop2002's reader and h-nari's file reader (FsFontx) cannot read its 200-byte "
+            "glyphs (they keep 128-byte glyph buffers, 32 x 32 dots); h-nari's ROM reader "
+            "(RomFontx) reads glyphs of up to 255 x 255 dots, and hagl glyphs of up to 255 "
+            "bytes"},
+           {64, 64,
+            "cannot read its 512-byte glyphs (they keep 128-byte glyph buffers, 32 x 32 dots), "
+            "nor hagl (it keeps a glyph's size in one byte, which wraps past 255, to 0 at 64 x "
+            "64: every code returns another glyph); h-nari's ROM reader (RomFontx) reads"},
        }) {
     const fontx::Reading r =
         reading_of(fontx2_double("BIG", c.width, c.height, {{0x8140, 0x8141}}));

@@ -71,6 +71,80 @@ TEST(CommandLine, HelpForACommand) {
   Outcome r = kdj_font({"help", "frobnicate"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kdj-font: help: unknown command 'frobnicate'; kdj-font --help lists them\n");
+  // help answers for itself.
+  for (const char* word : {"help", "--help", "-h"}) {
+    r = kdj_font({"help", word});
+    EXPECT_EQ(r.status, 0) << word << r.err;
+    EXPECT_TRUE(r.out.starts_with("Usage: kdj-font help [COMMAND]\n")) << word << r.out;
+  }
+  r = kdj_font({"help", "check", "repair"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kdj-font: help: takes one COMMAND; kdj-font --help lists them\n");
+}
+
+// Every usage a command prints on a wrong command line has the one form of the others:
+// the fault, then "Usage: kdj-font ..." and where the command's help is.
+TEST(CommandLine, UsageErrorsHaveOneForm) {
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } cases[] = {
+      {{"repair", "in.fnt"}, "kdj-font: repair: needs one FILE and -o OUT"},
+      {{"export", "a.fnt", "b.fnt", "-o", "x.h"}, "kdj-font: export: needs one FILE and -o OUT"},
+      {{"new", "--size", "16x16", "--codes", "ascii"},
+       "kdj-font: new: needs --size and -o OUT, and no FILE"},
+      {{"convert", "a.bdf"}, "kdj-font: convert: needs -o OUT"},
+      {{"render", "a.fnt"}, "kdj-font: render: needs FONT, TEXT or --text FILE, and -o OUT.png"},
+      {{"diff", "a.fnt"}, "kdj-font: diff: needs two fonts, A and B"},
+      {{"check"}, "kdj-font: check: no file given"},
+      {{"info", "--bogus"}, "kdj-font: info: unknown option --bogus"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Outcome r = kdj_font(c.args);
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> lines = split_lines(r.err);
+    ASSERT_EQ(lines.size(), 3u) << r.err;
+    EXPECT_EQ(lines[0], c.first_line);
+    EXPECT_TRUE(lines[1].starts_with("Usage: kdj-font " + c.args[0] + " ")) << lines[1];
+    EXPECT_EQ(lines[2], "Try 'kdj-font " + c.args[0] + " --help' for more information.");
+    EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
+  }
+}
+
+// check and info take -q as the other commands do: no report, only the errors and warnings,
+// each a line on standard error; notes and sound files say nothing; the status is the same.
+TEST(CommandLine, CheckAndInfoQuiet) {
+  const std::filesystem::path dir = temp_dir();
+  const std::string sound = (dir / "sound.fnt").string(), faulty = (dir / "faulty.fnt").string();
+  write_file(sound, fontx2_single("SOUND", 8, 16));
+  write_file(faulty, unordered_font());
+  for (const char* command : {"check", "info"}) {
+    SCOPED_TRACE(command);
+    const Outcome full = kdj_font({command, faulty});
+    for (const char* quiet : {"-q", "--quiet"}) {
+      Outcome r = kdj_font({command, quiet, sound});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "");
+      r = kdj_font({command, quiet, sound, faulty});
+      EXPECT_EQ(r.status, full.status);
+      EXPECT_NE(r.status, 0);
+      EXPECT_EQ(r.out, "");
+      const std::vector<std::string> lines = split_lines(r.err);
+      ASSERT_FALSE(lines.empty());
+      for (const std::string& line : lines) {
+        EXPECT_TRUE(line.starts_with("kdj-font: " + faulty + ": error: ") ||
+                    line.starts_with("kdj-font: " + faulty + ": warning: "))
+            << line;
+        // Each is a fault of the full report.
+        const std::string fault = line.substr(("kdj-font: " + faulty + ": ").size());
+        EXPECT_NE(kdj_font({"check", faulty}).out.find("  " + fault + "\n"), std::string::npos)
+            << fault;
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, EmptyOutputNameAndStandardOutputForReports) {

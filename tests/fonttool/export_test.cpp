@@ -5,6 +5,7 @@
 #include FT_BDF_H
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -67,6 +68,21 @@ Glyphs bdf_glyphs(const std::string& text, int& chars_line) {
   return glyphs;
 }
 
+// The code point of a byte in a charset, through the system's iconv; -1 for a control or a
+// byte with none.
+long graphic_point(const char* charset, uint16_t code) {
+  iconv_t cd = iconv_open("UTF-32LE", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+  char in = static_cast<char>(code);
+  unsigned char out[4] = {};
+  char *src = &in, *dst = reinterpret_cast<char*>(out);
+  size_t left = 1, room = sizeof out;
+  const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) && room == 0;
+  iconv_close(cd);
+  const long point = out[0] | out[1] << 8 | out[2] << 16;
+  return !ok || point < 0x20 || (point >= 0x7F && point < 0xA0) ? -1 : point;
+}
+
 struct BdfCase {
   const char* file;
   std::vector<std::string> options;
@@ -90,6 +106,12 @@ class ExportBdf : public ::testing::Test {
 };
 
 TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
+  // Single-byte fonts of other charsets, made from the X11 fonts named so.
+  for (const char* name : {"8x13-ISO8859-2", "6x13-KOI8-R"}) {
+    Outcome made = kdj_font({"convert", fixture_font(std::string(name) + ".pcf.gz").string(), "-o",
+                             (dir_ / ("font" + std::string(name) + ".fnt")).string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
   const std::string wide =
       fontx2_double("WIDE", 12, 12, {{0x8140, 0x8160}, {0x889F, 0x88FC}, {0xF040, 0xF042}},
                     [](uint16_t c) { return std::string(24, static_cast<char>(c)); });
@@ -106,18 +128,42 @@ TEST_F(ExportBdf, X11ToolsAndFreeTypeReadTheSameGlyphs) {
        "JISX0201.1976",
        "0",
        [](uint16_t c) { return long{c}; }},
+      // A single-byte font's charset from its file's name, or --charset.
       {"font5x7-ISO8859-1.fnt",
        {"--descent", "1"},
-       "JISX0201.1976",
-       "0",
+       "ISO8859",
+       "1",
        [](uint16_t c) { return long{c}; }},
+      {"font5x7-ISO8859-1.fnt",
+       {"--charset", "cp850"},
+       "IBM",
+       "CP850",
+       [](uint16_t c) { return long{c}; }},
+      {"font8x13-ISO8859-2.fnt", {}, "ISO8859", "2", [](uint16_t c) { return long{c}; }},
+      {"font6x13-KOI8-R.fnt", {}, "KOI8", "R", [](uint16_t c) { return long{c}; }},
+      // JIS X 0201: a yen sign at 5Ch, an overline at 7Eh.
       {"font7x14-JISX0201.1976-0.fnt",
        {"--unicode"},
        "ISO10646",
        "1",
        [](uint16_t c) -> long {
-         return c >= 0x20 && c <= 0x7E ? c : c >= 0xA1 && c <= 0xDF ? 0xFF61 + c - 0xA1 : -1;
+         return c == 0x5C                ? 0xA5
+                : c == 0x7E              ? 0x203E
+                : c >= 0x20 && c <= 0x7E ? c
+                : c >= 0xA1 && c <= 0xDF ? 0xFF61 + c - 0xA1
+                                         : -1;
        }},
+      // Every byte that has a code point in the charset, through the system's iconv.
+      {"font8x13-ISO8859-2.fnt",
+       {"--unicode"},
+       "ISO10646",
+       "1",
+       [](uint16_t c) { return graphic_point("ISO-8859-2", c); }},
+      {"font6x13-KOI8-R.fnt",
+       {"--unicode"},
+       "ISO10646",
+       "1",
+       [](uint16_t c) { return graphic_point("KOI8-R", c); }},
       {"MDA_9x14.fnt", {}, "ISO10646", "1", [](uint16_t c) { return long{c}; }},
   };
   for (const BdfCase& c : cases) {
@@ -263,14 +309,16 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   EXPECT_EQ(split_lines(header).at(0),
             "/* a.fnt: FONTX2 font \"AB\", 16 x 16 dots, code type 1 (double-byte), 1 block, 2 "
             "glyphs. */");
+  EXPECT_EQ(split_lines(header).at(2), "#ifndef KDJ_FONTX2_kanji_H");
   // PROGMEM comes from <avr/pgmspace.h> where there is one, and means nothing elsewhere.
-  EXPECT_EQ(split_lines(header).at(1), "#if defined(__AVR__) || defined(ESP8266)");
-  EXPECT_EQ(split_lines(header).at(2), "#include <avr/pgmspace.h>");
-  EXPECT_EQ(split_lines(header).at(5), "#define PROGMEM");
-  EXPECT_EQ(split_lines(header).at(7), "static const unsigned char kanji[] PROGMEM = {");
-  EXPECT_EQ(split_lines(header).at(8),
+  EXPECT_EQ(split_lines(header).at(4), "#if defined(__AVR__) || defined(ESP8266)");
+  EXPECT_EQ(split_lines(header).at(5), "#include <avr/pgmspace.h>");
+  EXPECT_EQ(split_lines(header).at(8), "#define PROGMEM");
+  EXPECT_EQ(split_lines(header).at(10), "static const unsigned char kanji[] PROGMEM = {");
+  EXPECT_EQ(split_lines(header).at(11),
             "  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x41, 0x42, 0x20, 0x20, 0x20, 0x20,");
-  EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic unsigned int kanji_size = 86;\n")) << header;
+  EXPECT_TRUE(header.ends_with(", 0xc8\n};\nstatic const unsigned int kanji_size = 86;\n#endif\n"))
+      << header;
   // The header compiles on its own, and with a PROGMEM of the build's own.
   EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {}), read_file(dir / "a.fnt"));
   EXPECT_EQ(compiled_array(dir, "a.inc", "kanji", {"-DPROGMEM=__attribute__((used))"}),
@@ -287,43 +335,64 @@ TEST(ExportC, CompiledHeaderGivesBackTheFileByteForByte) {
   std::filesystem::remove_all(dir);
 }
 
-struct Image {
-  int width = 0, height = 0, depth = 0;
-  std::vector<uint8_t> pixels;  // 0 black, 1 white
-  std::string layout;
-  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Image decode(const std::string& path) {
-  Image image;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return Image{};
+// The header in a program of several C files: each may include it, also twice over; the
+// array is defined once (the others declare it), or once a file with --static.
+TEST(ExportC, SeveralFilesOfAProgramIncludeTheHeader) {
+  ASSERT_TRUE(on_path("gcc")) << "gcc is not installed";
+  const std::filesystem::path dir = temp_dir();
+  write_file(dir / "a.fnt", fontx2_double("AB", 16, 16, {{0x8140, 0x8141}}));
+  const std::string font = read_file(dir / "a.fnt");
+  // other.c reads the array through the declarations; main.c writes it out and checks that
+  // both see the one array (static: two copies of the same bytes).
+  const std::string other =
+      "#include \"font.h\"\n#include \"font.h\"\n"
+      "const unsigned char *other_array(unsigned int *size) {\n"
+      "  *size = kanji_size;\n  return kanji;\n}\n";
+  const std::string main_c =
+      "#include <stdio.h>\n#include <string.h>\n#include \"font.h\"\n#include \"font.h\"\n"
+      "const unsigned char *other_array(unsigned int *size);\n"
+      "int main(void) {\n  unsigned int size = 0;\n  const unsigned char *p = other_array(&size);\n"
+      "  fwrite(kanji, 1, kanji_size, stdout);\n"
+      "  if (size != kanji_size || memcmp(p, kanji, size) != 0) return 3;\n"
+      "  return (p == kanji) == STATIC_COPIES ? 4 : 0;\n}\n";
+  const struct {
+    std::vector<std::string> options;
+    std::string other_first;  // what other.c has before its includes
+    const char* copies;
+  } cases[] = {
+      {{}, "#define kanji_DECLARATIONS_ONLY\n", "0"},
+      {{"--progmem"}, "#define kanji_DECLARATIONS_ONLY\n", "0"},
+      {{"--static"}, "", "1"},
+      {{"--static", "--progmem"}, "", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "plain" : c.options[0] + " " + c.copies);
+    std::vector<std::string> args = {
+        "export", (dir / "a.fnt").string(), "--name", "kanji", "--force",
+        "-o",     (dir / "font.h").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome r = kdj_font(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    write_file(dir / "other.c", c.other_first + other);
+    write_file(dir / "main.c", main_c);
+    const Outcome cc =
+        program({"gcc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                 std::string("-DSTATIC_COPIES=") + c.copies, "-o", "prog", "main.c", "other.c"},
+                dir);
+    ASSERT_EQ(cc.status, 0) << cc.err;
+    const Outcome run = program({(dir / "prog").string()}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, font);
   }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.depth = png_get_bit_depth(png, info);
-  png_textp text;
-  int count = 0;
-  png_get_text(png, info, &text, &count);
-  for (int i = 0; i < count; ++i)
-    if (std::string(text[i].key) == "kdj-font layout") image.layout = text[i].text;
-  png_set_packing(png);
-  std::vector<uint8_t> row(static_cast<size_t>(image.width));
-  for (int y = 0; y < image.height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    image.pixels.insert(image.pixels.end(), row.begin(), row.end());
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return image;
+  // Without the declarations-only define, two files define the array twice: the header's
+  // comment says how to include it instead.
+  kdj_font({"export", (dir / "a.fnt").string(), "--name", "kanji", "--force", "-o",
+            (dir / "font.h").string()});
+  EXPECT_NE(read_file(dir / "font.h").find("#define kanji_DECLARATIONS_ONLY"), std::string::npos);
+  write_file(dir / "other.c", other);
+  EXPECT_NE(program({"gcc", "-o", "prog", "main.c", "other.c", "-DSTATIC_COPIES=0"}, dir).status,
+            0);
+  std::filesystem::remove_all(dir);
 }
 
 // The glyph in the cell at (column, row) of a plain sheet, as FONTX2 bytes.
@@ -566,8 +635,8 @@ TEST(Export, OptionsOutOfRangeWriteNothing) {
       {{"-o", "x.png", "--scale", "65"}, "--scale must be 1 to 64"},
       {{"-o", "x.bdf", "--descent", "-1"}, "--descent must be 0 to the height (16)"},
       {{"-o", "x.bdf", "--map", "euc"}, "--map is cp932 or jis"},
-      {{"-o", "x.txt"}, "the format is bdf, png or c"},
-      {{"-o", "x.bdf", "--format", "pcf"}, "the format is bdf, png or c"},
+      {{"-o", "x.txt"}, "the format is bdf, png, c, yaff or hex"},
+      {{"-o", "x.bdf", "--format", "pcf"}, "the format is bdf, png, c, yaff or hex"},
       {{"-o", "x.h", "--name", "a-b"}, "--name must be a C identifier"},
   };
   for (const Case& c : cases) {

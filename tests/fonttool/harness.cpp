@@ -1,11 +1,13 @@
 #include "fonttool/harness.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -128,6 +130,38 @@ std::string fontx2_table(int width, int height, const CodeBlocks& table, size_t 
     for (uint32_t c = first; last >= first && c <= last; ++c)
       f += default_glyph(static_cast<uint16_t>(c), width, height);
   return f;
+}
+
+Image decode(const std::string& path) {
+  Image image;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return image;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return Image{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  image.depth = png_get_bit_depth(png, info);
+  png_textp text;
+  int count = 0;
+  png_get_text(png, info, &text, &count);
+  for (int i = 0; i < count; ++i)
+    if (std::string(text[i].key) == "kdj-font layout") image.layout = text[i].text;
+  png_set_packing(png);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width));
+  for (int y = 0; y < image.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    image.pixels.insert(image.pixels.end(), row.begin(), row.end());
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return image;
 }
 
 }  // namespace kdjtest

@@ -2,6 +2,7 @@
 // process shows: resource limits, signals); other programs run as independent checkers.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,6 +30,16 @@ bool on_path(const std::string& name);
 
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& dir);
+
+// A PNG image as libpng decodes it, one value a pixel (of a one-bit image: 0 black, 1 white),
+// and the sheet's layout text if it has one; empty (0 x 0) when it cannot be decoded.
+struct Image {
+  int width = 0, height = 0, depth = 0;
+  std::vector<uint8_t> pixels;
+  std::string layout;
+  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+Image decode(const std::string& path);
 
 // Glyphs by code, as an independent reader finds them in a FONTX2 file whose block count is
 // `count` (the first block holding a code wins; only whole glyphs).

@@ -106,12 +106,93 @@ TEST(ReplayBinary, ProgramEndingByItselfIsTracedWithItsExitCode) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "exit 0"), 1);
 }
 
+// After the program's own start-up text, one line in the form of Unix tools: the font's name
+// as given and why it did not open.
+TEST(ReplayBinary, AFailedStartNamesTheFileAndTheReason) {
+  const fs::path dir = temp_dir();
+  fs::copy_file(fixture_font("ILGZ32XB.FNT"), dir / "big.fnt");
+  fs::copy_file(fs::path(KDJ_SOURCE_DIR) / "tests/screens/banner-select-mode.png",
+                dir / "picture.fnt");
+  fs::create_directory(dir / "folder.fnt");
+  struct Case {
+    std::string command_line;
+    std::string out;  // the program's own text
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {"missing.fnt", "File($fontx) not found.\r\n",
+       "kdj-replay: missing.fnt: No such file or directory\n", 6},
+      {"nowhere/x.fnt", "File($fontx) not found.\r\n",
+       "kdj-replay: nowhere/x.fnt: No such file or directory\n", 6},
+      {"picture.fnt", "Cannot read.(Not $FONTX ver2 type fonts).\r\n",
+       "kdj-replay: picture.fnt: not a FONTX2 file\n", 6},
+      {"folder.fnt", "Path or File access error.\r\n", "kdj-replay: folder.fnt: Is a directory\n",
+       6},
+      {"big.fnt /vm=74", "Font size over (Only 24 x 24 or smaller).\r\n",
+       "kdj-replay: big.fnt: a 32 x 32 font: open it with /BIG\n", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    const ReplayResult r = run_replay("", c.command_line, {}, dir);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, c.status);
+  }
+  // With /BIG the font opens; the usage text points to --help.
+  const ReplayResult opened = run_replay("", "big.fnt /big", {}, dir);
+  EXPECT_EQ(opened.exit_code, 3);  // the script ran out in the character table
+  EXPECT_EQ(opened.err, "");
+  const ReplayResult usage = run_replay("", "", {}, dir);
+  EXPECT_EQ(usage.err, "kdj-replay: give the font to edit: kdj-replay --help tells how\n");
+}
+
+// A font its user may not read: the program's own text, then the reason.
+TEST(ReplayBinary, AFontThatMayNotBeReadIsPermissionDenied) {
+  const fs::path dir = temp_dir();
+  fs::copy_file(fixture_font("ILGH16XB.FNT"), dir / "secret.fnt");
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / "secret.fnt", fs::perms::owner_read | fs::perms::owner_write);
+  for (fs::path p = dir.parent_path(); p != p.root_path(); p = p.parent_path()) {
+    if (access(p.c_str(), X_OK) == 0 &&
+        (fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none)
+      GTEST_SKIP() << p << " is closed to other users";
+  }
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Another user: root would read any file.
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    const int null = open("/dev/null", O_RDONLY);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(125);
+    dup2(null, 0);
+    dup2(out_pipe[1], 1);
+    dup2(out_pipe[1], 2);
+    close(out_pipe[0]);
+    alarm(60);
+    execl(KDJ_REPLAY_BINARY, KDJ_REPLAY_BINARY, "--", "secret.fnt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(out_pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out_pipe[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), host::kExitRunFailure) << text;
+  EXPECT_EQ(text, "Path or File access error.\r\nkdj-replay: secret.fnt: Permission denied\n");
+}
+
 TEST(ReplayBinary, BadOptionsExitTwoWithUsage) {
   for (const auto& options : std::vector<std::vector<std::string>>{
            {"--bogus"}, {"--modes", "74;40"}, {"--fail", "x"}, {"--entry-mode"}}) {
     auto r = run_replay("", "", options);
     EXPECT_EQ(r.exit_code, 2) << options[0];
-    EXPECT_TRUE(contains(r.err, "usage: kdj-replay")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Usage: kdj-replay")) << r.err;
     EXPECT_EQ(r.trace, "") << options[0];
   }
 }

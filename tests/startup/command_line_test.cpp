@@ -167,7 +167,17 @@ TEST(CommandLine, Runs) {
     const int status = c.out.empty() ? 0 : c.out == kUsage ? 5 : 6;
     EXPECT_EQ(r.exit_code, status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    // After a start-up message, one line of the runner's (the font and the reason, or where
+    // --help is); none after the display's message, which concerns no file.
+    if (c.out.empty() || c.out == kMessage7) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      const std::string font = c.command_line.substr(0, c.command_line.find(' '));
+      const std::string start =
+          c.out == kUsage ? "kdj-replay: give the font to edit" : "kdj-replay: " + font + ": ";
+      EXPECT_EQ(r.err.compare(0, start.size(), start), 0) << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
     EXPECT_EQ(events(r), c.trace);
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -143,7 +144,7 @@ TEST(UnicodeRebuild, AddedCodePointsTakeTheDriversGlyphs) {
       "key Down Down Down Down Space\n" +                     // 3042h
       keys("PgDn", 0xFF - 0x30) +                             //
       "key Down Down Down Down Down Down Down Right Space\n"  // FF71h
-      "key S-Enter\nkey Esc\nkey y\n";
+      "key S-Enter\n";
   const auto dir = temp_dir();
   const std::string sjis_driver = (dir / "KNJ9.FNT").string(),
                     unicode_driver = (dir / "UNI9.FNT").string(),
@@ -159,24 +160,43 @@ TEST(UnicodeRebuild, AddedCodePointsTakeTheDriversGlyphs) {
     const char* name;
     std::vector<std::string> driver;
     std::map<uint16_t, std::string> added;
+    size_t stayed_blank;  // as the panel says
   } cases[] = {
       {"a Shift-JIS driver font",
        {sjis_driver, single_driver},
-       {{0x0080, blank}, {0x3001, glyph(0x8141)}, {0x3042, glyph(0x82A0)}, {0xFF71, glyph(0xB1)}}},
+       {{0x0080, blank}, {0x3001, glyph(0x8141)}, {0x3042, glyph(0x82A0)}, {0xFF71, glyph(0xB1)}},
+       1},
       {"a Unicode-coded driver font",
        {unicode_driver, single_driver},
        {{0x0080, glyph(0x0080)},
         {0x3001, glyph(0x3001)},
         {0x3042, glyph(0x3042)},
-        {0xFF71, glyph(0xB1)}}},
+        {0xFF71, glyph(0xB1)}},
+       0},
       {"no driver font of the size",
        {},
-       {{0x0080, blank}, {0x3001, blank}, {0x3042, blank}, {0xFF71, blank}}},
+       {{0x0080, blank}, {0x3001, blank}, {0x3042, blank}, {0xFF71, blank}},
+       4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReplayResult r = run_on(font, script, c.driver);
+    // Where added codes stayed blank, a notice says how many until a key is pressed.
+    const ReplayResult r =
+        run_on(font,
+               script + (c.stayed_blank ? "dump blank\nkey Enter\n" : "dump written\n") +
+                   "key Esc\nkey y\n",
+               c.driver);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto panel = r.dump(c.stayed_blank ? "blank" : "written");
+    ASSERT_FALSE(panel.empty());
+    EXPECT_EQ(shows_text(panel, sjis("追加したコードのうち"), 17, 224, 0), c.stayed_blank > 0);
+    if (c.stayed_blank) {
+      EXPECT_TRUE(shows_text(panel, sjis("フォントを再構築しました"), 18, 176, 0));
+      EXPECT_TRUE(shows_text(panel,
+                             sjis("字形のない " + std::to_string(c.stayed_blank) + " 文字は空白."),
+                             17, 240, 0));
+      EXPECT_TRUE(shows_text(panel, sjis("何かキーを押してください."), 18, 272, 0));
+    }
     const HaglFont got = rebuilt(r);
     std::set<uint16_t> want = old.codes();
     want.erase(0x0041);
@@ -292,6 +312,40 @@ TEST(UnicodeRebuild, TheRealFilesKeepEveryGlyph) {
     EXPECT_TRUE(shows_text(packed, sjis("空白 " + std::to_string(blanks) + " 文字を加えました."),
                            17, 240, 0));
   }
+}
+
+// A 7 x 13 font coded in Unicode, made from the X11 font 7x13 (ISO10646): with that font in the
+// driver's list, an added Cyrillic A takes its glyph; hiragana A, which it lacks, stays blank,
+// and the notice says so.
+TEST(UnicodeRebuild, ABitmapFontOfTheCellDrawsTheAddedCodes) {
+  const fs::path dir = temp_dir();
+  const std::string x11 = fixture_font("7x13.pcf.gz").string();
+  auto convert = [&](const std::string& codes, const fs::path& out) {
+    const std::string command = std::string(KDJ_BINARY_DIR) + "/kdj-font convert -q '" + x11 +
+                                "' --unicode --codes " + codes + " -o '" + out.string() + "'";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(convert("U+0020-U+007E", dir / "SMALL.FNT"), 0);
+  ASSERT_EQ(convert("U+0020-U+007E,U+0410", dir / "REF.FNT"), 0);
+  const std::string font = read_file(dir / "SMALL.FNT");
+  const HaglFont reference(read_file(dir / "REF.FNT"));
+  ASSERT_TRUE(reference.valid);
+  ASSERT_TRUE(reference.glyph(0x0410));
+  ASSERT_NE(reference.glyph(0x0410), std::string(reference.size, '\0'));
+  const ReplayResult r =
+      run_on(font,
+             "key ^Q ^P\n" + keys("PgDn", 4) + "key Down Space\n" +                    // 0410h
+                 keys("PgDn", 0x2C) + "key Down Down Down Down Right Right Space\n" +  // 3042h
+                 "key S-Enter\ndump blank\nkey Enter\nkey Esc\nkey y\n",
+             {x11});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const HaglFont got = rebuilt(r);
+  EXPECT_EQ(got.glyph(0x0410), reference.glyph(0x0410));
+  EXPECT_EQ(got.glyph(0x3042), std::string(got.size, '\0'));
+  const auto panel = r.dump("blank");
+  ASSERT_FALSE(panel.empty());
+  EXPECT_TRUE(shows_text(panel, sjis("字形のない 1 文字は空白."), 17, 240, 0));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -170,6 +170,43 @@ test('a finger draws as the pen, and nothing is drawn after it lifts', async (t)
   assert.deepEqual(errors, []);
 });
 
+test('Ctrl+Z, Ctrl+Y, Shift+Ctrl+Z and the key bar\'s Undo and Redo act as kdj-replay\'s ^Z, ^Y, S-^Z', async (t) => {
+  // Two dots set, each a step; undone, redone and undone again, from the keyboard and the bar.
+  const steps = [
+    {keys: ['Enter', ' ', 'ArrowRight', ' ', 'ArrowDown'],
+      script: 'key Enter\nkey Space\nkey Right\nkey Space\nkey Down\n'},
+    {keys: ['Control+z'], script: 'key ^Z\n'},
+    {tap: 'z', script: 'key ^Z\n'},
+    {keys: ['Shift+Control+z'], script: 'key S-^Z\n'},
+    {tap: 'y', script: 'key ^Y\n'},
+    {keys: ['Control+z'], script: 'key ^Z\n'},
+    {keys: ['Control+y'], script: 'key ^Y\n'},
+  ];
+  let script = '';
+  steps.forEach((s, i) => {
+    script += `${s.script}shot step${i}\n`;
+  });
+  const {dir, shot} = shots(`${script}key Esc\nkey c\nkey y\n`);
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t, {width: 390, height: 844, scale: 3, touch: true, mobile: true});
+  let previous = null;
+  for (const [i, s] of steps.entries()) {
+    if (s.keys) await press(page, ...s.keys);
+    if (s.tap) {
+      await page.tap(`#keybar button[data-key="${s.tap}"][data-ctrl="true"]`);
+      await settled(page);
+    }
+    const want = shot(`step${i}`);
+    assert.equal(difference(await screen(page), want), '', `step ${i}: ${s.script}`);
+    if (previous) assert.notEqual(difference(want, previous), '', `${s.script} changes the screen`);
+    previous = want;
+  }
+  await press(page, 'Escape', 'c', 'y');
+  const bytes = await page.evaluate(() => Array.from(window.kdjPage.fileBytes('SHNMK16.FNT')));
+  assert.deepEqual(Buffer.from(bytes), fs.readFileSync(path.join(dir, NAME)));
+  assert.deepEqual(errors, []);
+});
+
 test('a click outside the form fields gives the keyboard back to the editor, and the page says so', async (t) => {
   const {page, errors} = await opened(t);
   const state = () => page.evaluate(() => ({

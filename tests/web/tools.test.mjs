@@ -175,6 +175,39 @@ test('the preview draws the text in the font at 1x and 2x, lists what it lacks, 
   assert.deepEqual(errors, []);
 });
 
+// kdj-font render's PNG as rows of # (a lit dot) and .
+function renderedRows(dir, font, text) {
+  const r = kdjFont(dir, 'render', font, text, '-o', 'rendered.png', '--force');
+  assert.equal(r.status, 1, `kdj-font render: ${r.stderr}`);  // each font lacks a character
+  const {header, pixels, stride} = decodePng(fs.readFileSync(path.join(dir, 'rendered.png')));
+  const rows = [];
+  for (let y = 0; y < header.height; ++y) {
+    let row = '';
+    for (let x = 0; x < header.width; ++x) row += (pixels[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1 ? '.' : '#';
+    rows.push(row);
+  }
+  return rows;
+}
+
+test('the preview draws the text as kdj-font render does, in a font coded in Unicode too', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  for (const [font, text, missing] of [['MDA_9x14.fnt', 'Aé☺ ①', '①'], ['shnmk16.fnt', '亜A①', 'A ①']]) {
+    copyFont(font, dir);
+    const want = renderedRows(dir, font, text);
+    const {page, errors} = await opened(t, font, font);
+    await page.$eval('#preview-text', (e, v) => {
+      e.value = v;
+      e.dispatchEvent(new Event('input'));
+    }, text);
+    await page.waitForFunction(() => /Not in the font/.test(document.getElementById('preview-missing').textContent));
+    assert.equal(await page.$eval('#preview-missing', (e) => e.textContent), `Not in the font (empty boxes): ${missing}`);
+    for (const [id, scale] of [['#preview-1', 1], ['#preview-2', 2]])
+      assert.deepEqual(await previewDots(page, id, scale), want, `${font} ${id}`);
+    assert.deepEqual(errors, []);
+  }
+});
+
 test('a new font: size and code space as kdj-font new has them, opened at once', async (t) => {
   const dir = tempDir();
   t.after(() => fs.rmSync(dir, {recursive: true, force: true}));

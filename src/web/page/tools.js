@@ -130,47 +130,36 @@ export class Tools {
     }
   }
 
-  // The text typed, drawn in the open font at 1x and 2x; characters the font lacks are empty
-  // boxes, and listed.
+  // The text typed, drawn in the open font at 1x and 2x by kdj-font render's routine;
+  // characters the font lacks are empty boxes, and listed.
   async preview() {
     const f = this.font();
     const text = $('preview-text').value;
     if (!f) return;
-    let glyphs;
+    let drawn;
     try {
-      glyphs = JSON.parse(new TextDecoder().decode(callForResult(await this.load(), '_kdj_preview', [], f.bytes, [text])));
+      drawn = callForResult(await this.load(), '_kdj_preview', [f.name], f.bytes, [text]);
     } catch (e) {
       $('preview-missing').textContent = `No preview: ${e.message}.`;
       return;
     }
-    const {width, height} = glyphs;
-    const missing = [];
+    // The text as kdj-font render draws it: its facts, a line feed, and the rows of dots.
+    const end = drawn.indexOf(10);
+    const {width, height, stride, missing} = JSON.parse(new TextDecoder().decode(drawn.subarray(0, end)));
+    const dots = drawn.subarray(end + 1);
     for (const [id, scale] of [['preview-1', 1], ['preview-2', 2]]) {
       const canvas = $(id);
-      const w = Math.max(1, glyphs.glyphs.length * width);
-      canvas.width = w * scale;
+      canvas.width = width * scale;
       canvas.height = height * scale;
       const ctx = canvas.getContext('2d');
       ctx.fillStyle = '#101010';
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       ctx.fillStyle = '#e8e8e8';
-      glyphs.glyphs.forEach((g, k) => {
-        const x0 = k * width;
-        if (!g.glyph) {
-          if (scale === 1) missing.push(g.text);
-          ctx.strokeStyle = '#808080';
-          ctx.lineWidth = 1;
-          ctx.strokeRect((x0 + 0.5) * scale, 0.5 * scale, (width - 1) * scale, (height - 1) * scale);
-          return;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          if (dots[y * stride + (x >> 3)] & (0x80 >> (x & 7))) ctx.fillRect(x * scale, y * scale, scale, scale);
         }
-        const stride = Math.ceil(width / 8);
-        for (let y = 0; y < height; ++y) {
-          for (let x = 0; x < width; ++x) {
-            const byte = parseInt(g.glyph.substr((y * stride + (x >> 3)) * 2, 2), 16);
-            if (byte & (0x80 >> (x & 7))) ctx.fillRect((x0 + x) * scale, y * scale, scale, scale);
-          }
-        }
-      });
+      }
     }
     $('preview-missing').textContent = missing.length ?
       `Not in the font (empty boxes): ${missing.map((c) => (c === ' ' ? 'blank' : c)).join(' ')}` : '';
