@@ -4,6 +4,8 @@
 //   kdj-web-fonts OUTPUT-DIR
 //
 // S0816.FNT: the 8 x 16 single-byte font of the text screen, line graphics included.
+// L0816.FNT (made by kdj-font new beside this): ISO 8859-1 at 8 x 16; listed here with the
+// fonts it is drawn from.
 // DWWHH.FNT: double-byte fonts, every code the driver has a glyph for, in blocks of
 // consecutive codes of one lead byte. fonts.json lists them; SOURCES.txt names the font
 // file each was drawn from, for their licences (tools/font_notice.sh).
@@ -127,8 +129,11 @@ int main(int argc, char** argv) {
         static_cast<uint8_t>(size));
     return all.empty() ? "none" : all.front().path;
   };
-  std::string json = "{\"single\": [\"S0816.FNT\"], \"double\": {";
+  std::string json = "{\"single\": [\"S0816.FNT\"], \"latin1\": \"L0816.FNT\", \"double\": {";
   std::string sources = "S0816.FNT " + source(glyphs::GlyphKind::single_byte, 16) + "\n";
+  // kdj-font new draws ISO 8859-1 from the fonts that are not JIS-Roman, the first first.
+  for (const auto& c : fonts.candidates(glyphs::GlyphKind::single_byte, 8, 16))
+    if (!c.jis_roman) sources += "L0816.FNT " + c.path + "\n";
   if (!write(dir + "/S0816.FNT", single_byte_font(fonts))) return 1;
   bool first = true;
   for (int size : kDoubleSizes) {

@@ -4,6 +4,7 @@ in place of FILE to browsers that take them.
 
     tools/serve_web.py DIR PORT
 """
+import email.utils
 import http.server
 import os
 import sys
@@ -14,17 +15,36 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
                       '.mjs': 'text/javascript', '.json': 'application/json'}
 
+    # The page's files keep their names from one build to the next, so a browser asks again
+    # before it uses a copy (a 304 answers when the file is the same): never a stale mix of
+    # an old page and a new program.
+    def end_headers(self):
+        self.send_header('Cache-Control', 'no-cache')
+        super().end_headers()
+
     def send_head(self):
         path = self.translate_path(self.path)
         accepted = self.headers.get('Accept-Encoding', '')
         if os.path.isfile(path):
             for encoding, suffix in (('br', '.br'), ('gzip', '.gz')):
                 if encoding in accepted and os.path.isfile(path + suffix):
+                    modified = os.stat(path).st_mtime
+                    since = self.headers.get('If-Modified-Since')
+                    if since:
+                        try:
+                            if email.utils.parsedate_to_datetime(since).timestamp() >= int(modified):
+                                self.send_response(304)
+                                self.send_header('Vary', 'Accept-Encoding')
+                                self.end_headers()
+                                return None
+                        except (TypeError, ValueError):
+                            pass
                     f = open(path + suffix, 'rb')
                     self.send_response(200)
                     self.send_header('Content-Type', self.guess_type(path))
                     self.send_header('Content-Encoding', encoding)
                     self.send_header('Content-Length', str(os.fstat(f.fileno()).st_size))
+                    self.send_header('Last-Modified', self.date_time_string(modified))
                     self.send_header('Vary', 'Accept-Encoding')
                     self.end_headers()
                     return f

@@ -27,8 +27,6 @@ namespace {
 constexpr char kCtrlQ = 0x11;
 
 constexpr int16_t kHeaderRow = 24;
-constexpr int16_t kTableLeft = 6;
-constexpr int16_t kTableTop = 48;
 constexpr int16_t kViewColumn = 55;
 
 // What follows a key: the cursor loop again, the page drawn, the page read and drawn, or
@@ -195,7 +193,9 @@ After Table::cursor_loop() {
   for (;;) {
     if (has_cell)
       draw_glyph(p_, s.stored_pattern, cell_column(), cell_row(), w_, h_, blink_phase(p_));
+    p_.reading = Reading::table;
     key = read_key(p_);
+    p_.reading = Reading::other;
     if (!key.empty()) break;
   }
   bool shift = (read_shift_flags(p_) & 3) != 0;

@@ -19,6 +19,14 @@ TableLayout table_layout(int16_t width, int16_t height) {
           static_cast<int16_t>(kTableRows / row_pitch), column_pitch, row_pitch};
 }
 
+int table_cell_at(const TableLayout& layout, int x, int y) {
+  if (x < kTableLeft * 8 || y < kTableTop) return -1;
+  const int column = (x / 8 - kTableLeft) / layout.column_pitch;
+  const int row = (y - kTableTop) / layout.row_pitch;
+  if (column >= layout.columns || row >= layout.rows) return -1;
+  return row * layout.columns + column;
+}
+
 int16_t TablePages::count(int32_t k) const {
   if (k < 0 || k >= total || static_cast<size_t>(k) >= size.size()) return 0;
   return static_cast<int16_t>(std::min<int32_t>(size[k], capacity));

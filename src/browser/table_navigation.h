@@ -21,6 +21,12 @@ struct TableLayout {
 
 TableLayout table_layout(int16_t width, int16_t height);
 
+inline constexpr int16_t kTableLeft = 6;  // the byte column of the first cell
+inline constexpr int16_t kTableTop = 48;  // the pixel row of the first table row
+
+// The index on the page of the cell under screen pixel (x, y), or -1 where no cell is.
+int table_cell_at(const TableLayout& layout, int x, int y);
+
 enum class TableKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
 
 struct TablePosition {

@@ -140,7 +140,9 @@ Bytes poll(Program& p, EditHistory& history, int16_t& dx, int16_t& dy, int16_t& 
   const int16_t w = p.font.glyph_width, h = p.font.glyph_height;
   Bytes key;
   while (key.empty()) {
+    p.reading = Reading::dot_editor;
     key = read_key(p);
+    p.reading = Reading::other;
     const uint16_t buttons = read_mouse(p, dx, dy);
     if (dx != 0 || dy != 0) key = kMouseMotion;
     flags = read_shift_flags(p);

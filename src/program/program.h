@@ -36,6 +36,11 @@ inline constexpr int16_t kBigGlyphSide = fontx::kEditorBigMaxSize;
 inline constexpr size_t kGlyphScratch = 144;
 inline constexpr size_t kBigGlyphScratch = 512;
 
+// Which screen's own loop is reading the keyboard: the character table's, the dot editor's, or
+// another (a question, a menu, a field). A front-end that turns a click on the screen into
+// that screen's input reads it; the program never does.
+enum class Reading : uint8_t { other, table, dot_editor };
+
 // A yes/no answer of the confirmation dialog.
 enum class Answer : int16_t { yes = 0, no = 1 };
 
@@ -135,6 +140,7 @@ struct Program {
   int16_t last_error = 0;
   EditMode edit_mode = EditMode::select;
   Bytes last_key;
+  Reading reading = Reading::other;
 
   FontFile font;
   Selection current;  // current_selection

@@ -122,7 +122,17 @@ struct TrapGuard {
 }  // namespace
 
 int run_program(pc::Pc& machine, const pc::Bytes& command_line) {
+  const Program* running = nullptr;
+  return run_program_watched(machine, command_line, running);
+}
+
+int run_program_watched(pc::Pc& machine, const pc::Bytes& command_line, const Program*& running) {
   Program p(machine);
+  struct Shown {
+    const Program*& running;
+    ~Shown() { running = nullptr; }
+  } shown{running};
+  running = &p;
   TrapGuard guard{machine.runtime};
   machine.ending = {};
   try {

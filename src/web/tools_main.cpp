@@ -90,8 +90,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
   }
   if (kind == "c") {
     if (r.has(fontx::Severity::error))
-      return refused("has faults (Check lists them); kdj-font repair makes a sound copy to export",
-                     size);
+      return refused(
+          "has faults (Check lists them); kdj-font repair, the command-line tool built with "
+          "kdj (see its README), makes a sound copy to export",
+          size);
     fontx::CHeaderOptions options;
     options.source = base_name(name);
     options.name = fontx::c_identifier(options.source);

@@ -76,7 +76,12 @@ add_custom_command(OUTPUT ${KDJ_WEB_OUT}/help.html
   COMMAND ${KDJ_NODE} ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs ${CMAKE_SOURCE_DIR}/docs/keys.md
     ${KDJ_WEB_OUT}/help.html
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/keys.md ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs)
-add_custom_target(web_help ALL DEPENDS ${KDJ_WEB_OUT}/help.html)
+# The replay guide the help links to, made the same way.
+add_custom_command(OUTPUT ${KDJ_WEB_OUT}/replay.html
+  COMMAND ${KDJ_NODE} ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs ${CMAKE_SOURCE_DIR}/docs/replay.md
+    ${KDJ_WEB_OUT}/replay.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/replay.md ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs)
+add_custom_target(web_help ALL DEPENDS ${KDJ_WEB_OUT}/help.html ${KDJ_WEB_OUT}/replay.html)
 
 # Every file also gzipped and in Brotli, beside it, for servers that send them.
 add_custom_target(web_compressed ALL

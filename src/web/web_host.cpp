@@ -124,17 +124,24 @@ void Host::on_empty(bool waiting) {
   present();
   offer_written();
   ++polls_since_input_;
-  page_wait(poll_delay_ms(waiting), waiting || polls_since_input_ > PollPace::kBusyPolls);
+  if (!powered_off_)
+    page_wait(poll_delay_ms(waiting), waiting || polls_since_input_ > PollPace::kBusyPolls);
+  if (powered_off_) throw pc::PowerOff{};
 }
 
 int Host::run(const std::string& name, const std::string& options) {
   pc::Bytes line = machine_.names.argument_to_dos(name);
   if (!line.empty() && !options.empty()) line += ' ';
   line += machine_.names.to_dos(options);
-  const int code = host::run_reporting_failure(
-                       machine_, "kdj", [&] { return kdj::run_program(machine_, line); },
-                       [](const std::string& text) { page_output(text.c_str(), 1); })
-                       .value_or(host::kExitProgramFailed);
+  int code = kPoweredOff;
+  try {
+    code = host::run_reporting_failure(
+               machine_, "kdj", [&] { return kdj::run_program_watched(machine_, line, program_); },
+               [](const std::string& text) { page_output(text.c_str(), 1); })
+               .value_or(host::kExitProgramFailed);
+  } catch (const pc::PowerOff&) {
+    machine_.dos.close_all();
+  }
   offer_written();
   return code;
 }

@@ -16,6 +16,10 @@
 #include "pc/pc.h"
 #include "web/written_files.h"
 
+namespace kdj {
+struct Program;
+}
+
 namespace web {
 
 struct Settings {
@@ -50,11 +54,17 @@ class Host {
   // Mouse motion in mickeys (one a screen dot).
   void pointer_move(int dx, int dy);
   void left_button(bool down);
+  // Ends the program at its next keyboard read, as a power-off would: what it wrote stays
+  // written, what it held in memory is lost. run() then returns kPoweredOff.
+  void power_off() { powered_off_ = true; }
+  static constexpr int kPoweredOff = -1;
 
   // The milliseconds until the polling program is resumed without input; -1: only input.
   int poll_delay_ms(bool waiting) const;
 
   pc::Pc& machine() { return machine_; }
+  // The program's state while it runs, read between its keyboard reads; null otherwise.
+  const kdj::Program* program() const { return program_; }
 
  private:
   void on_empty(bool waiting);
@@ -62,12 +72,14 @@ class Host {
   void offer_written();
   void input() { polls_since_input_ = 0; }
 
+  const kdj::Program* program_ = nullptr;
   std::shared_ptr<WrittenFiles> files_;
   pc::Pc machine_;
   host::HeldShift held_shift_;
   codes::ShiftJisText text_;  // composed text to Shift-JIS
   host::TickClock clock_;
   int polls_since_input_ = 0;
+  bool powered_off_ = false;
   std::vector<uint8_t> shown_;  // the screen as the canvas shows it
   // The video memory and controller registers the canvas was drawn from.
   std::array<uint8_t, pc::kVideoMemorySize> shown_memory_{};

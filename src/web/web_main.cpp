@@ -1,10 +1,13 @@
 // The functions the page calls. One program runs at a time; the host lives while it runs.
 #include <emscripten.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "browser/table_navigation.h"
 #include "editor/dot_editor.h"
+#include "program/program.h"
 #include "screen/glyph_ops.h"
 #include "web/web_host.h"
 
@@ -83,6 +86,34 @@ EMSCRIPTEN_KEEPALIVE void kdj_pointer_move(int dx, int dy) {
 
 EMSCRIPTEN_KEEPALIVE void kdj_left_button(int down) {
   if (g_host) g_host->left_button(down != 0);
+}
+
+// What a press on screen pixel (x, y) is to the screen that last read the keyboard, as JSON:
+// {"reading":"dot_editor"}, {"reading":"table","index":I,"target":T,"columns":C} (the cursor's
+// cell on the page, the cell pressed or -1 where none is, the cells a row), or
+// {"reading":"other"}. The caller frees it.
+EMSCRIPTEN_KEEPALIVE char* kdj_press_at(int x, int y) {
+  const kdj::Program* p = g_host ? g_host->program() : nullptr;
+  const kdj::Reading reading = p ? p->reading : kdj::Reading::other;
+  std::string answer = "{\"reading\":\"other\"}";
+  if (reading == kdj::Reading::dot_editor) {
+    answer = "{\"reading\":\"dot_editor\"}";
+  } else if (reading == kdj::Reading::table) {
+    const kdj::TableLayout layout = kdj::table_layout(p->font.glyph_width, p->font.glyph_height);
+    const kdj::TablePages pages{p->font.page_size, p->font.page_total, p->font.bytes_per_glyph,
+                                layout.columns, layout.capacity()};
+    int target = kdj::table_cell_at(layout, x, y);
+    if (target >= pages.count(p->current.current_page)) target = -1;
+    answer = "{\"reading\":\"table\",\"index\":" + std::to_string(p->current.page_index) +
+             ",\"target\":" + std::to_string(target) +
+             ",\"columns\":" + std::to_string(layout.columns) + "}";
+  }
+  return strdup(answer.c_str());
+}
+
+// Ends the program at its next keyboard read; the page hears of it by page_ended(-1).
+EMSCRIPTEN_KEEPALIVE void kdj_power_off() {
+  if (g_host) g_host->power_off();
 }
 
 // Whether keys wait in the type-ahead buffer.

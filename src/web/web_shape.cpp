@@ -24,6 +24,9 @@ std::string shape_json(const fontx::Reading& r) {
   o.field("has_header", r.has_header).field("width", r.width).field("height", r.height);
   o.field("code_type", r.code_type_byte).field("double_byte", r.double_byte());
   o.field("blocks", static_cast<uint64_t>(r.block_count));
+  o.field("stored_count", r.stored_count);
+  o.field("table_entries", static_cast<uint64_t>(r.table.size()));
+  o.field("expected_size", r.expected_size);
   o.field("glyphs", static_cast<uint64_t>(r.glyph_count));
   o.field("editor_max", fontx::kEditorMaxSize).field("editor_big_max", fontx::kEditorBigMaxSize);
   o.field("error", error ? error->message : "");

@@ -172,5 +172,31 @@ TEST(NavigationDamaged, CountsAreBounded) {
   }
 }
 
+// The cell under a screen pixel, as the table draws its cells: 16 a row 3 byte columns apart
+// from column 6 and rows 24 apart from row 48 up to 24 dots, at their real size above.
+TEST(TableCellAt, FindsTheCellUnderAPixelAndNoneOutsideTheCells) {
+  const struct {
+    int16_t width, height;
+    int x, y;
+    int cell;
+  } cases[] = {
+      {16, 16, 48, 48, 0},
+      {16, 16, 71, 71, 0},
+      {16, 16, 72, 48, 1},
+      {16, 16, 48 + 24 * 15 + 23, 48 + 24 * 2, 47},
+      {16, 16, 47, 60, -1},
+      {16, 16, 60, 47, -1},
+      {16, 16, 48 + 24 * 16, 60, -1},
+      {16, 16, 60, 48 + 24 * 12, -1},
+      {32, 32, 48 + 32 * 11, 48 + 32 * 9, 119},
+      {32, 32, 48 + 32 * 12, 60, -1},
+      {64, 64, 48 + 64 * 5 + 63, 48 + 64 * 4 + 63, 29},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(table_cell_at(table_layout(c.width, c.height), c.x, c.y), c.cell)
+        << c.width << " x " << c.height << " at (" << c.x << ", " << c.y << ")";
+  }
+}
+
 }  // namespace
 }  // namespace kdj

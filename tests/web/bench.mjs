@@ -1,7 +1,8 @@
 // Figures of the web page (docs/performance.md): time from loading the page to ready, on the
 // loopback and on a throttled link (9 Mbit/s, 40 ms round trips, the browser's own network
 // emulation); from choosing a font to its first screen; from a key press to its effect on the
-// canvas; the processor time an idle page takes in each screen; and the size of what the page
+// canvas; the processor time an idle page takes in each screen, and its ratio to a blank page
+// blinking one cell at the same rate; and the size of what the page
 // downloads. Runs: make web && cd tests/web && node bench.mjs
 import fs from 'node:fs';
 import path from 'node:path';
@@ -89,16 +90,17 @@ function cpuSeconds(rootPid) {
 }
 
 async function idleShare(browser, page) {
-  await settled(page);
+  if (await page.evaluate(() => !!window.kdjPage)) await settled(page);
   // Past the work that follows a change of screen: the wasm's code cached 2 s after its first
   // use, and the page's new font drawn.
   await new Promise((r) => setTimeout(r, 3000));
   const pid = browser.process().pid;
   const before = cpuSeconds(pid);
-  const draws = await page.evaluate(() => window.kdjPage.draws());
+  const drawCount = () => page.evaluate(() => (window.kdjPage ? window.kdjPage.draws() : 0));
+  const draws = await drawCount();
   await new Promise((r) => setTimeout(r, IDLE_SECONDS * 1000));
   const share = (cpuSeconds(pid) - before) / IDLE_SECONDS;
-  const drawn = (await page.evaluate(() => window.kdjPage.draws())) - draws;
+  const drawn = (await drawCount()) - draws;
   return {share, draws: drawn / IDLE_SECONDS};
 }
 
@@ -119,6 +121,27 @@ const idle = {};
   idle['after the program ended'] = await idleShare(browser, page);
   await done();
 }
+// The floor: a blank page whose only work is one 8 x 16 cell of a canvas blinking at the
+// table's cursor rate (bit 3 of the 18.2 Hz tick count), drawn as the page draws.
+const BLANK = `<!doctype html><canvas id="c" width="640" height="400" style="width:1280px;height:800px;
+  image-rendering:pixelated"></canvas><script>
+  const ctx = document.getElementById('c').transferControlToOffscreen().getContext('2d');
+  const cell = ctx.createImageData(8, 16);
+  let lit = false;
+  const blink = () => {
+    lit = !lit;
+    for (let i = 0; i < cell.data.length; i += 4) cell.data.fill(lit ? 0xe8 : 0x10, i, i + 3), cell.data[i + 3] = 255;
+    ctx.putImageData(cell, 80, 64);
+    setTimeout(blink, 8 * 65536 / 1193182 * 1000);
+  };
+  blink();
+</script>`;
+{
+  const {browser, page} = await openPage(t, {clock: true, ready: false, url: 'about:blank'});
+  await page.setContent(BLANK);
+  idle['a blank page blinking one cell'] = await idleShare(browser, page);
+  await done();
+}
 fs.rmSync(dir, {recursive: true, force: true});
 
 const size = (name) => {
@@ -126,8 +149,8 @@ const size = (name) => {
   return {raw: fs.statSync(file).size, gzip: fs.statSync(`${file}.gz`).size, br: fs.statSync(`${file}.br`).size};
 };
 const files = ['kdj.wasm', 'kdj.js', 'main.js', 'hooks.js', 'results.js', 'program.js', 'screen.js', 'input.js', 'files.js',
-  'store.js', 'fonts.js', 'sound.js', 'tools.js', 'png.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
-  'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT',
+  'store.js', 'tabs.js', 'fonts.js', 'sound.js', 'tools.js', 'png.js', 'messages.js', 'help.js', 'ui.js', 'index.html',
+  'style.css', 'fonts/fonts.json', 'help.html', 'kdj-tools.js', 'kdj-tools.wasm', 'fonts/S0816.FNT', 'fonts/L0816.FNT',
   'fonts/D1616.FNT', 'fonts/D1212.FNT', 'fonts/D1414.FNT', 'fonts/D2424.FNT'];
 console.log(`runs: ${RUNS}`);
 console.log(`load to ready, loopback: median ${median(ready).toFixed(0)} ms, worst ${Math.max(...ready).toFixed(0)} ms`);
@@ -138,6 +161,9 @@ const sorted = [...keys].sort((a, b) => a - b);
 console.log(`later key press to canvas: median ${median(keys).toFixed(1)} ms, 95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms, worst ${Math.max(...keys).toFixed(1)} ms (${keys.length} keys)`);
 for (const [screen, {share, draws}] of Object.entries(idle))
   console.log(`idle in ${screen}: ${(share * 100).toFixed(2)}% of a core, ${draws.toFixed(1)} canvas draws a second`);
+const floor = idle['a blank page blinking one cell'].share;
+for (const screen of ['the character table', 'the dot editor'])
+  console.log(`idle ratio, ${screen} to the blank page: ${(idle[screen].share / floor).toFixed(2)}`);
 for (const f of files) {
   const s = size(f);
   console.log(`${f}: ${s.raw} bytes, ${s.gzip} gzipped, ${s.br} in Brotli`);

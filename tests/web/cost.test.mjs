@@ -143,11 +143,11 @@ test('make serve-web sends the precompressed files', async (t) => {
   const server = spawn('python3', [path.join(sourceDir, 'tools', 'serve_web.py'), webDir, String(port)],
     {stdio: 'ignore'});
   t.after(() => server.kill());
-  const get = (file, encoding) => new Promise((resolve, reject) => {
-    const req = http.get({host: '127.0.0.1', port, path: `/${file}`, headers: {'Accept-Encoding': encoding}}, (res) => {
+  const get = (file, encoding, more = {}) => new Promise((resolve, reject) => {
+    const req = http.get({host: '127.0.0.1', port, path: `/${file}`, headers: {'Accept-Encoding': encoding, ...more}}, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
-      res.on('end', () => resolve({headers: res.headers, body: Buffer.concat(chunks)}));
+      res.on('end', () => resolve({status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks)}));
     });
     req.on('error', reject);
   });
@@ -165,6 +165,13 @@ test('make serve-web sends the precompressed files', async (t) => {
   const plain = await get('index.html', 'identity');
   assert.equal(plain.headers['content-encoding'], undefined);
   assert.deepEqual(plain.body, fs.readFileSync(path.join(webDir, 'index.html')));
+  // Every file is asked for again before a copy is used; unchanged, the answer is a 304.
+  for (const [file, encoding] of [['kdj.wasm', 'br'], ['index.html', 'identity'], ['main.js', 'gzip']]) {
+    const r = await get(file, encoding);
+    assert.equal(r.headers['cache-control'], 'no-cache', file);
+    const again = await get(file, encoding, {'If-Modified-Since': r.headers['last-modified']});
+    assert.equal(again.status, 304, `${file} unchanged`);
+  }
 });
 
 // A 24 x 24 FONTX2 file of one code block, 889F to 88A1, with the code type byte given.

@@ -51,3 +51,22 @@ test('a first visit says what the program is and what to do; then it is gone', a
   assert.equal(await page.$eval('#first-visit', (e) => e.hidden), true);
   assert.deepEqual(errors, []);
 });
+
+test('the help says how the page saves and drives the editor, links the replay guide, and fits a phone', async (t) => {
+  const {page, errors} = await openPage(t, {width: 390, height: 844, scale: 3, touch: true, mobile: true});
+  await page.click('#help-button');
+  await page.waitForSelector('#help[open] #help-text h2');
+  const text = await page.$eval('#help-page', (e) => e.textContent.replace(/\s+/g, ' '));
+  for (const said of [/offered for download .* kept in this browser until it is downloaded/, /F6 takes it out/,
+    /the key bar under the screen/, /a pen or a finger on the magnifier is the pen/]) assert.match(text, said);
+  const guide = await page.$eval('#help-page a', (a) => a.href);
+  assert.equal(await page.evaluate(async (u) => (await fetch(u)).status, guide), 200, 'the replay guide is served');
+  const fit = await page.$eval('#help', (d) => {
+    const r = d.getBoundingClientRect();
+    return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, scrolls: d.scrollHeight > d.clientHeight,
+      overflow: getComputedStyle(d).overflowY, wide: d.scrollWidth > d.clientWidth + 1};
+  });
+  assert.ok(fit.left >= 0 && fit.right <= 390 && fit.top >= 0 && fit.bottom <= 844, `in the window: ${JSON.stringify(fit)}`);
+  assert.ok(fit.scrolls && fit.overflow === 'auto' && !fit.wide, `scrolls down, not across: ${JSON.stringify(fit)}`);
+  assert.deepEqual(errors, []);
+});

@@ -82,12 +82,13 @@ test('a click on a cell of the magnifier changes that cell, whatever the mouse d
 test('with /BIG the pen follows the pointer over a magnifier of smaller cells', async (t) => {
   // 32 x 32 dots: cells of 6 pixels, crossed in 6 mickeys. The pen goes down on the cell of
   // column 20, row 9, is pushed past the right edge (the cursor stops on column 32) and comes
-  // back onto column 30: a dot set on each of the three.
+  // back onto column 30: a dot set on each cell from 20 to 32.
   const dir = tempDir();
   t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
   const font = copyFont('ILGZ32XB.FNT', dir);
   assert.equal(replay(dir, 'key Enter\nmouse -4096 -4096\nwait\nmouse 114 48\nwait\n' +
-    'mouse down\nwait\nmouse 77 0\nwait\nmouse -14 0\nwait\nmouse up\nwait\nshot drawn\n',
+    'mouse down\nwait\n' + 'mouse 6 0\nwait\n'.repeat(11) + 'mouse 11 0\nwait\nmouse -6 0\nwait\n' +
+    'mouse -8 0\nwait\nmouse up\nwait\nshot drawn\n',
   'ILGZ32XB.FNT /BIG'), 3);
   const drawn = readPbm(path.join(dir, 'shots', 'drawn.pbm'));
   const {page, errors} = await openPage(t);
@@ -104,7 +105,7 @@ test('with /BIG the pen follows the pointer over a magnifier of smaller cells', 
   await settled(page);
   await page.mouse.up();
   await settled(page);
-  assert.equal(difference(await screen(page), drawn), '', 'dots on columns 20, 32 and 30');
+  assert.equal(difference(await screen(page), drawn), '', 'dots on columns 20 to 32');
   assert.deepEqual(errors, []);
 });
 
@@ -212,11 +213,12 @@ test('a click outside the form fields gives the keyboard back to the editor, and
     keys: document.activeElement === document.getElementById('keys'),
     said: document.getElementById('focus-state').textContent,
   }));
-  assert.deepEqual(await state(), {keys: true, said: 'The editor has the keyboard.'});
+  const has = 'The editor has the keyboard (F6: to the page\'s controls).';
+  assert.deepEqual(await state(), {keys: true, said: has});
   await page.focus('#mode');
-  assert.deepEqual(await state(), {keys: false, said: 'Click the screen to type in the editor.'});
+  assert.deepEqual(await state(), {keys: false, said: 'Click the screen (or Tab to it) to type in the editor.'});
   await page.click('#status');
-  assert.deepEqual(await state(), {keys: true, said: 'The editor has the keyboard.'});
+  assert.deepEqual(await state(), {keys: true, said: has});
   await page.focus('#mode');
   await page.click('#notes h2');
   assert.equal((await state()).keys, true, 'a heading below the screen');
@@ -224,5 +226,109 @@ test('a click outside the form fields gives the keyboard back to the editor, and
   await page.click('#mode');
   assert.equal((await state()).keys, false);
   await page.keyboard.press('Escape');
+  assert.deepEqual(errors, []);
+});
+
+test('a fast stroke sets every cell it crosses, as a slow one does', async (t) => {
+  // Across 15 cells of row 1 in 8 pointer events, and down a diagonal of 10 cells in 3, as
+  // kdj-replay draws them a cell a mouse read.
+  const across = 'mouse -4096 -4096\nwait\nmouse 4 4\nwait\nmouse down\nwait\n' +
+    'mouse 8 0\nwait\n'.repeat(14) + 'mouse up\nwait\n';
+  const diagonal = 'mouse -4096 -4096\nwait\nmouse 4 20\nwait\nmouse down\nwait\n' +
+    'mouse 8 8\nwait\n'.repeat(9) + 'mouse up\nwait\n';
+  const {dir, shot} = shots(`key Enter\n${across}${diagonal}shot drawn\n`);
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  for (const touch of [false, true]) {
+    const {page, errors} = await opened(t, {touch});
+    await press(page, 'Enter');
+    const strokes = [[cell(1, 1), cell(15, 1), 8], [cell(1, 3), cell(10, 12), 3]];
+    for (const [from, to, events] of strokes) {
+      const [a, b] = [await dotPoint(page, ...from), await dotPoint(page, ...to)];
+      const at = (k) => [a[0] + (b[0] - a[0]) * k / events, a[1] + (b[1] - a[1]) * k / events];
+      if (touch) {
+        await page.touchscreen.touchStart(...a);
+        for (let k = 1; k <= events; ++k) await page.touchscreen.touchMove(...at(k));
+        await page.touchscreen.touchEnd();
+      } else {
+        await page.mouse.move(...a);
+        await page.mouse.down();
+        for (let k = 1; k <= events; ++k) await page.mouse.move(...at(k));
+        await page.mouse.up();
+      }
+      await settled(page);
+    }
+    assert.equal(difference(await screen(page), shot('drawn')), '', touch ? 'a finger' : 'the mouse');
+    assert.deepEqual(errors, []);
+  }
+});
+
+test('in the dot editor only a press on the magnifier is the pen; elsewhere it gives the keyboard back', async (t) => {
+  const {dir, shot} = shots('key Enter\nshot editor\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  await press(page, 'Enter');
+  // The reference pane, the actual-size preview, the key help, just past the magnifier's edges.
+  for (const [x, y] of [[450, 120], [230, 70], [100, 350], [79, 100], [80 + 16 * 8, 100], [100, 64 + 16 * 8]]) {
+    await page.focus('#mode');
+    await page.mouse.move(...await dotPoint(page, x, y));
+    await page.mouse.down();
+    await settled(page);
+    await page.mouse.up();
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `(${x}, ${y}): the keyboard`);
+    // The cursor follows the pointer back onto the first cell: no dot set anywhere.
+    await page.mouse.move(...await dotPoint(page, ...cell(1, 1)));
+    await settled(page);
+    assert.equal(difference(await screen(page), shot('editor')), '', `(${x}, ${y}): no dot`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('a press on a glyph of the character table moves the cursor there as the arrow keys do', async (t) => {
+  const {dir, shot} = shots('key Right Right Right Down Down\nshot down\nkey Up Up Left Left\nshot up\n' +
+    'key Enter\nshot editor\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await opened(t);
+  // The middle of the table's cell (column, row), counted from 0.
+  const tableCell = (column, row) => [(6 + 3 * column) * 8 + 8, 48 + 24 * row + 8];
+  const click = async (column, row) => {
+    await page.mouse.click(...await dotPoint(page, ...tableCell(column, row)));
+    await settled(page);
+  };
+  await click(3, 2);
+  assert.equal(difference(await screen(page), shot('down')), '', 'down and to the right');
+  // Cells past the page's end and the enlarged view are no glyphs: nothing moves.
+  await click(15, 3);
+  await click(4, 8);
+  await page.mouse.click(...await dotPoint(page, 500, 100));
+  await settled(page);
+  assert.equal(difference(await screen(page), shot('down')), '', 'no glyph pressed');
+  await click(1, 0);
+  assert.equal(difference(await screen(page), shot('up')), '', 'up and to the left');
+  await press(page, 'Enter');
+  assert.equal(difference(await screen(page), shot('editor')), '', 'the dot editor on that glyph');
+  assert.deepEqual(errors, []);
+});
+
+test('the keyboard alone opens a font, leaves the editor with F6 and comes back with Tab', async (t) => {
+  const {dir, shot} = shots('shot table\nkey Right\nshot right\n');
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await openPage(t);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'file', 'Open a font… is the first stop');
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  await press(page, 'F6');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'file', 'F6: to the page\'s controls');
+  assert.equal(difference(await screen(page), shot('table')), '', 'F6 never reaches the editor');
+  // Tab goes through the controls and onto the screen's field, the editor's keyboard.
+  let stops = 0;
+  while (await page.evaluate(() => document.activeElement.id) !== 'keys') {
+    assert.ok(++stops < 30, 'Tab reaches the editor');
+    await page.keyboard.press('Tab');
+  }
+  await press(page, 'ArrowRight');
+  assert.equal(difference(await screen(page), shot('right')), '', 'the editor has the keyboard again');
   assert.deepEqual(errors, []);
 });

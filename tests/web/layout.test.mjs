@@ -1,4 +1,4 @@
-// The screen at its best size: 2x on laptop windows of 800 pixels and more, the scale the user
+// The screen at its best size with the status line and the downloads in sight, the scale the user
 // picks, and on a phone the whole width with crisp pixels and an on-screen key bar that
 // drives the editor.
 import assert from 'node:assert/strict';
@@ -7,7 +7,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, openPage, replay, settled, tempDir,
+  chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
@@ -27,14 +27,54 @@ const shown = (page) => page.evaluate(() => {
     right: r.right, width: r.width, height: innerHeight, windowWidth: innerWidth};
 });
 
-for (const [width, height, scale] of [[1280, 800, 2], [1440, 900, 2], [1366, 768, 1]]) {
-  test(`a ${width} x ${height} window shows the screen at ${scale}x, all of it in view`, async (t) => {
-    const {page, errors} = await opened(t, {width, height});
-    const s = await shown(page);
-    assert.equal(s.scale, scale);
-    assert.equal(s.width, 640 * scale);
-    assert.ok(s.top >= 0 && s.bottom <= s.height && s.left >= 0 && s.right <= s.windowWidth,
-      `in view: ${JSON.stringify(s)}`);
+// Every rectangle in the window, and the screen above the dock.
+const inView = (page) => page.evaluate(() => {
+  const box = (id) => {
+    const e = document.querySelector(id);
+    const r = e ? e.getBoundingClientRect() : {top: 0, bottom: 0, left: 0, right: 0};
+    return {top: r.top, bottom: r.bottom, left: r.left, right: r.right};
+  };
+  const boxes = {screen: box('#screen'), status: box('#status'), download: box('#latest a.download'),
+    dock: box('#dock')};
+  if (getComputedStyle(document.getElementById('keybar')).display !== 'none') boxes.keys = box('#keybar');
+  const out = Object.entries(boxes).filter(([, r]) => r.top < 0 || r.left < 0 ||
+    r.bottom > innerHeight + 0.5 || r.right > innerWidth + 0.5).map(([n]) => n);
+  if (boxes.screen.bottom > boxes.dock.top + 1) out.push('the screen under the dock');
+  return out;
+});
+
+// Dot (1, 1) drawn and saved: the status line says so and the download is offered.
+async function saveOne(page) {
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  await page.keyboard.up('Shift');
+  await settled(page);
+  await press(page, 'Escape', 'c', 'y');
+  await page.waitForSelector('#latest a.download');
+}
+
+const windows = [
+  {what: 'a 1280 x 800 window', width: 1280, height: 800, scale: 1},
+  {what: 'a 1440 x 900 window', width: 1440, height: 900, scale: 2},
+  {what: 'a 1366 x 768 window', width: 1366, height: 768, scale: 1},
+  {what: 'the window of a phone held sideways', width: 844, height: 390, ratio: 3, touch: true, mobile: true},
+];
+for (const w of windows) {
+  test(`in ${w.what} the screen, the status line and the download stay in sight after a save`, async (t) => {
+    const {page, errors} = await opened(t, {width: w.width, height: w.height, scale: w.ratio,
+      touch: w.touch, mobile: w.mobile});
+    if (w.scale) assert.equal((await shown(page)).scale, w.scale);
+    assert.deepEqual(await inView(page), [], 'opened');
+    await saveOne(page);
+    assert.deepEqual(await inView(page), [], 'saved');
+    // Scrolled back to the top, the dock is still in sight, over the screen.
+    await page.evaluate(() => window.scrollTo(0, 0));
+    assert.deepEqual((await inView(page)).filter((n) => n !== 'the screen under the dock' && n !== 'screen'), []);
+    // The page scrolls, and nothing that scrolls hides its scroll bar.
+    assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight));
+    assert.deepEqual(await page.evaluate(() => ['html', 'body', 'main', '#help', '#preview', '#report']
+      .filter((s) => getComputedStyle(document.querySelector(s)).scrollbarWidth === 'none')), []);
     assert.deepEqual(errors, []);
   });
 }
@@ -62,7 +102,10 @@ test('on a phone the screen fills the width and the key bar drives the editor', 
 
   const {page, errors} = await opened(t, {width: 390, height: 844, scale: 3, touch: true, mobile: true});
   const s = await shown(page);
-  assert.ok(Math.abs(s.width - 390) < 1, `the width: ${s.width}`);
+  // 390 pixels of ratio 3 would give 1.83 device pixels a dot: every dot is 2, and the screen
+  // scrolls across the few pixels past the window.
+  assert.equal(s.scale, 2);
+  assert.ok(Math.abs(s.width - 640 * 2 / 3) < 0.1, `the width: ${s.width}`);
   assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering), 'pixelated');
   assert.equal(await page.$eval('#keybar', (b) => getComputedStyle(b).display), 'flex');
   const tap = async (key) => {
@@ -76,5 +119,57 @@ test('on a phone the screen fills the width and the key bar drives the editor', 
   await settled(page);
   const bytes = await page.evaluate(() => Array.from(window.kdjPage.fileBytes('SHNMK16.FNT')));
   assert.deepEqual(Buffer.from(bytes), saved);
+  assert.deepEqual(errors, []);
+});
+
+test('scales count CSS pixels with whole device pixels a dot, scroll when wider, and fill the window', async (t) => {
+  const {page, errors} = await opened(t, {width: 1400, height: 1000, scale: 1.25});
+  const label = (v) => page.$eval(`#scale option[value="${v}"]`, (o) => o.textContent);
+  await page.select('#scale', '1');
+  let s = await shown(page);
+  assert.equal(s.scale, 2, 'at least 1 CSS pixel a dot: 2 device pixels');
+  assert.equal(s.width, 640 * 2 / 1.25);
+  assert.equal(await label('1'), '1× (1.6× here, whole device pixels)');
+  assert.equal(await label('4'), '4×');
+  await page.select('#scale', '2');
+  s = await shown(page);
+  assert.equal(s.scale, 3);
+  assert.ok(await page.$eval('#screen-area', (a) => a.scrollWidth > a.clientWidth &&
+    getComputedStyle(a).overflowX === 'auto'), 'wider than the window: it scrolls across');
+  await page.select('#scale', 'fill');
+  s = await shown(page);
+  assert.ok(s.width > 640 * 1.5 && s.right <= s.windowWidth + 0.5, `filled: ${JSON.stringify(s)}`);
+  assert.deepEqual(await inView(page), []);
+  assert.deepEqual(errors, []);
+});
+
+test('on a phone the magnifier zooms to 9 pixels a cell or more, in view, and a finger draws on it', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  copyFont(FONT, dir, NAME);
+  assert.equal(replay(dir, 'key Enter\nmouse -4096 -4096\nwait\nmouse 20 12\nwait\nmouse down\nwait\n' +
+    'mouse up\nwait\nshot drawn\n', NAME), 3);
+  const drawn = readPbm(path.join(dir, 'shots', 'drawn.pbm'));
+  const {page, errors} = await opened(t, {width: 390, height: 844, scale: 3, touch: true, mobile: true});
+  await page.tap('#keybar button[data-key="Enter"]');
+  await settled(page);
+  const magnifier = () => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const dot = r.width / 640;
+    return {cell: dot * 8, left: r.left + 80 * dot, right: r.left + 208 * dot, top: r.top + 64 * dot,
+      bottom: r.top + 192 * dot, dot, x: r.left, y: r.top};
+  });
+  assert.ok((await magnifier()).cell < 9, 'small before');
+  await page.tap('#zoom');
+  const m = await magnifier();
+  assert.ok(m.cell >= 9, `a cell of ${m.cell} pixels`);
+  assert.ok(Math.abs(m.dot * 3 - Math.round(m.dot * 3)) < 1e-3, `whole device pixels a dot: ${JSON.stringify(m)}`);
+  assert.ok(m.left >= 0 && m.right <= 390 && m.top >= 0 && m.bottom <= 844, `in view: ${JSON.stringify(m)}`);
+  // A tap on cell (3, 2).
+  await page.touchscreen.tap(m.left + 2.5 * m.cell, m.top + 1.5 * m.cell);
+  await settled(page);
+  assert.equal(difference(await screen(page), drawn), '');
+  await page.tap('#zoom');
+  assert.ok((await magnifier()).cell < 9, 'back');
   assert.deepEqual(errors, []);
 });

@@ -6,7 +6,7 @@ import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {test} from 'node:test';
 
-import {WAIT_MS, openPage, tempDir, webDir} from './harness.mjs';
+import {WAIT_MS, openPage, press, settled, tempDir, webDir} from './harness.mjs';
 
 const status = (page) => page.$eval('#status', (e) => e.textContent);
 
@@ -71,4 +71,76 @@ test('a missing kdj.wasm is named', async (t) => {
   await page.waitForFunction(() => /kdj\.wasm/.test(document.getElementById('status').textContent),
     {timeout: WAIT_MS});
   assert.match(await status(page), /^The page's file kdj\.wasm is missing \(the server answered 404\)/);
+});
+
+// Files made in the page (50 MB would not pass through the test's channel): a kind's bytes.
+function make(kind) {
+  let seed = 12345;
+  const random = (n) => {
+    const b = new Uint8Array(n);
+    for (let i = 0; i < n; ++i) {
+      seed = (seed * 1103515245 + 12345) >>> 0;
+      b[i] = seed >>> 24;
+    }
+    return b;
+  };
+  const ascii = (b, at, text) => b.set([...text].map((c) => c.charCodeAt(0)), at);
+  if (kind === 'random') return random(50 * 1024 * 1024);
+  if (kind === 'header') {
+    // A double-byte FONTX2 header, and random bytes after it.
+    const b = random(50 * 1024 * 1024);
+    ascii(b, 0, 'FONTX2RANDOM  ');
+    b.set([16, 16, 1], 14);
+    return b;
+  }
+  // 16 x 16, a block a code from 8140h: 257 blocks with the count byte 1 (wrapped), or one
+  // block whose glyph data is cut short.
+  const blocks = kind === 'wrapped' ? 257 : 1;
+  const codes = kind === 'wrapped' ? 1 : 63;
+  const b = new Uint8Array(18 + 4 * blocks + blocks * codes * 32 - (kind === 'short' ? 40 : 0));
+  ascii(b, 0, 'FONTX2READONLY');
+  b.set([16, 16, 1, blocks & 255], 14);
+  for (let k = 0; k < blocks; ++k) {
+    const [first, last] = [0x8140 + k, 0x8140 + k + codes - 1];
+    b.set([first & 255, first >> 8, last & 255, last >> 8], 18 + 4 * k);
+  }
+  return b;
+}
+
+test('why: a huge file, a FONTX2 header on random bytes, a font that opens read-only', async (t) => {
+  const {page, errors} = await openPage(t);
+  const cases = [
+    {kind: 'random', refused: true,
+      what: /^random\.FNT is not a FONTX2 file: it does not begin with "FONTX2", and as a headerless font of 256 glyphs 8 dots wide its 51,200 KB would make glyphs 204800 dots high, over the editor's 24: the editor refuses it as too large\./,
+      ended: /Font size over/},
+    {kind: 'header', refused: true,
+      what: /^header\.FNT has a FONTX2 header, but block \d+ of its block table ends before it starts \([0-9A-F]{4}h to [0-9A-F]{4}h\): the editor refuses it as no FONTX2 font/,
+      ended: /Not \$FONTX ver2/},
+    {kind: 'wrapped',
+      what: /^wrapped\.FNT opens read-only \(" Readonly Mode "\): its count byte says 1 blocks, but the file's length holds 257 \(the count wrapped past 255\)/},
+    {kind: 'short',
+      what: /^short\.FNT opens read-only \(" Readonly Mode "\): it is 1998 bytes, shorter than the 2038 its header/},
+  ];
+  for (const c of cases) {
+    const from = await page.evaluate(() => window.kdjPage.said().length);
+    await page.evaluate(`window.kdjPage.open('${c.kind}.FNT', (${make.toString()})('${c.kind}'))`);
+    if (c.refused) {
+      await page.waitForSelector('#ended:not([hidden])');
+    } else {
+      await page.waitForFunction(() => window.kdjPage.running());
+      await settled(page);
+    }
+    const said = (await page.evaluate(() => window.kdjPage.said())).slice(from);
+    assert.match(said[0], c.what, c.kind);
+    if (c.refused) {
+      // One account: the program's message, and the same reason again.
+      assert.equal(said.length, 2, `${c.kind}: ${said.join(' | ')}`);
+      assert.match(said[1], c.ended, c.kind);
+      assert.ok(said[1].endsWith(said[0].replace(/ Starting the editor on it\.$/, '')), c.kind);
+    } else {
+      await press(page, 'Escape', 'y');
+      await page.waitForSelector('#ended:not([hidden])');
+    }
+  }
+  assert.deepEqual(errors, []);
 });

@@ -166,3 +166,16 @@ test('a double-byte font of a size not built into the page: the page says so', a
   assert.equal(await page.evaluate(() => window.kdjPage.running()), true);
   assert.deepEqual(errors, []);
 });
+
+test('a font opened again after the program ends leaves no copy of the one before', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await openPage(t);
+  for (const font of ['ILGH16XB.FNT', 'ILGZ24XB.FNT', 'ILGH16XB.FNT']) {
+    await chooseFont(page, copyFont(font, dir));
+    assert.equal((await page.evaluate(() => window.kdjPage.runFolders())).length, 1, font);
+    await press(page, 'Escape', 'y');
+    await page.waitForSelector('#ended:not([hidden])');
+  }
+  assert.deepEqual(errors, []);
+});

@@ -32,11 +32,13 @@ const cases = [
   {fixture: 'MDA_9x14.fnt', options: '', start: async () => {}},
 ];
 
-// The page's baked driver fonts, as KDJ_FONTS lists files.
+// The page's baked driver fonts (fonts.json: the screen's 8 x 16 and the double-byte ones), as
+// KDJ_FONTS lists files.
 function bakedFonts() {
   const dir = path.join(webDir, 'fonts');
-  const files = fs.readdirSync(dir).filter((f) => /\.FNT$/.test(f)).sort();
-  assert.ok(files.length > 0, `no baked fonts in ${dir}`);
+  const index = JSON.parse(fs.readFileSync(path.join(dir, 'fonts.json'), 'utf8'));
+  const files = [...index.single, ...Object.values(index.double)];
+  assert.ok(files.length > 1, `no baked fonts in ${dir}`);
   return files.map((f) => path.join(dir, f)).join(':');
 }
 

@@ -240,3 +240,79 @@ test('a new font: size and code space as kdj-font new has them, opened at once',
   }
   assert.deepEqual(errors, []);
 });
+
+test('a new font is offered for download at once, and made while a font is open it ends that one when asked', async (t) => {
+  const {page, downloads, errors} = await openPage(t);
+  const make = async (name) => {
+    await page.$eval('#new-name', (e, v) => { e.value = v; }, name);
+    await page.select('#new-codes', 'ascii');
+    await page.$eval('#new-width', (e) => { e.value = '8'; });
+    await page.$eval('#new-height', (e) => { e.value = '16'; });
+    await page.click('#new-font button[type=submit]');
+  };
+  await make('FIRST');
+  const link = await page.waitForSelector('#latest a.download[download="FIRST.FNT"]');
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  const made = Buffer.from(await page.evaluate(() => Array.from(window.kdjPage.runFile('FIRST.FNT'))));
+  await link.click();
+  assert.deepEqual(await downloaded(downloads, 'FIRST.FNT'), made, 'downloaded before any glyph is saved');
+  // A glyph saved in FIRST.FNT, then a second font asked for: declined, FIRST.FNT stays open.
+  await press(page, 'Enter');
+  await page.keyboard.down('Shift');
+  await settled(page);
+  await page.keyboard.up('Shift');
+  await settled(page);
+  await press(page, 'Escape', 'c', 'y');
+  const saved = Buffer.from(await page.evaluate(() => Array.from(window.kdjPage.fileBytes('FIRST.FNT'))));
+  assert.notDeepEqual(saved, made);
+  for (const accept of [false, true]) {
+    const question = new Promise((resolve) => page.once('dialog', async (d) => {
+      resolve(d.message());
+      await (accept ? d.accept() : d.dismiss());
+    }));
+    await make('SECOND');
+    assert.match(await question, /^FIRST\.FNT is open in the editor\. End it .* and open SECOND\.FNT\?$/);
+    if (!accept) {
+      await page.waitForFunction(() => /was not made/.test(document.getElementById('status').textContent));
+      assert.equal(await page.evaluate(() => window.kdjPage.runFiles().join()), 'FIRST.FNT');
+    }
+  }
+  await page.waitForFunction(() => /^Made SECOND\.FNT/.test(document.getElementById('status').textContent));
+  await settled(page);
+  assert.equal(await page.evaluate(() => window.kdjPage.running()), true);
+  assert.equal(await page.evaluate(() => window.kdjPage.runFiles().join()), 'SECOND.FNT', 'the new font is edited');
+  // What the first one wrote is still offered, as saved.
+  assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(window.kdjPage.fileBytes('FIRST.FNT')))), saved);
+  assert.ok(await page.$('#latest a.download[download="SECOND.FNT"]'));
+  assert.deepEqual(errors, []);
+});
+
+test('a new ascii or latin1 font of 8 x 16 has kdj-font new\'s ISO 8859-1 glyphs, a backslash at 5Ch', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const {page, errors} = await openPage(t);
+  for (const codes of ['ascii', 'latin1']) {
+    const made = `${codes.toUpperCase()}.FNT`;
+    // The system's fonts, as the page's were baked from them.
+    const env = {...process.env};
+    delete env.KDJ_FONTS;
+    const r = spawnSync(path.join(buildDir, 'kdj-font'), ['new', '--size', '8x16', '--codes', codes, '-o', made, '--force'], {cwd: dir, env});
+    assert.equal(r.status, 0, r.stderr.toString());
+    const want = fs.readFileSync(path.join(dir, made));
+    await page.$eval('#new-width', (e) => { e.value = '8'; });
+    await page.$eval('#new-height', (e) => { e.value = '16'; });
+    await page.select('#new-codes', codes);
+    await page.select('#new-glyphs', 'driver');
+    await page.$eval('#new-name', (e, v) => { e.value = v; }, codes.toUpperCase());
+    await page.click('#new-font button[type=submit]');
+    await page.waitForFunction(() => window.kdjPage.running());
+    await settled(page);
+    const bytes = Buffer.from(await page.evaluate((n) => Array.from(window.kdjPage.runFile(n)), made));
+    assert.deepEqual(bytes.subarray(14), want.subarray(14), `${made}: kdj-font new's glyphs`);
+    assert.ok(bytes.subarray(17 + 0x5c * 16, 17 + 0x5d * 16).some((b) => b !== 0), `${made}: 5Ch drawn`);
+    await press(page, 'Escape', 'y');
+    await page.waitForSelector('#ended:not([hidden])');
+  }
+  assert.deepEqual(errors, []);
+});

@@ -162,3 +162,73 @@ test('a write names its file, its download is beside the screen, listed once wit
     'the rebuilt font under a name display libraries take');
   assert.deepEqual(errors, []);
 });
+
+// The works kept in the browser, as stored: [{font, changed, names}].
+const kept = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const r = indexedDB.open('kdj', 1);
+  r.onsuccess = () => {
+    const all = r.result.transaction('work').objectStore('work').getAll();
+    all.onsuccess = () => {
+      resolve(all.result.map((w) => ({font: w.font, changed: w.changed, names: w.files.map((f) => f.name)})));
+      r.result.close();
+    };
+    all.onerror = () => reject(all.error);
+  };
+  r.onerror = () => reject(r.error);
+}));
+
+test('a restore keeps the time of the last write', async (t) => {
+  const {page, errors} = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(page, copyFont(FONT, own, NAME));
+  await save(page, saveKeys(1).keys);
+  await page.evaluate(() => window.kdjPage.stored());
+  const before = await kept(page);
+  assert.equal(before.length, 1);
+  page.on('dialog', (d) => d.accept());
+  await reloaded(page);
+  await (await (await page.waitForSelector('#kept p')).$('button')).click();  // restore
+  await page.waitForFunction(() => window.kdjPage.running());
+  await settled(page);
+  await page.evaluate(() => window.kdjPage.stored());
+  assert.deepEqual(await kept(page), before);
+  assert.deepEqual(errors, []);
+});
+
+test('two tabs on one font: each is told, and a third never lists or discards a live tab\'s work', async (t) => {
+  const {browser, page, url, errors} = await openPage(t);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  const font = copyFont(FONT, own, NAME);
+  const tab = async () => {
+    const p = await browser.newPage();
+    p.setDefaultTimeout(page.getDefaultTimeout());
+    p.on('pageerror', (e) => errors.push(e));
+    await p.goto(url, {waitUntil: 'load'});
+    await p.waitForSelector('body.ready');
+    await p.waitForSelector('body.kept-offered');
+    return p;
+  };
+  await chooseFont(page, font);
+  await save(page, saveKeys(1).keys);
+  await page.evaluate(() => window.kdjPage.stored());
+  const second = await tab();
+  assert.equal(await second.$('#kept p'), null, 'the first tab\'s work is not offered');
+  await chooseFont(second, font);
+  const told = /^SHNMK16\.FNT is open in another tab of this page too/;
+  for (const p of [page, second]) {
+    await p.waitForFunction((re) => new RegExp(re).test(document.getElementById('status').textContent), {}, told.source);
+  }
+  await save(second, saveKeys(1).keys);
+  await second.evaluate(() => window.kdjPage.stored());
+  const third = await tab();
+  assert.equal(await third.$('#kept p'), null, 'neither live tab\'s work is offered');
+  // The first tab closed (its leaving accepted): its work is offered, the second's is not.
+  page.on('dialog', (d) => d.accept());
+  await page.close({runBeforeUnload: true});
+  await third.reload({waitUntil: 'load'});
+  await third.waitForSelector('body.kept-offered');
+  assert.equal(await third.$$eval('#kept p', (ps) => ps.length), 1);
+  assert.deepEqual(errors, []);
+});

@@ -20,21 +20,34 @@ function link(name, url, text, onClick) {
   return a;
 }
 
+const lockName = (id) => `kdj-work-${id}`;
+
 export class Files {
   constructor(onDownload) {
     this.onDownload = onDownload;  // after a click on a download
     this.entries = new Map();      // name -> {name, bytes, url, downloaded, changed, item}
     this.work = null;              // the current run's work as stored
+    // The user's disk (File System Access), where the font was opened from a file of it: the
+    // font's file, and the folder for the program's other files once the user grants one.
+    this.disk = null;              // {font, file, folder}
+    this.diskWrites = Promise.resolve();
+    // A press on the download beside the screen leaves the keyboard with the editor: were
+    // the focus to move, the bar's text would change and move the button under the pointer.
+    $('latest').addEventListener('pointerdown', (e) => e.preventDefault());
   }
 
-  // A new run of the program on `font` in its own folder.
-  startRun(font) {
+  // A new run of the program on `font` in its own folder. Its work is held by this tab as
+  // long as the tab is open (a lock of its name), so that no other tab offers or discards it.
+  startRun(font, handle = null) {
     this.work = {id: `${Date.now()}-${Math.random().toString(36).slice(2)}`, font, files: [], changed: 0};
+    this.disk = handle ? {font, file: handle, folder: null} : null;
+    if (navigator.locks) navigator.locks.request(lockName(this.work.id), () => new Promise(() => {}));
   }
 
   // The program wrote the file at `path`: offer its bytes as they are now, under its name
-  // (one entry a name, whichever run wrote it).
-  written(path, bytes) {
+  // (one entry a name, whichever run wrote it). changed: when it was written (a restored
+  // file keeps the time of its last write).
+  written(path, bytes, changed = Date.now()) {
     const name = path.slice(path.lastIndexOf('/') + 1);
     let entry = this.entries.get(name);
     if (!entry) {
@@ -47,17 +60,76 @@ export class Files {
     entry.bytes = bytes;
     entry.url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     entry.downloaded = false;
-    entry.changed = Date.now();
+    entry.changed = changed;
+    entry.onDisk = false;
     this.render(entry);
     this.showLatest(entry);
-    status(`Wrote ${entry.name} (${bytesText(bytes.length)}): download it with the button under the screen.`);
     this.keep(entry);
+    if (this.disk) {
+      this.toDisk(entry);
+    } else {
+      status(`Wrote ${entry.name} (${bytesText(bytes.length)}): download it with the button under the screen.`);
+    }
+  }
+
+  // Writes a file the program wrote into the user's disk: the font into its own file, another
+  // file into the folder beside it once the user has granted it (until then a button asks).
+  // The copy kept in the browser goes once the disk holds every file's latest bytes.
+  toDisk(entry) {
+    const disk = this.disk;
+    const own = entry.name === disk.font;
+    if (!own && !disk.folder) {
+      this.askFolder(entry);
+      status(`Wrote ${entry.name} (${bytesText(entry.bytes.length)}): download it, or write it ` +
+        `beside ${disk.font} on your disk with the button under the screen.`);
+      return;
+    }
+    const bytes = entry.bytes;
+    status(`Writing ${entry.name} into ${own ? 'its file' : `the folder of ${disk.font}`} on your disk…`);
+    this.diskWrites = this.diskWrites.then(async () => {
+      try {
+        const file = own ? disk.file : await disk.folder.getFileHandle(entry.name, {create: true});
+        const out = await file.createWritable();
+        await out.write(bytes);
+        await out.close();
+      } catch (e) {
+        status(`${entry.name} could not be written on your disk (${e.message}): download it with ` +
+          'the button under the screen.');
+        return;
+      }
+      if (entry.bytes !== bytes) return;  // written again meanwhile: that write follows
+      entry.onDisk = entry.downloaded = true;
+      this.render(entry);
+      status(`Wrote ${entry.name} (${bytesText(bytes.length)}) into ` +
+        `${own ? 'its file' : `the folder of ${disk.font}`} on your disk.`);
+      this.forgetIfSafe();
+    });
+  }
+
+  // A button beside the download: the folder of the font, granted by the user, takes the
+  // program's other files from then on.
+  askFolder(entry) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = `Write ${entry.name} beside ${this.disk.font}…`;
+    button.addEventListener('click', async () => {
+      const disk = this.disk;
+      try {
+        disk.folder = await window.showDirectoryPicker({mode: 'readwrite', startIn: disk.file});
+      } catch (e) {
+        return;  // not granted: the download stays
+      }
+      button.remove();
+      for (const e of this.entries.values()) if (!e.onDisk && e.name !== disk.font) this.toDisk(e);
+    });
+    $('latest').append(button);
   }
 
   render(entry) {
     const note = document.createElement('span');
     const described = () => {
-      note.textContent = ` (${bytesText(entry.bytes.length)}, ${entry.downloaded ? 'downloaded' : 'not downloaded yet'})`;
+      const state = entry.onDisk ? 'on your disk' : entry.downloaded ? 'downloaded' : 'not downloaded yet';
+      note.textContent = ` (${bytesText(entry.bytes.length)}, ${state})`;
     };
     const clicked = () => this.downloaded(entry);
     entry.item.replaceChildren(link(entry.name, entry.url, entry.name, clicked));
@@ -79,11 +151,15 @@ export class Files {
   downloaded(entry) {
     entry.downloaded = true;
     this.render(entry);
-    // What is downloaded is safe: the browser keeps only what is not.
+    this.forgetIfSafe();
+    setTimeout(this.onDownload);
+  }
+
+  // What is downloaded or on the disk is safe: the browser keeps only what is not.
+  forgetIfSafe() {
     if (this.work && [...this.entries.values()].every((e) => e.downloaded)) {
       store.remove(this.work.id).catch(() => {});
     }
-    setTimeout(this.onDownload);
   }
 
   keep(entry) {
@@ -91,7 +167,7 @@ export class Files {
     const files = this.work.files.filter((f) => f.name !== entry.name);
     files.push({name: entry.name, bytes: entry.bytes, changed: entry.changed});
     this.work.files = files;
-    this.work.changed = entry.changed;
+    this.work.changed = Math.max(...files.map((f) => f.changed));
     store.put(this.work).catch((e) => console.warn('kdj: the work could not be kept:', e));
   }
 
@@ -104,14 +180,17 @@ export class Files {
   // opened) or discard.
   async offerKept(open) {
     let works;
+    let live = new Set();
     try {
       works = await store.all();
+      if (navigator.locks) live = new Set((await navigator.locks.query()).held.map((l) => l.name));
     } catch (e) {
       works = [];
     }
     const box = $('kept');
     for (const work of works.sort((a, b) => b.changed - a.changed)) {
-      if (!work.files.length) continue;
+      // The work of a tab still open is that tab's.
+      if (!work.files.length || live.has(lockName(work.id))) continue;
       const item = document.createElement('p');
       const font = work.files.find((f) => f.name === work.font) || work.files[0];
       const others = work.files.filter((f) => f !== font).map((f) => f.name);

@@ -31,9 +31,13 @@ export class DriverFonts {
     return path;
   }
 
-  // The baked font of a kind and size, or undefined.
-  of(doubleByte, width, height) {
-    if (!doubleByte) return width === 8 && height === 16 ? this.index.single[0] : undefined;
+  // The baked font of a kind and size, or undefined. latin: ISO 8859-1 single-byte glyphs
+  // (a backslash at 5Ch), not the screen's JIS-Roman.
+  of(doubleByte, width, height, latin = false) {
+    if (!doubleByte) {
+      if (width !== 8 || height !== 16) return undefined;
+      return latin && this.index.latin1 ? this.index.latin1 : this.index.single[0];
+    }
     return width === height ? this.index.double[`${width}x${height}`] : undefined;
   }
 

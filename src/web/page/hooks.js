@@ -21,9 +21,13 @@ export function installHooks({screen, sound, program, files, open}) {
     fileBytes: (name) => files.entries.get(name).bytes,
     // Resolves once every change asked of the work kept in the browser has been made.
     stored: () => store.settled().then(() => true),
+    // Resolves once every write into the user's disk asked for has been made (or failed).
+    diskWritten: () => files.diskWrites.then(() => true),
     // A file of the folder the program runs in, and the names there.
     runFile: (name) => program.FS.readFile(`${program.FS.cwd()}/${name}`),
     runFiles: () => program.FS.readdir(program.FS.cwd()).filter((n) => n !== '.' && n !== '..'),
+    // The folders of the runs whose files the page holds.
+    runFolders: () => program.FS.readdir('/work').filter((n) => n !== '.' && n !== '..'),
     readyAt: null,  // performance.now() when the page was ready for a font
   };
 }

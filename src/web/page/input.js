@@ -56,6 +56,12 @@ export class Input {
         if (e.repeat) return;
       }
       if (this.composing || e.isComposing || e.keyCode === 229) return;
+      // No screen of the editor uses F6: it takes the keyboard out to the page's controls.
+      if (e.key === 'F6') {
+        e.preventDefault();
+        $('file').focus();
+        return;
+      }
       const typed = this.program.keyDown(e.key, e.code, this.held(e));
       if (typed || e.ctrlKey || e.altKey) e.preventDefault();
     });
@@ -119,14 +125,41 @@ export class Input {
     this.mouse = t;
   }
 
+  // With the pen down, the mouse goes through every cell between two pointer positions, one
+  // cell at each of the program's mouse reads, so that a fast stroke is as solid as a slow one.
   follow(e) {
     if (!this.mouse) return;
     const t = this.target(e);
-    const [dx, dy] = [t.x - this.mouse.x, t.y - this.mouse.y];
-    if (!dx && !dy) return;
-    this.mouse = t;
+    if (t.x === this.mouse.x && t.y === this.mouse.y) return;
+    const cell = this.program.magnifierCell(this.font.width, this.font.height);
+    const points = this.pen === null ? [] : cellsBetween(this.mouse, t, cell);
+    points.push(t);
     const p = this.program;
-    p.later(() => p.move(dx, dy));
+    for (const to of points) {
+      const [dx, dy] = [to.x - this.mouse.x, to.y - this.mouse.y];
+      this.mouse = to;
+      p.later(() => p.move(dx, dy));
+    }
+  }
+
+  // Whether a screen dot is on a cell of the dot editor's magnifier.
+  inMagnifier(dot) {
+    const m = this.program.contract.magnifier;
+    const cell = this.program.magnifierCell(this.font.width, this.font.height);
+    const [x, y] = [dot.x - m.x, dot.y - m.y];
+    return x >= 0 && y >= 0 && x < cell * this.font.width && y < cell * this.font.height;
+  }
+
+  // A press on the character table: the cursor goes to the cell pressed by the arrow keys, as
+  // the user would move it, decided at the read that takes them.
+  pick(dot) {
+    const p = this.program;
+    p.later(() => {
+      const at = p.pressAt(dot.x, dot.y);
+      if (at.reading !== 'table' || at.target < 0) return;
+      for (const key of tableKeys(at.index, at.target, at.columns)) p.keyDown(key, key, 0);
+      p.held(this.held());
+    });
   }
 
   penUp() {
@@ -143,6 +176,12 @@ export class Input {
       e.preventDefault();
       this.focusKeys();
       this.sound.prepare();
+      // Only a press on the dot editor's magnifier is the pen; on the character table it
+      // picks a cell; elsewhere it only gives the keyboard to the editor.
+      const dot = this.screen.dotAt(e.clientX, e.clientY);
+      const at = this.program.pressAt(dot.x, dot.y);
+      if (at.reading === 'table') this.pick(dot);
+      if (at.reading !== 'dot_editor' || !this.inMagnifier(dot)) return;
       canvas.setPointerCapture(e.pointerId);
       this.place(e);
       this.pen = e.pointerId;
@@ -203,7 +242,8 @@ export class Input {
       const has = document.activeElement === this.keys && this.program.running;
       document.body.classList.toggle('keys-focused', has);
       $('focus-state').textContent = !this.program.running ? '' : has ?
-        'The editor has the keyboard.' : 'Click the screen to type in the editor.';
+        'The editor has the keyboard (F6: to the page\'s controls).' :
+        'Click the screen (or Tab to it) to type in the editor.';
     };
     this.keys.addEventListener('focus', show);
     this.keys.addEventListener('blur', show);
@@ -213,4 +253,27 @@ export class Input {
       this.focusKeys();
     });
   }
+}
+
+// The middles of the cells (in mickeys, `cell` to a cell) on the line from the cell of `from`
+// to the cell of `to`, neither included: each a step to a neighbouring cell, diagonals too.
+export function cellsBetween(from, to, cell) {
+  const [x0, y0, x1, y1] = [from.x, from.y, to.x, to.y].map((v) => Math.floor(v / cell));
+  const n = Math.max(Math.abs(x1 - x0), Math.abs(y1 - y0));
+  const cells = [];
+  for (let k = 1; k < n; ++k) {
+    const x = x0 + Math.round((x1 - x0) * k / n);
+    const y = y0 + Math.round((y1 - y0) * k / n);
+    cells.push({x: x * cell + (cell >> 1), y: y * cell + (cell >> 1)});
+  }
+  return cells;
+}
+
+// The arrow keys that move the character table's cursor from cell `from` to cell `to` of a
+// page of rows of `columns` cells, through cells the page has: along the upper row first.
+export function tableKeys(from, to, columns) {
+  const [r0, c0, r1, c1] = [Math.floor(from / columns), from % columns, Math.floor(to / columns), to % columns];
+  const rows = Array(Math.abs(r1 - r0)).fill(r1 > r0 ? 'ArrowDown' : 'ArrowUp');
+  const cells = Array(Math.abs(c1 - c0)).fill(c1 > c0 ? 'ArrowRight' : 'ArrowLeft');
+  return r1 > r0 ? [...cells, ...rows] : [...rows, ...cells];
 }

@@ -8,9 +8,10 @@ import {wireHelp} from './help.js';
 import {installHooks} from './hooks.js';
 import {explain} from './messages.js';
 import {Input} from './input.js';
-import {Program} from './program.js';
+import {POWERED_OFF, Program} from './program.js';
 import {Screen} from './screen.js';
 import {Sound} from './sound.js';
+import {Tabs} from './tabs.js';
 import {Tools} from './tools.js';
 import {$, status} from './ui.js';
 
@@ -23,6 +24,8 @@ let current = null;  // the run: {name, path, dir, bytes (as opened)}
 let wasGraphics = false;
 
 const files = new Files(() => input && input.focusKeys());
+const tabs = new Tabs((name) => status(`${name} is open in another tab of this page too: each ` +
+  'tab edits its own copy, and its downloads hold only its own changes.'));
 const program = new Program({
   output: (text) => screen.appendText(text),
   mode: (graphics) => {
@@ -45,11 +48,16 @@ const program = new Program({
     if (current && path === current.path) tools.fontChanged();
   },
   ended(code) {
+    tabs.ended();
     document.body.classList.remove('graphics', 'running');
     document.body.classList.add('text');
     $('ended').hidden = false;
     input.showFocus();
     // A program that ends before its screen opens ends on a message: say which.
+    if (code === POWERED_OFF) {
+      status(`${current.name}: the editor was ended; what it had written is kept.`);
+      return;
+    }
     const outcome = screen.text.textContent.trim().split('\n').pop().trim();
     const message = !wasGraphics && outcome ? ` with the message "${outcome}"` : '';
     status(`${current.name}: the program has ended${message} (exit code ${code}).${current.why}`);
@@ -57,19 +65,23 @@ const program = new Program({
 });
 const tools = new Tools(program, () => current);
 
-// Where the screen fills the window at its scale, the chrome above it is scrolled away.
+// Where the screen and the dock under it fill the window, the chrome above is scrolled away.
 function showScreen() {
   const box = $('screen-area').getBoundingClientRect();
-  if (box.bottom > window.innerHeight || box.top < 0) window.scrollTo(0, window.scrollY + box.top);
+  const room = window.innerHeight - $('dock').offsetHeight;
+  if (box.bottom > room || box.top < 0) window.scrollTo(0, window.scrollY + box.top);
 }
 
 // Starts the program on a font. commandLine: what it is started with instead of the name and
 // the video mode. The name reaches the program as one argument, exactly as the file is named.
-async function openFont(name, bytes, commandLine, restored = []) {
-  if (!program.module || !fonts.index) return;
+// Resolves to whether the program was started.
+// handle: the file on the user's disk it came from (File System Access), written back at
+// each write.
+async function openFont(name, bytes, commandLine, restored = [], handle = null) {
+  if (!program.module || !fonts.index) return false;
   if (program.running) {
     status('A font is open: end the program (Esc) before opening another.');
-    return;
+    return false;
   }
   visited();
   const shape = program.shape(bytes);
@@ -80,8 +92,10 @@ async function openFont(name, bytes, commandLine, restored = []) {
     driver = await fonts.forFont(program.FS, shape, big);
   } catch (e) {
     status(e.message);
-    return;
+    return false;
   }
+  // The run before leaves nothing behind: its files are offered from their own copies.
+  if (current) removeRun(current.dir);
   const dir = `/work/${++runCount}`;
   program.FS.mkdir(dir);
   program.FS.writeFile(`${dir}/${name}`, bytes);
@@ -89,12 +103,12 @@ async function openFont(name, bytes, commandLine, restored = []) {
   current = {name, path: `${dir}/${name}`, dir, bytes, shape, why: what ? ` ${what}` : ''};
   wasGraphics = false;
   input.font = {width: shape.width || 16, height: shape.height || 16};
-  files.startRun(name);
+  files.startRun(name, handle);
   // Restored work is offered and kept again at once, the font as it was restored.
   for (const f of restored) {
     const path = `${dir}/${f.name}`;
     if (f.name !== name) program.FS.writeFile(path, f.bytes);
-    files.written(path, f.bytes);
+    files.written(path, f.bytes, f.changed);
   }
   screen.clearText();
   $('ended').hidden = true;
@@ -104,22 +118,62 @@ async function openFont(name, bytes, commandLine, restored = []) {
   const [argument, options] = commandLine === undefined ?
     [name, given.filter((o) => o).join(' ')] : ['', commandLine];
   document.body.classList.add('text', 'running');
-  status(what ? `${what} Starting the editor on it.` : `Editing ${name}.${driver.note}`);
+  const back = handle ? ` Each write goes back into ${name} on your disk.` : '';
+  status(what ? `${what} Starting the editor on it.${back}` : `Editing ${name}.${driver.note}${back}`);
   program.run(argument, options, driver.list);
+  tabs.opened(name);
   input.focusKeys();
   input.showFocus();
   tools.fontOpened();
   screen.layout();
+  return true;
+}
+
+function removeRun(dir) {
+  const FS = program.FS;
+  try {
+    FS.chdir('/work');  // a folder in use is not removed
+    for (const name of FS.readdir(dir)) if (name !== '.' && name !== '..') FS.unlink(`${dir}/${name}`);
+    FS.rmdir(dir);
+  } catch (e) {
+    // Already gone.
+  }
 }
 
 function openFile(file) {
   if (file) file.arrayBuffer().then((b) => openFont(file.name, new Uint8Array(b)));
 }
 
+// Where the browser lets the page write a file the user picked (File System Access), the font
+// is opened from a file of the disk and each write of the program goes back into it.
+async function pickFont() {
+  let handle;
+  try {
+    [handle] = await window.showOpenFilePicker({id: 'kdj-font'});
+  } catch (e) {
+    return;  // cancelled
+  }
+  const file = await handle.getFile();
+  let writable = false;
+  try {
+    writable = await handle.requestPermission({mode: 'readwrite'}) === 'granted';
+  } catch (e) {
+    writable = false;
+  }
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!writable) status(`${file.name} may not be written: its changes are offered for download.`);
+  openFont(file.name, bytes, undefined, [], writable ? handle : null);
+}
+
 let visited = () => {};
 
 function wire() {
   visited = wireHelp(() => input && input.focusKeys());
+  $('file').addEventListener('click', (e) => {
+    if (!window.showOpenFilePicker) return;
+    e.preventDefault();
+    pickFont();
+  });
   $('file').addEventListener('change', (e) => {
     openFile(e.target.files[0]);
     e.target.value = '';
@@ -130,6 +184,15 @@ function wire() {
   });
   $('again').addEventListener('click', () => $('file').click());
   $('scale').addEventListener('change', (e) => screen.setChoice(e.target.value));
+  $('zoom').addEventListener('pointerdown', (e) => e.preventDefault());  // the editor keeps the keys
+  $('zoom').addEventListener('click', (e) => {
+    const on = e.target.getAttribute('aria-pressed') !== 'true';
+    e.target.setAttribute('aria-pressed', String(on));
+    const m = program.contract.magnifier;
+    const font = input.font;
+    screen.setZoom(on ? {x: m.x, y: m.y, cell: program.magnifierCell(font.width, font.height)} : null);
+    input.focusKeys();
+  });
   document.addEventListener('dragover', (e) => {
     e.preventDefault();
     document.body.classList.add('dragging');

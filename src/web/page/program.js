@@ -4,6 +4,9 @@
 // (the modifier bits, the magnifier's place) comes from the program.
 import {callForResult} from './results.js';
 
+// The code of an end the page asked for (Program.end).
+export const POWERED_OFF = -1;
+
 export class Program {
   constructor(handlers) {
     this.handlers = handlers;
@@ -15,6 +18,7 @@ export class Program {
     this.settledRead = false;  // the work of the last input is done
     this.steps = [];         // input to give at successive reads, one a read
     this.polls = 0;          // keyboard reads that found nothing
+    this.endWaiters = [];    // resolved when the program has ended
   }
 
   // Loads the program; rejects with a message for people.
@@ -70,11 +74,36 @@ export class Program {
     this.steps = [];
     this.wake();
     this.handlers.ended(code);
+    // Whoever waits for the end goes on once the program's call has returned.
+    const waiting = this.endWaiters.splice(0);
+    setTimeout(() => waiting.forEach((resolve) => resolve()));
+  }
+
+  // Ends the program at its next keyboard read, as a power-off would (what it wrote stays
+  // written); resolves once it has ended. Its end is reported with the code POWERED_OFF.
+  end() {
+    if (!this.running) return Promise.resolve();
+    return new Promise((resolve) => {
+      this.endWaiters.push(resolve);
+      this.module._kdj_power_off();
+      this.wake();
+    });
   }
 
   // The pixels (and mickeys) a dot of the dot editor's magnifier takes for a glyph size.
   magnifierCell(width, height) {
     return this.module._kdj_magnifier_cell(width, height);
+  }
+
+  // What a press on screen dot (x, y) is to the screen that last read the keyboard:
+  // {reading: 'dot_editor'}, {reading: 'table', index, target, columns} (the cursor's cell on
+  // the page, the cell pressed or -1, the cells a row), or {reading: 'other'}.
+  pressAt(x, y) {
+    if (!this.running) return {reading: 'other'};
+    const p = this.module._kdj_press_at(x, y);
+    const answer = JSON.parse(this.module.UTF8ToString(p));
+    this.module._free(p);
+    return answer;
   }
 
   // The bits of the modifiers held, as the program names them.

@@ -21,6 +21,24 @@ function snap(position, ratio) {
   return 0;
 }
 
+// A scale picked counts CSS pixels a dot; it is shown at the least whole number of device
+// pixels a dot that makes at least that, so that every dot is the same size.
+export function deviceScale(css, ratio) {
+  return Math.max(1, Math.ceil(css * ratio - 1e-6));
+}
+
+// The Scale field's choices say what they give at this device pixel ratio where it is not
+// exactly what they name.
+function labelScales(ratio) {
+  for (const option of $('scale').options) {
+    const css = Number(option.value);
+    if (!css) continue;
+    const shown = deviceScale(css, ratio) / ratio;
+    option.textContent = Math.abs(shown - css) < 1e-6 ? `${css}×` :
+      `${css}× (${Number(shown.toFixed(2))}× here, whole device pixels)`;
+  }
+}
+
 export class Screen {
   constructor() {
     this.canvas = $('screen');
@@ -30,9 +48,19 @@ export class Screen {
     this.image = this.ctx.createImageData(WIDTH, HEIGHT);
     this.text = $('text-screen');
     this.scale = 1;        // device pixels per dot (fitted to a width: the whole number above)
-    this.choice = 'auto';  // 'auto' or CSS pixels per dot
+    this.choice = 'auto';  // 'auto', 'fill' or CSS pixels per dot
+    this.zoom = null;      // zoomed onto the magnifier: {x, y, cell} in screen dots
     this.draws = 0;
     window.addEventListener('resize', () => this.layout());
+    // A status line that wraps takes more of the window's height.
+    let dockHeight = 0;
+    new ResizeObserver(() => {
+      const h = $('dock').offsetHeight;
+      if (h !== dockHeight) {
+        dockHeight = h;
+        this.layout();
+      }
+    }).observe($('dock'));
     const watchRatio = () => {
       matchMedia(`(resolution: ${devicePixelRatio}dppx)`)
         .addEventListener('change', () => { this.layout(); watchRatio(); }, {once: true});
@@ -78,10 +106,11 @@ export class Screen {
   }
 
   // The space the screen may take, in CSS pixels: the width of its column and the window's
-  // height (the page scrolls the chrome above it away when both do not fit).
+  // height less the dock under it (the status line, the downloads, the key bar), which stays
+  // in sight; the page scrolls the chrome above the screen away when both do not fit.
   room() {
     const area = $('screen-area');
-    return {width: area.clientWidth, height: window.innerHeight};
+    return {width: area.clientWidth, height: Math.floor(window.innerHeight - $('dock').getBoundingClientRect().height)};
   }
 
   layout() {
@@ -95,13 +124,32 @@ export class Screen {
         scale = fits;
         cssWidth = WIDTH * scale / ratio;
       } else {
-        // Less than a CSS pixel a dot at a whole number: the width, crisp but uneven dots.
+        // Less than a CSS pixel a dot (a phone): the whole number of device pixels a dot
+        // nearest to what fills the room, every dot the same, where its height fits (a little
+        // wider than the window, the screen scrolls across); else the room, crisp but uneven.
         const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
-        scale = Math.max(1, Math.ceil(fit * ratio));
-        cssWidth = WIDTH * fit;
+        const even = Math.max(1, Math.round(fit * ratio));
+        if (HEIGHT * even / ratio <= room.height) {
+          scale = even;
+          cssWidth = WIDTH * even / ratio;
+        } else {
+          scale = Math.max(1, Math.ceil(fit * ratio));
+          cssWidth = WIDTH * fit;
+        }
       }
+    } else if (this.choice === 'fill') {
+      // The whole room, crisp but uneven dots where no whole number of device pixels fills it.
+      const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
+      scale = Math.max(1, Math.ceil(fit * ratio));
+      cssWidth = WIDTH * fit;
     } else {
-      scale = Math.max(1, Math.round(Number(this.choice) * ratio));
+      scale = deviceScale(Number(this.choice), ratio);
+      cssWidth = WIDTH * scale / ratio;
+    }
+    labelScales(ratio);
+    // Zoomed: at least 9 CSS pixels a magnifier cell, in whole device pixels.
+    if (this.zoom && cssWidth / WIDTH * this.zoom.cell < 9) {
+      scale = deviceScale(9 / this.zoom.cell, ratio);
       cssWidth = WIDTH * scale / ratio;
     }
     const whole = Math.abs(cssWidth * ratio - WIDTH * scale) < 1e-6;
@@ -116,6 +164,20 @@ export class Screen {
       const rect = this.canvas.getBoundingClientRect();
       c.marginLeft = `${snap(rect.left, ratio)}px`;
       c.marginTop = `${snap(rect.top, ratio)}px`;
+    }
+  }
+
+  // Zooms onto the magnifier at (x, y) of `cell` dots a cell (null: back to the scale chosen),
+  // and scrolls it into view.
+  setZoom(zoom) {
+    this.zoom = zoom;
+    this.layout();
+    const area = $('screen-area');
+    const dot = this.canvas.getBoundingClientRect().width / WIDTH;
+    area.scrollLeft = zoom ? Math.max(0, (zoom.x - 8) * dot) : 0;
+    if (zoom) {
+      const top = area.getBoundingClientRect().top + zoom.y * dot - 8;
+      if (top < 0 || top > window.innerHeight / 2) window.scrollBy(0, top);
     }
   }
 

@@ -176,7 +176,7 @@ export class Tools {
     let source = new Uint8Array(0);
     let note = ' Its glyphs are blank.';
     if ($('new-glyphs').value === 'driver') {
-      const baked = this.fonts.of(doubleByte, width, height);
+      const baked = this.fonts.of(doubleByte, width, height, codes === 'ascii' || codes === 'latin1');
       if (baked) {
         source = await this.fonts.bytes(baked);
         note = ' Its glyphs are the page\'s own; codes they lack are blank.';
@@ -185,12 +185,29 @@ export class Tools {
       }
     }
     const file = `${name.replace(/[\\/:*?"<>|]/g, '_')}.FNT`;
+    let bytes;
     try {
-      const bytes = callForResult(await this.load(), '_kdj_new_font', [width, height, codes, name], source);
-      await this.open(file, bytes);
-      status(`Made ${file}: ${width} x ${height} dots, codes ${codes}.${note} Editing it.`);
+      bytes = callForResult(await this.load(), '_kdj_new_font', [width, height, codes, name], source);
     } catch (e) {
       status(`A new font: ${e.message}`);
+      return;
     }
+    // The open font first: its editor ends once the user agrees (what it wrote is kept).
+    const run = this.current();
+    if (this.program.running) {
+      if (!window.confirm(`${run.name} is open in the editor. End it (a glyph not saved with ` +
+        `Esc C is lost; every file it wrote is kept) and open ${file}?`)) {
+        status(`${file} was not made: ${run.name} stays open.`);
+        return;
+      }
+      await this.program.end();
+    }
+    // Offered for download and kept in the browser at once, as a file the program wrote.
+    if (!await this.open(file, bytes, undefined, [{name: file, bytes}])) {
+      status(`${file} could not be opened.`);
+      return;
+    }
+    status(`Made ${file}: ${width} x ${height} dots, codes ${codes}.${note} Editing it; ` +
+      'download it with the button under the screen.');
   }
 }
