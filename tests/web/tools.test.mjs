@@ -29,7 +29,11 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
   // A font with a fault (data past its glyphs) and a sound one.
   for (const [font, as, exports] of [['shnmk16.fnt', 'SHNMK16.FNT', ['bdf']], ['ILGH16XB.FNT', 'ILGH16XB.FNT', ['bdf', 'h']]]) {
     copyFont(font, dir, as);
-    const report = kdjFont(dir, 'check', as).stdout.toString();
+    // The page's check has no driver fonts to weigh a missing block's glyphs against: kdj-font
+    // given none of the size gives the same report.
+    const report = spawnSync(path.join(buildDir, 'kdj-font'), ['check', as], {
+      cwd: dir, env: {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')},
+    }).stdout.toString();
     const {page, downloads, errors} = await opened(t, font, as);
     await page.click('#check');
     await page.waitForSelector('#report:not([hidden])');
