@@ -7,6 +7,7 @@
 
 #include "codes/ascii.h"
 #include "codes/sjis.h"
+#include "codes/utf8.h"
 
 namespace fontmake {
 
@@ -159,30 +160,11 @@ bool names_single_byte(std::string_view spec) {
 
 bool text_characters(std::string_view utf8, std::vector<uint32_t>& points) {
   points.clear();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto byte = [&](size_t k) { return static_cast<uint8_t>(utf8[k]); };
-    uint8_t b = byte(i);
-    int extra = b < 0x80             ? 0
-                : (b & 0xE0) == 0xC0 ? 1
-                : (b & 0xF0) == 0xE0 ? 2
-                : (b & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return false;
-    uint32_t point = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) return false;
-      point = point << 6 | (byte(i + k) & 0x3F);
-    }
-    static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (point < kLeast[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-      return false;
-    if (point == 0xFEFF && i == 0) {  // a byte order mark
-      i += 3;
-      continue;
-    }
-    points.push_back(point);
-    i += extra + 1;
+  for (size_t i = 0; i < utf8.size();) {
+    const codes::Utf8Character c = codes::decode_utf8(utf8, i);
+    if (c.length == 0) return false;  // a text with a byte that begins no character is refused
+    if (!(c.point == 0xFEFF && i == 0)) points.push_back(c.point);  // a byte order mark is none
+    i += c.length;
   }
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "codes/single_byte.h"
-#include "fontmake/bitmap_face.h"
 #include "fontmake/code_space.h"
+#include "fontmake/placement.h"
 #include "fontx/codes.h"
 #include "fontx/font.h"
 #include "glyphs/fonts.h"

@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 
+#include "codes/utf8.h"
 #include "fonttool/tool.h"
 #include "fontx/canvas.h"
 #include "fontx/png_sheet.h"
@@ -73,7 +74,7 @@ std::string code_label(uint16_t code, const Loaded& font, fontx::UnicodeCodes& c
                                            : codes::single_byte_unicode(static_cast<uint8_t>(code));
   std::string label = hex4(code);
   if (point >= 0x20 && !(point >= 0x7F && point < 0xA0))
-    label += " " + fontx::utf8_of(point) + " (U+" + hex4(point) + ")";
+    label += " " + codes::utf8_of(point) + " (U+" + hex4(point) + ")";
   return label;
 }
 

@@ -1,40 +1,15 @@
 #include "fonttool/json.h"
 
+#include "codes/utf8.h"
+
 namespace fonttool {
-
-namespace {
-
-// The length of the valid UTF-8 sequence at `text[i]`, or 0.
-size_t utf8_length(std::string_view text, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  uint8_t lead = byte(i);
-  size_t n = lead < 0x80         ? 1
-             : (lead >> 5) == 6  ? 2
-             : (lead >> 4) == 14 ? 3
-             : (lead >> 3) == 30 ? 4
-                                 : 0;
-  if (n == 0 || i + n > text.size() || (n == 2 && lead < 0xC2)) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  if (n == 3) {
-    uint32_t point = (lead & 0x0F) << 12 | (byte(i + 1) & 0x3F) << 6;
-    if (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-  }
-  if (n == 4) {
-    uint32_t point = (lead & 0x07) << 18 | (byte(i + 1) & 0x3F) << 12;
-    if (point < 0x10000 || point > 0x10FFFF) return 0;
-  }
-  return n;
-}
-
-}  // namespace
 
 std::string json_string(std::string_view text) {
   static const char digits[] = "0123456789abcdef";
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
     uint8_t c = static_cast<uint8_t>(text[i]);
-    size_t n = utf8_length(text, i);
+    size_t n = codes::decode_utf8(text, i).length;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);

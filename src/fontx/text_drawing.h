@@ -44,7 +44,4 @@ DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
                     const std::vector<std::vector<uint32_t>>& lines,
                     const codes::SingleByteCodes* charset = nullptr);
 
-// A code point as UTF-8.
-std::string utf8_of(uint32_t point);
-
 }  // namespace fontx

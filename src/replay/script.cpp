@@ -6,6 +6,7 @@
 #include <istream>
 
 #include "codes/sjis.h"
+#include "codes/utf8.h"
 
 namespace replay {
 
@@ -73,17 +74,6 @@ bool number(std::string_view s, T& value, int base = 10) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-// One character of UTF-8 at the start of s: its length, 0 when malformed.
-size_t utf8_length(std::string_view s) {
-  uint8_t c = static_cast<uint8_t>(s[0]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (n == 0 || n > s.size()) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
-
 }  // namespace
 
 std::optional<pc::Bytes> key_named(std::string_view name) {
@@ -113,7 +103,9 @@ std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
   std::vector<pc::Bytes> keys;
   size_t i = 0;
   while (i < utf8.size()) {
-    size_t n = utf8_length(utf8.substr(i));
+    // The script is the user's text: a byte that begins no character, an overlong form or a
+    // surrogate among them, is an error in it.
+    size_t n = codes::decode_utf8(utf8, i).length;
     if (n == 0) {
       error = "not UTF-8 text";
       return std::nullopt;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "codes/utf8.h"
 #include "fontmake/code_space.h"
 #include "fonttool/check_report.h"
 #include "fonttool/json.h"
@@ -46,7 +47,7 @@ std::string preview(const fontx::Font& font, const std::string& name, bool unico
                                             charset ? &*charset : nullptr);
   std::string missing = "[";
   for (uint32_t point : drawn.missing)
-    missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(fontx::utf8_of(point));
+    missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(codes::utf8_of(point));
   std::string out = fonttool::JsonObject()
                         .field("width", drawn.canvas.width)
                         .field("height", drawn.canvas.height)

@@ -190,4 +190,18 @@ TEST(ScriptParse, WhatOneLineMayAskIsBounded) {
   }
 }
 
+// The script is the user's text: bytes that are no character, overlong forms and surrogates
+// among them, are an error of the script, not a character without a Shift-JIS form.
+TEST(ScriptParse, TextOfBytesThatAreNoCharacterIsNotUtf8) {
+  for (const char* line : {"text \xC1\x81", "text a\xE0\x81\x81", "text \xED\xA0\x80",
+                           "text \xF4\x90\x80\x80", "text \xE3\x81"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line)));
+    auto r = replay::parse_script("key A\n" + std::string(line) + "\n");
+    auto* e = std::get_if<ScriptError>(&r);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->line, 2);
+    EXPECT_EQ(e->message, "text: not UTF-8 text");
+  }
+}
+
 }  // namespace
