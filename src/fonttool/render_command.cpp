@@ -1,6 +1,7 @@
 // render: a text drawn in a font, as a PNG; the characters the font lacks listed.
 #include <ostream>
 
+#include "codes/unicode.h"
 #include "codes/utf8.h"
 #include "fonttool/tool.h"
 #include "fontx/charset.h"
@@ -73,7 +74,7 @@ int render_command(const Args& args, Context& context) {
                                       " pixels)");
     return kFailure;
   }
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::optional<codes::SingleByteCodes> charset =
       fontx::text_charset(*font, input->path, given);
   fontx::DrawnText drawn = fontx::draw_text(*font, input->reading.unicode_codes, codes, lines,

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "codes/sjis.h"
+#include "codes/unicode.h"
 #include "codes/utf8.h"
 #include "fontx/charset.h"
 
 namespace fontx {
 
 std::optional<uint16_t> code_of_character(uint32_t point, const Font& font, bool unicode_codes,
-                                          UnicodeCodes& codes,
+                                          codes::UnicodeCodes& codes,
                                           const codes::SingleByteCodes* charset) {
   if (!font.double_byte()) {
     if (charset) return charset->from_unicode(point);
@@ -52,7 +54,7 @@ std::optional<codes::SingleByteCodes> text_charset(const Font& font, std::string
   return codes::SingleByteCodes(charset);
 }
 
-DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
+DrawnText draw_text(const Font& font, bool unicode_codes, codes::UnicodeCodes& codes,
                     const std::vector<std::vector<uint32_t>>& lines,
                     const codes::SingleByteCodes* charset) {
   size_t columns = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "codes/unicode.h"
 #include "codes/utf8.h"
 #include "fontmake/code_space.h"
 #include "fonttool/check_report.h"
@@ -17,7 +18,6 @@
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/charset.h"
-#include "fontx/codes.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
 #include "fontx/text_drawing.h"
@@ -40,7 +40,7 @@ std::string base_name(const std::string& path) {
 // the leftmost dot, 1 lit).
 std::string preview(const fontx::Font& font, const std::string& name, bool unicode_codes,
                     const std::string& utf8) {
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::optional<codes::SingleByteCodes> charset =
       fontx::text_charset(font, name, std::nullopt);
   fontx::DrawnText drawn = fontx::draw_text(font, unicode_codes, codes, fontx::text_lines(utf8),
@@ -208,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const char* name, const uint8_t* data,
 EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* codes,
                                            const char* name, const uint8_t* source_data,
                                            int source_length, int* size) {
-  fontx::UnicodeCodes unicode;
+  codes::UnicodeCodes unicode;
   fontmake::CodeRequest request;
   request.spec = codes;
   result::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =
