@@ -14,7 +14,6 @@
 #include "codes/utf8.h"
 #include "fontmake/code_space.h"
 #include "fonttool/check_report.h"
-#include "fonttool/json.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/charset.h"
@@ -22,6 +21,7 @@
 #include "fontx/reader.h"
 #include "fontx/text_drawing.h"
 #include "fontx/writer.h"
+#include "json/json.h"
 #include "web/web_results.h"
 
 namespace {
@@ -47,8 +47,8 @@ std::string preview(const fontx::Font& font, const std::string& name, bool unico
                                             charset ? &*charset : nullptr);
   std::string missing = "[";
   for (uint32_t point : drawn.missing)
-    missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(codes::utf8_of(point));
-  std::string out = fonttool::JsonObject()
+    missing += (missing.size() > 1 ? "," : "") + json::quoted(codes::utf8_of(point));
+  std::string out = json::Object()
                         .field("width", drawn.canvas.width)
                         .field("height", drawn.canvas.height)
                         .field("stride", static_cast<uint64_t>(drawn.canvas.stride))
@@ -157,14 +157,14 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
   std::string texts = "[";
   for (const auto& [keyword, text] : image->texts)
     texts += (texts.size() > 1 ? "," : "") +
-             fonttool::JsonObject().field("keyword", keyword).field("text", text).str();
+             json::Object().field("keyword", keyword).field("text", text).str();
   // What kdj-font says of the sheet, and of what it cannot show.
   const std::string what =
       "a " + std::to_string(report.width) + " x " + std::to_string(report.height) + " PNG sheet, " +
       fontx::count_of(font->glyph_count() - report.left_out.size(), "glyph", "glyphs");
   std::string notes = "[";
   auto note = [&](const std::string& text) {
-    notes += (notes.size() > 1 ? "," : "") + fonttool::json_string(text);
+    notes += (notes.size() > 1 ? "," : "") + json::quoted(text);
   };
   if (!report.left_out.empty())
     note("Left out " + fontx::count_of(report.left_out.size(), "code", "codes") +
@@ -174,7 +174,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
          " dots past the width, which a sheet cannot show.");
   if (r.has(fontx::Severity::error))
     note("The font has faults (Check lists them): the sheet shows the glyphs it holds.");
-  std::string out = fonttool::JsonObject()
+  std::string out = json::Object()
                         .field("width", static_cast<uint64_t>(image->width))
                         .field("height", static_cast<uint64_t>(image->height))
                         .field("scale", image->scale)

@@ -1,10 +1,10 @@
-#include "fonttool/json.h"
+#include "json/json.h"
 
 #include "codes/utf8.h"
 
-namespace fonttool {
+namespace json {
 
-std::string json_string(std::string_view text) {
+std::string quoted(std::string_view text) {
   static const char digits[] = "0123456789abcdef";
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
@@ -41,26 +41,26 @@ std::string hex_bytes(std::string_view bytes) {
   return out;
 }
 
-JsonObject& JsonObject::add(const char* name, const std::string& json) {
+Object& Object::add(const char* name, const std::string& json) {
   if (!body_.empty()) body_ += ",";
-  body_ += json_string(name) + ":" + json;
+  body_ += quoted(name) + ":" + json;
   return *this;
 }
 
-JsonObject& JsonObject::field(const char* name, std::string_view text) {
-  return add(name, json_string(text));
+Object& Object::field(const char* name, std::string_view text) {
+  return add(name, quoted(text));
 }
 
-JsonObject& JsonObject::field(const char* name, uint64_t number) {
+Object& Object::field(const char* name, uint64_t number) {
   return add(name, std::to_string(number));
 }
 
-JsonObject& JsonObject::field(const char* name, bool value) {
+Object& Object::field(const char* name, bool value) {
   return add(name, value ? "true" : "false");
 }
 
-JsonObject& JsonObject::raw(const char* name, const std::string& json) {
+Object& Object::raw(const char* name, const std::string& json) {
   return add(name, json);
 }
 
-}  // namespace fonttool
+}  // namespace json
