@@ -25,7 +25,8 @@ TEST(CodeConvert, KnownPairsBothWays) {
 }
 
 TEST(CodeConvert, LowByte7FHasNoJisCode) {
-  for (uint16_t code : {0x817F, 0x887F, 0xE07F, 0x007F, 0xFF7F}) EXPECT_EQ(lax_sjis_to_jis(code), 0);
+  for (uint16_t code : {0x817F, 0x887F, 0xE07F, 0x007F, 0xFF7F})
+    EXPECT_EQ(lax_sjis_to_jis(code), 0);
 }
 
 TEST(CodeConvert, AnyInputGivesAResult) {
