@@ -13,6 +13,7 @@
 #include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
@@ -168,7 +169,7 @@ After Table::cursor_loop() {
   const bool has_cell = count() > 0;
   s.page_index = std::clamp<int16_t>(s.page_index, 0, std::max<int16_t>(count() - 1, 0));
   s.sjis = static_cast<uint16_t>(page_start() + s.page_index);
-  s.jis = sjis_to_jis(s.sjis);
+  s.jis = lax_sjis_to_jis(s.sjis);
   if (!save_mode_) {
     if (!double_byte_) {
       draw_text(p_, hex_text(s.sjis, 2), 70, 24, 0);

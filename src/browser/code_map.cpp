@@ -7,6 +7,7 @@
 #include "program/sjis_literal.h"
 #include "rebuild/rebuild.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
 #include "screen/text_output.h"
@@ -85,7 +86,7 @@ std::optional<uint16_t> jump_target(Bytes text, bool code_points) {
     return static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | trail);
   }
   text = upper(text);
-  if (text[0] == 'J') return jis_to_sjis(hex_value(text.substr(1)));
+  if (text[0] == 'J') return lax_jis_to_sjis(hex_value(text.substr(1)));
   return hex_value(text);
 }
 

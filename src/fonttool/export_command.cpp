@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "codes/unicode.h"
 #include "fonttool/labels.h"
 #include "fonttool/tool.h"
 #include "fontx/bdf.h"
@@ -121,15 +122,15 @@ int export_c(const Input& input, const Args& args, const Context& context) {
 bool export_text(const Input& input, const fontx::Font& font, const std::string& format,
                  const Args& args, std::string& bytes, std::string& what, const Context& context) {
   const fontx::Reading& r = input.reading;
-  std::optional<fontx::UnicodeMapping> mapping =
-      args.get("map", "cp932") == "cp932" ? std::optional(fontx::UnicodeMapping::cp932)
-      : args.get("map") == "jis"          ? std::optional(fontx::UnicodeMapping::jis0208)
+  std::optional<codes::Mapping> mapping =
+      args.get("map", "cp932") == "cp932" ? std::optional(codes::Mapping::cp932)
+      : args.get("map") == "jis"          ? std::optional(codes::Mapping::jis0208)
                                           : std::nullopt;
   if (!mapping) {
     context.complain("", "export: --map is cp932 or jis");
     return false;
   }
-  fontx::UnicodeCodes codes(*mapping);
+  codes::UnicodeCodes codes(*mapping);
   fontx::TextFontOptions options;
   options.unicode_codes = r.unicode_codes;
   options.codes = &codes;
@@ -174,7 +175,7 @@ int export_glyphs(const Input& input, const std::string& format,
       context.complain("", "export: --map is cp932 or jis");
       return kFailure;
     }
-    options.mapping = map == "jis" ? fontx::UnicodeMapping::jis0208 : fontx::UnicodeMapping::cp932;
+    options.mapping = map == "jis" ? codes::Mapping::jis0208 : codes::Mapping::cp932;
     std::optional<int> descent = number(args.get("descent", "2"), 0, font->height);
     if (!descent) {
       context.complain(

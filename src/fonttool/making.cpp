@@ -7,6 +7,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "codes/unicode.h"
 #include "fontmake/bdf_reader.h"
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
@@ -74,17 +75,17 @@ bool parse_size(const std::string& text, int& width, int& height) {
          dots(std::string_view(text).substr(x + 1), height);
 }
 
-std::optional<fontx::UnicodeMapping> requested_mapping(const Args& args, const char* command,
-                                                       const Context& context) {
+std::optional<codes::Mapping> requested_mapping(const Args& args, const char* command,
+                                                const Context& context) {
   std::string map = args.get("map", "cp932");
-  if (map == "cp932") return fontx::UnicodeMapping::cp932;
-  if (map == "jis") return fontx::UnicodeMapping::jis0208;
+  if (map == "cp932") return codes::Mapping::cp932;
+  if (map == "jis") return codes::Mapping::jis0208;
   context.complain("", std::string(command) + ": --map is cp932 or jis");
   return std::nullopt;
 }
 
 std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char* command,
-                                                   fontx::UnicodeCodes& codes,
+                                                   codes::UnicodeCodes& codes,
                                                    const Context& context) {
   fontmake::CodeRequest request;
   request.spec = args.get("codes");
@@ -211,7 +212,7 @@ FaceReading freetype_face(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
-                                      bool& scalable, fontx::UnicodeCodes& codes,
+                                      bool& scalable, codes::UnicodeCodes& codes,
                                       std::optional<codes::Charset> given, const Context& context) {
   codes::Charset charset =
       given.value_or(codes::charset_of_file_name(path).value_or(codes::Charset::jis_x0201));

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "codes/sjis.h"
+#include "codes/unicode.h"
 #include "fontx/unicode_blocks.h"
 
 namespace fontx {
@@ -20,7 +21,7 @@ constexpr size_t kReferenceSample = 192;
 constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
 
 bool is_code(uint32_t code, bool unicode) {
-  return code <= 0xFFFF && (unicode || is_shift_jis_code(static_cast<uint16_t>(code)));
+  return code <= 0xFFFF && (unicode || codes::is_shift_jis_code(static_cast<uint16_t>(code)));
 }
 
 // The codes of a coding in order, by their ordinal: every 16-bit value in Unicode; in
@@ -236,7 +237,8 @@ size_t side_of(Extra where) {
 
 class Weigher {
  public:
-  Weigher(const Reading& r, const Source& source, UnicodeCodes& codes, ReferenceGlyphs* reference)
+  Weigher(const Reading& r, const Source& source, codes::UnicodeCodes& codes,
+          ReferenceGlyphs* reference)
       : r_(r),
         source_(source),
         codes_(codes),
@@ -796,7 +798,7 @@ class Weigher {
 
   const Reading& r_;
   const Source& source_;
-  UnicodeCodes& codes_;
+  codes::UnicodeCodes& codes_;
   ReferenceGlyphs* reference_;
   const size_t size_;
   const bool unicode_;
@@ -848,8 +850,8 @@ std::string codes_text(const Placement& p, bool unicode) {
   return prefix + hex(p.blocks.front().first, 4) + "-" + prefix + hex(p.blocks.back().last, 4);
 }
 
-Weighing weigh_missing_block(const Reading& reading, const Source& source, UnicodeCodes& codes,
-                             ReferenceGlyphs* reference) {
+Weighing weigh_missing_block(const Reading& reading, const Source& source,
+                             codes::UnicodeCodes& codes, ReferenceGlyphs* reference) {
   return Weigher(reading, source, codes, reference).run();
 }
 

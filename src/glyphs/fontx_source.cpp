@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codes/unicode.h"
 #include "fontx/codes.h"
 #include "fontx/reader.h"
 #include "glyphs/source.h"

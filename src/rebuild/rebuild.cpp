@@ -8,6 +8,7 @@
 #include "screen/font_driver_interface.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
 

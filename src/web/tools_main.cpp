@@ -10,17 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "codes/unicode.h"
+#include "codes/utf8.h"
 #include "fontmake/code_space.h"
 #include "fonttool/check_report.h"
-#include "fonttool/json.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/charset.h"
-#include "fontx/codes.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
 #include "fontx/text_drawing.h"
 #include "fontx/writer.h"
+#include "json/json.h"
 #include "web/web_results.h"
 
 namespace {
@@ -39,15 +40,15 @@ std::string base_name(const std::string& path) {
 // the leftmost dot, 1 lit).
 std::string preview(const fontx::Font& font, const std::string& name, bool unicode_codes,
                     const std::string& utf8) {
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::optional<codes::SingleByteCodes> charset =
       fontx::text_charset(font, name, std::nullopt);
   fontx::DrawnText drawn = fontx::draw_text(font, unicode_codes, codes, fontx::text_lines(utf8),
                                             charset ? &*charset : nullptr);
   std::string missing = "[";
   for (uint32_t point : drawn.missing)
-    missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(fontx::utf8_of(point));
-  std::string out = fonttool::JsonObject()
+    missing += (missing.size() > 1 ? "," : "") + json::quoted(codes::utf8_of(point));
+  std::string out = json::Object()
                         .field("width", drawn.canvas.width)
                         .field("height", drawn.canvas.height)
                         .field("stride", static_cast<uint64_t>(drawn.canvas.stride))
@@ -156,14 +157,14 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
   std::string texts = "[";
   for (const auto& [keyword, text] : image->texts)
     texts += (texts.size() > 1 ? "," : "") +
-             fonttool::JsonObject().field("keyword", keyword).field("text", text).str();
+             json::Object().field("keyword", keyword).field("text", text).str();
   // What kdj-font says of the sheet, and of what it cannot show.
   const std::string what =
       "a " + std::to_string(report.width) + " x " + std::to_string(report.height) + " PNG sheet, " +
       fontx::count_of(font->glyph_count() - report.left_out.size(), "glyph", "glyphs");
   std::string notes = "[";
   auto note = [&](const std::string& text) {
-    notes += (notes.size() > 1 ? "," : "") + fonttool::json_string(text);
+    notes += (notes.size() > 1 ? "," : "") + json::quoted(text);
   };
   if (!report.left_out.empty())
     note("Left out " + fontx::count_of(report.left_out.size(), "code", "codes") +
@@ -173,7 +174,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
          " dots past the width, which a sheet cannot show.");
   if (r.has(fontx::Severity::error))
     note("The font has faults (Check lists them): the sheet shows the glyphs it holds.");
-  std::string out = fonttool::JsonObject()
+  std::string out = json::Object()
                         .field("width", static_cast<uint64_t>(image->width))
                         .field("height", static_cast<uint64_t>(image->height))
                         .field("scale", image->scale)
@@ -207,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const char* name, const uint8_t* data,
 EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* codes,
                                            const char* name, const uint8_t* source_data,
                                            int source_length, int* size) {
-  fontx::UnicodeCodes unicode;
+  codes::UnicodeCodes unicode;
   fontmake::CodeRequest request;
   request.spec = codes;
   result::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =

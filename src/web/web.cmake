@@ -27,10 +27,13 @@ target_link_libraries(kdj_fontx PUBLIC kdj_codes)
 add_library(kdj_glyphs STATIC ${KDJ_GLYPHS_SOURCES} src/glyphs/no_system_fonts.cpp)
 target_link_libraries(kdj_glyphs PUBLIC kdj_codes kdj_fontx)
 
+# The JSON of the page's results, as kdj-font check --json writes it.
+add_library(kdj_json STATIC src/json/json.cpp)
+target_link_libraries(kdj_json PUBLIC kdj_codes)
+
 # What the page's tools take from kdj-font: the code spaces of `new` and the check report.
-add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp
-  src/fonttool/json.cpp)
-target_link_libraries(kdj_web_tools PUBLIC kdj_fontx)
+add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp)
+target_link_libraries(kdj_web_tools PUBLIC kdj_fontx kdj_json)
 
 file(GLOB KDJ_PC_SOURCES CONFIGURE_DEPENDS src/pc/*.cpp)
 add_library(kdj_pc STATIC ${KDJ_PC_SOURCES})

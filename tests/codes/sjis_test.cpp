@@ -43,7 +43,7 @@ TEST(ShiftJisCodes, JisX0208BothWays) {
     }
 }
 
-// What is no code converts to 0 (the program's own arithmetic, kdj::sjis_to_jis, gives
+// What is no code converts to 0 (the program's own arithmetic, kdj::lax_sjis_to_jis, gives
 // 1F22h for 0041h).
 TEST(ShiftJisCodes, WhatIsNoCodeHasNoJisCode) {
   for (uint16_t sjis : {0x0041, 0x817F, 0x813F, 0x81FD, 0x8040, 0xA0A1, 0xF040, 0xFCFC})
