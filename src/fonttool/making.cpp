@@ -12,6 +12,7 @@
 #include "fontmake/sheet_reader.h"
 #include "fontmake/text_font_reader.h"
 #include "fontx/charset.h"
+#include "fontx/header.h"
 #include "fontx/readers.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
@@ -141,7 +142,7 @@ Format format_of(const std::string& path, const std::string& head, bool raw) {
   if (raw) return Format::raw;
   if (head.starts_with("yaff:") || ends_with(path, ".yaff")) return Format::yaff;
   if (ends_with(path, ".hex")) return Format::hex;
-  if (head.starts_with("FONTX2")) return Format::fontx;
+  if (fontx::has_signature(head)) return Format::fontx;
   if (head.starts_with("STARTFONT")) return Format::bdf;
   if (head.starts_with("\x89PNG")) return Format::sheet;
   if (glyphs::is_scalable_font(path)) return Format::scalable;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fontx/header.h"
 #include "fontx/reader.h"
 
 namespace host {
@@ -50,17 +51,19 @@ bool font_glyph_size(const std::string& file, int& width, int& height) {
   struct stat st;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  unsigned char header[17] = {};
+  char header[fontx::kSingleByteHeader] = {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   const ssize_t n = regular ? ::pread(fd, header, sizeof header, 0) : -1;
   ::close(fd);
   if (n < 0) return false;
-  if (n >= 16 && std::memcmp(header, "FONTX2", 6) == 0) {
-    width = header[14];
-    height = header[15];
+  const std::string_view head(header, static_cast<size_t>(n));
+  if (head.size() > fontx::kHeightAt && fontx::has_signature(head)) {
+    const fontx::Header h = fontx::decode_header(head);
+    width = h.width;
+    height = h.height;
   } else {
-    width = 8;
-    height = static_cast<int>(st.st_size / 256);
+    width = fontx::kHeaderlessWidth;
+    height = static_cast<int>(st.st_size / fontx::kSingleByteGlyphs);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fontx/font.h"
+#include "fontx/header.h"
 #include "program/sjis_literal.h"
 #include "screen/font_driver_interface.h"
 #include "screen/glyph_ops.h"
@@ -124,15 +125,11 @@ size_t write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   const uint16_t out = p.pc.runtime.open(path, pc::Access::read_write);
   check_write(p);
 
-  Bytes header = read_font_bytes(p, 0, 17);
-  header.resize(17, '\0');
-  header += static_cast<char>(blocks.size());
-  for (const auto& [first, last] : blocks) {
-    header += static_cast<char>(first & 0xFF);
-    header += static_cast<char>(first >> 8);
-    header += static_cast<char>(last & 0xFF);
-    header += static_cast<char>(last >> 8);
-  }
+  Bytes header = read_font_bytes(p, 0, fontx::kSingleByteHeader);
+  header.resize(fontx::kSingleByteHeader, '\0');
+  std::vector<fontx::Block> table;
+  for (const auto& [first, last] : blocks) table.push_back({first, last});
+  header += fontx::encode_block_table(table);
   p.pc.runtime.write(out, header);
   check_write(p);
 
