@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "codes/ascii.h"
 #include "fonttool/labels.h"
 #include "fonttool/tool.h"
 #include "fontx/bdf.h"
@@ -14,12 +15,6 @@ namespace fonttool {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::string base_name(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -27,11 +22,11 @@ std::string base_name(const std::string& path) {
 
 // The format an option or the output's extension names, or "".
 std::string format_of(const Args& args) {
-  if (args.has("format")) return lower(args.get("format"));
+  if (args.has("format")) return codes::lower(args.get("format"));
   std::string out = base_name(args.get("output"));
   size_t dot = out.rfind('.');
   if (dot == std::string::npos) return "";
-  std::string ext = lower(out.substr(dot + 1));
+  std::string ext = codes::lower(out.substr(dot + 1));
   if (ext == "h" || ext == "c") return "c";
   return ext;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "codes/ascii.h"
 #include "fontmake/bdf_reader.h"
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
@@ -132,10 +133,7 @@ enum class Format : uint8_t { raw, fontx, bdf, sheet, yaff, hex, scalable, freet
 bool ends_with(const std::string& path, const char* ext) {
   const std::string e = ext;
   if (path.size() < e.size()) return false;
-  std::string tail = path.substr(path.size() - e.size());
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == e;
+  return codes::lower(std::string_view(path).substr(path.size() - e.size())) == e;
 }
 
 Format format_of(const std::string& path, const std::string& head, bool raw) {
@@ -199,8 +197,7 @@ FaceReading freetype_face(const std::string& path) {
     case glyphs::FontError::unreadable:
       break;
   }
-  std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
-  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  const std::string ext = codes::lower(path.substr(std::min(path.size(), path.rfind('.') + 1)));
   if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
     return error(FaceError::not_a_font,
                  "FreeType cannot load it: a damaged or cut TrueType/OpenType font");
@@ -277,9 +274,7 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
 
 std::string default_name(const std::string& output) {
   std::string name = output.substr(output.rfind('/') + 1);
-  name = name.substr(0, name.find('.'));
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  name = codes::upper(name.substr(0, name.find('.')));
   return name.empty() ? "KDJFONT" : name;
 }
 

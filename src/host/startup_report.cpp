@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "codes/ascii.h"
 #include "fontx/header.h"
 #include "fontx/reader.h"
 
@@ -26,9 +27,7 @@ bool big_option(const pc::Bytes& command_line) {
   const pc::Bytes words = command_words(command_line);
   const size_t blank = words.find(' ');
   if (blank == pc::Bytes::npos) return false;
-  pc::Bytes options = words.substr(blank + 1);
-  for (char& c : options)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const pc::Bytes options = codes::upper(words.substr(blank + 1));
   return options.find("/BIG") != pc::Bytes::npos || options.find("-BIG") != pc::Bytes::npos;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "codes/ascii.h"
 #include "fontx/font.h"
 #include "fontx/header.h"
 #include "program/sjis_literal.h"
@@ -19,12 +20,6 @@ namespace {
 using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
 
 using fontx::kMaxBlocks;
-
-Bytes upper(Bytes s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // Ends the program when the trap resumed after a refused operation.
 void check_write(Program& p) {
@@ -189,7 +184,7 @@ NewName new_name(const Bytes& path) {
   const size_t from = static_cast<size_t>(file_name_offset(path)) - 1;
   const size_t dot = path.find('.', from);
   if (dot == Bytes::npos) return {path, ".NEW"};
-  return {path.substr(0, dot), upper(path.substr(dot, 4)) == ".NEW" ? ".NW1" : ".NEW"};
+  return {path.substr(0, dot), codes::upper(path.substr(dot, 4)) == ".NEW" ? ".NW1" : ".NEW"};
 }
 
 }  // namespace
