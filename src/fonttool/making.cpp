@@ -17,6 +17,7 @@
 #include "fontx/readers.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
+#include "paths/paths.h"
 
 namespace fonttool {
 
@@ -273,8 +274,8 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
 }
 
 std::string default_name(const std::string& output) {
-  std::string name = output.substr(output.rfind('/') + 1);
-  name = codes::upper(name.substr(0, name.find('.')));
+  const std::string file = paths::name_of(output);
+  const std::string name = codes::upper(file.substr(0, file.find('.')));
   return name.empty() ? "KDJFONT" : name;
 }
 

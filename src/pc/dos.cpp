@@ -9,6 +9,7 @@
 
 #include "codes/ascii.h"
 #include "codes/sjis.h"
+#include "paths/paths.h"
 #include "pc/host_names.h"
 #include "pc/input_method.h"
 
@@ -19,13 +20,6 @@ namespace {
 // Read ahead of a file read, and gathered writes to a new file.
 constexpr size_t kReadAhead = 64 * 1024;
 constexpr size_t kWriteGather = 256 * 1024;
-
-std::string parent_of(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // Maps a host failure of writing to a run-time error code.
 int write_error(int err) {
@@ -77,7 +71,7 @@ int Dos::open_error(int err, const std::string& path) const {
   HostStat st;
   switch (err) {
     case ENOENT:
-      return host_->stat(parent_of(path), st) == 0 ? kFileNotFound : kPathNotFound;
+      return host_->stat(paths::folder_of(path), st) == 0 ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
       return kPathNotFound;
     case EACCES:
