@@ -8,6 +8,7 @@
 #include "browser/mode_banner.h"
 #include "browser/rename.h"
 #include "browser/table_navigation.h"
+#include "codes/ascii.h"
 #include "dialogs/confirm.h"
 #include "dialogs/info.h"
 #include "program/sjis_literal.h"
@@ -215,11 +216,8 @@ After Table::cursor_loop() {
 // map are carried out here and report what follows in `done`.
 Bytes Table::two_stroke(bool& shift, After& done) {
   draw_text(p_, "[2stroke key]", 0, 0, 1);
-  Bytes key = poll_key(p_);
-  p_.last_key = key;
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  p_.last_key = poll_key(p_);
+  const Bytes key = codes::upper(p_.last_key);
   draw_text(p_, Bytes(13, ' '), 0, 0, 1);
 
   if (key == "E" || key == "\x05") {

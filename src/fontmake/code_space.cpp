@@ -143,14 +143,8 @@ class Collector {
 }  // namespace
 
 std::vector<uint16_t> shift_jis_grid() {
-  std::vector<uint16_t> codes;
-  for (int lead = 0x81; lead <= 0xEF; ++lead) {
-    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
-    for (int trail = 0x40; trail <= 0xFC; ++trail)
-      if (codes::is_trail_byte(static_cast<uint8_t>(trail)))
-        codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
-  }
-  return codes;
+  // The lead bytes of JIS X 0208's 94 rows, with every trail byte.
+  return codes::ShiftJisRange(0x81, 0xEF).codes();
 }
 
 bool names_single_byte(std::string_view spec) {

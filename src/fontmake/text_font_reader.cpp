@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/ascii.h"
 #include "codes/utf8.h"
 #include "fontmake/drawing.h"
 #include "fontx/codes.h"
@@ -25,15 +26,9 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-std::string lowered(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // A property's key as the format compares them: case and '-' against '_' do not matter.
 std::string key_of(std::string_view key) {
-  std::string k = lowered(trimmed(key));
+  std::string k = codes::lower(trimmed(key));
   std::replace(k.begin(), k.end(), '_', '-');
   return k;
 }
@@ -172,7 +167,7 @@ bool glyph_row(const std::string& s) {
 const char* fontx_registry(const std::vector<uint32_t>& codes, bool double_byte,
                            const std::string& encoding) {
   if (!double_byte) return kBytesRegistry;
-  const std::string e = lowered(encoding);
+  const std::string e = codes::lower(encoding);
   if (e == "unicode" || e.starts_with("iso10646") || e == "ucs-2" || e == "utf-16")
     return kUnicodeRegistry;
   if (e == "shift-jis" || e == "shift_jis" || e == "sjis" || e == "ms932" || e == "cp932" ||

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "codes/ascii.h"
 #include "codes/unicode.h"
 #include "fonttool/labels.h"
 #include "fonttool/tool.h"
@@ -10,29 +11,19 @@
 #include "fontx/charset.h"
 #include "fontx/png_sheet.h"
 #include "fontx/text_formats.h"
+#include "paths/paths.h"
 
 namespace fonttool {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string base_name(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The format an option or the output's extension names, or "".
 std::string format_of(const Args& args) {
-  if (args.has("format")) return lower(args.get("format"));
-  std::string out = base_name(args.get("output"));
+  if (args.has("format")) return codes::lower(args.get("format"));
+  std::string out = paths::name_of(args.get("output"));
   size_t dot = out.rfind('.');
   if (dot == std::string::npos) return "";
-  std::string ext = lower(out.substr(dot + 1));
+  std::string ext = codes::lower(out.substr(dot + 1));
   if (ext == "h" || ext == "c") return "c";
   return ext;
 }
@@ -96,7 +87,7 @@ int export_c(const Input& input, const Args& args, const Context& context) {
     return kFailure;
   }
   fontx::CHeaderOptions options;
-  options.source = base_name(input.path);
+  options.source = paths::name_of(input.path);
   options.name = args.has("name") ? args.get("name") : fontx::c_identifier(options.source);
   if (fontx::is_c_keyword(options.name)) {
     context.complain("", "export: --name " + options.name + " is a keyword of C or C++");

@@ -25,32 +25,20 @@ bool is_code(uint32_t code, bool unicode) {
 }
 
 // The codes of a coding in order, by their ordinal: every 16-bit value in Unicode; in
-// Shift-JIS the 188 trail bytes of each of the 60 lead bytes.
-constexpr uint32_t kShiftJisTrails = 188;
-constexpr uint32_t kShiftJisCodes = 60 * kShiftJisTrails;
+// Shift-JIS every code of the code space.
+constexpr codes::ShiftJisRange kShiftJisCodes;
 
 uint32_t code_count(bool unicode) {
-  return unicode ? 0x10000 : kShiftJisCodes;
+  return unicode ? 0x10000 : kShiftJisCodes.size();
 }
 
 // How many codes of the coding come before `code` (any value up to 10000h).
 uint32_t rank(uint32_t code, bool unicode) {
-  if (unicode) return std::min<uint32_t>(code, 0x10000);
-  const uint32_t lead = code >> 8, trail = code & 0xFF;
-  const uint32_t leads_below =
-      std::min(lead, 0xA0u) - std::min(lead, 0x81u) + std::min(lead, 0xFDu) - std::min(lead, 0xE0u);
-  uint32_t trails_below = 0;
-  if (lead <= 0xFF && codes::is_lead_byte(static_cast<uint8_t>(lead)))
-    trails_below = std::min(trail, 0x7Fu) - std::min(trail, 0x40u) + std::min(trail, 0xFDu) -
-                   std::min(trail, 0x80u);
-  return leads_below * kShiftJisTrails + trails_below;
+  return unicode ? std::min<uint32_t>(code, 0x10000) : kShiftJisCodes.rank(code);
 }
 
 uint16_t code_at(uint32_t ordinal, bool unicode) {
-  if (unicode) return static_cast<uint16_t>(ordinal);
-  const uint32_t lead = ordinal / kShiftJisTrails, trail = ordinal % kShiftJisTrails;
-  return static_cast<uint16_t>((lead < 31 ? 0x81 + lead : 0xE0 + lead - 31) << 8 |
-                               (trail < 63 ? 0x40 + trail : 0x80 + trail - 63));
+  return unicode ? static_cast<uint16_t>(ordinal) : kShiftJisCodes.code_at(ordinal);
 }
 
 // The blocks of the codes with ordinals [from, from + count).

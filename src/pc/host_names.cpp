@@ -9,16 +9,14 @@ namespace pc {
 
 namespace {
 
-// The user-defined area: lead bytes F0h..F9h, each with the 187 trail bytes 40h..FCh but
-// 5Ch (a backslash) and 7Fh. The last code stands for every piece no code was left for.
-constexpr int kTrails = 187;
-constexpr int kCodes = 10 * kTrails;
+// The user-defined area: lead bytes F0h..F9h, each with the trail bytes but 5Ch (a
+// backslash). The last code stands for every piece no code was left for.
+constexpr codes::ShiftJisRange kUserDefined(0xF0, 0xF9, 0x5C);
+constexpr int kCodes = static_cast<int>(kUserDefined.size());
 constexpr uint16_t kNoCodeLeft = 0xF9FC;
 
 uint16_t code_at(int index) {
-  const int t = index % kTrails;
-  const int trail = t < 28 ? 0x40 + t : t < 62 ? 0x5D + (t - 28) : 0x80 + (t - 62);
-  return static_cast<uint16_t>((0xF0 + index / kTrails) << 8 | trail);
+  return kUserDefined.code_at(static_cast<uint32_t>(index));
 }
 
 bool is_user_defined_lead(uint8_t b) {

@@ -7,6 +7,7 @@
 #include <istream>
 #include <span>
 
+#include "codes/ascii.h"
 #include "codes/sjis.h"
 #include "codes/utf8.h"
 
@@ -56,17 +57,6 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 template <typename T>
 bool number(std::string_view s, T& value, int base = 10) {
   if (s.empty()) return false;
@@ -85,11 +75,10 @@ std::optional<pc::Bytes> key_named(std::string_view name) {
     return std::nullopt;
   }
   for (const auto& k : kNamedKeys) {
-    if (equal_ignoring_case(name, k.name)) return pc::Bytes(k.key, k.length);
+    if (codes::equal_ignoring_case(name, k.name)) return pc::Bytes(k.key, k.length);
   }
   if (name.size() == 2 && name[0] == '^') {
-    char c = name[1];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    const char c = codes::upper_letter(name[1]);
     if ((c >= 'A' && c <= 'Z') || c == '[') return pc::Bytes(1, static_cast<char>(c - '@'));
     return std::nullopt;
   }

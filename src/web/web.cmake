@@ -19,7 +19,7 @@ target_include_directories(kdj_codes PUBLIC src)
 add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/layout.cpp src/fontx/codes.cpp
   src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp
   src/fontx/png_sheet.cpp src/fontx/text_drawing.cpp src/fontx/charset.cpp src/fontx/readers.cpp
-  src/fontx/unicode_blocks.cpp)
+  src/fontx/unicode_blocks.cpp src/fontx/header.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
 target_link_libraries(kdj_fontx PUBLIC kdj_codes)
 
