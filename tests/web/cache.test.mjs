@@ -2,32 +2,12 @@
 // (FILE?v=HASH), make serve-web lets browsers keep those for good and has them ask again for
 // index.html, and a reload takes them from the browser's cache.
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import readline from 'node:readline';
 import {test} from 'node:test';
 
-import {WAIT_MS, chooseFont, copyFont, openPage, sourceDir, tempDir, webDir} from './harness.mjs';
-
-// tools/serve_web.py on a free port; resolves with its URL once it says it serves.
-function serveWeb(t) {
-  const server = spawn('python3', [path.join(sourceDir, 'tools', 'serve_web.py'), webDir, '0'],
-    {stdio: ['ignore', 'pipe', 'ignore']});
-  t.after(() => server.kill());
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('serve_web.py did not start')), WAIT_MS);
-    readline.createInterface({input: server.stdout}).on('line', (line) => {
-      const m = /on (http:\S+)$/.exec(line);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`serve_web.py ended: ${code}`)));
-  });
-}
+import {chooseFont, copyFont, openPage, serveWeb, tempDir, webDir} from './harness.mjs';
 
 // Opens a font, checks it (the tools' module) and shows the help: every kind of file fetched.
 async function useEverything(page, font) {

@@ -189,3 +189,22 @@ test('on a phone the magnifier zooms to 9 pixels a cell or more, in view, and a 
   assert.ok((await magnifier()).cell < 9, 'back');
   assert.deepEqual(errors, []);
 });
+
+// What appears once the page is ready (the first visit's line, the status line's sentence)
+// moves nothing: no layout shift from loading to ready, at a phone's width and a desktop's.
+for (const w of [{width: 412, height: 823, scale: 1.75, touch: true, mobile: true}, {width: 1280, height: 713}]) {
+  test(`loading moves nothing in a ${w.width} x ${w.height} window`, async (t) => {
+    const {page, errors} = await openPage(t, {...w, before: (p) => p.evaluateOnNewDocument(() => {
+      window.shifts = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.shifts.push(e.sources.map((s) => s.node && s.node.id));
+      }).observe({type: 'layout-shift', buffered: true});
+    })});
+    assert.equal(await page.$eval('#first-visit', (e) => e.hidden), false, 'a first visit');
+    // Two frames drawn since ready: any shift of the change is reported.
+    const shifts = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
+      requestAnimationFrame(() => setTimeout(() => resolve(window.shifts))))));
+    assert.deepEqual(shifts, []);
+    assert.deepEqual(errors, []);
+  });
+}
