@@ -1,6 +1,7 @@
 #include "browser/character_table.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "browser/code_convert.h"
@@ -26,7 +27,7 @@ static_assert(sizeof(kTitleBanner) == 52, "the title banner fills 51 columns");
 
 namespace {
 
-constexpr char kCtrlQ = 0x11;
+constexpr char kCtrlQ = key::ctrl('Q');
 
 constexpr int16_t kHeaderRow = 24;
 constexpr int16_t kViewColumn = 55;
@@ -220,24 +221,22 @@ Bytes Table::two_stroke(bool& shift, After& done) {
   const Bytes key = codes::upper(p_.last_key);
   draw_text(p_, Bytes(13, ' '), 0, 0, 1);
 
-  if (key == "E" || key == "\x05") {
-    shift = false;
-    return key::home;
+  // A letter, or the letter with Ctrl, that stands for another key (with Shift up, down or
+  // as held).
+  struct StandsFor {
+    char letter;
+    const Bytes& key;
+    std::optional<bool> shift;
+  };
+  static const StandsFor kStandsFor[] = {
+      {'E', key::home, false}, {'X', key::end, false},       {'R', key::home, true},
+      {'C', key::end, true},   {'N', key::f2, std::nullopt}, {'G', key::f3, std::nullopt},
+  };
+  for (const StandsFor& row : kStandsFor) {
+    if (key != Bytes(1, row.letter) && key != Bytes(1, key::ctrl(row.letter))) continue;
+    if (row.shift) shift = *row.shift;
+    return row.key;
   }
-  if (key == "X" || key == "\x18") {
-    shift = false;
-    return key::end;
-  }
-  if (key == "R" || key == "\x12") {
-    shift = true;
-    return key::home;
-  }
-  if (key == "C" || key == "\x03") {
-    shift = true;
-    return key::end;
-  }
-  if (key == "N" || key == "\x0e") return key::f2;
-  if (key == "G" || key == "\x07") return key::f3;
   for (const auto& [arrow, operation] : {std::pair{&key::left, GlyphOperation::move_left},
                                          std::pair{&key::right, GlyphOperation::move_right},
                                          std::pair{&key::up, GlyphOperation::move_up},
@@ -247,7 +246,7 @@ Bytes Table::two_stroke(bool& shift, After& done) {
     done = After::Draw;
     return {};
   }
-  if (key == "\x10") {
+  if (key == Bytes(1, key::ctrl('P'))) {
     if (double_byte_) {
       run_code_map(p_);
       done = After::Draw;
@@ -288,14 +287,7 @@ After Table::dispatch(const Bytes& key, bool shift) {
     return cancelled ? After::Draw : After::Load;
   }
   if (key == "\x1b" || key == "q" || key == "Q") return leave();
-  if (key == key::up || key == "\x05") return move(TableKey::Up, shift);
-  if (key == key::home) return move(TableKey::Home, shift);
-  if (key == key::end) return move(TableKey::End, shift);
-  if (key == key::down || key == "\x18") return move(TableKey::Down, shift);
-  if (key == key::pg_up || key == "\x12") return move(TableKey::PageUp, shift);
-  if (key == key::pg_dn || key == "\x03") return move(TableKey::PageDown, shift);
-  if (key == key::left || key == "\x13") return move(TableKey::Left, shift);
-  if (key == key::right || key == "\x04") return move(TableKey::Right, shift);
+  if (const std::optional<TableKey> moved = table_key(key)) return move(*moved, shift);
   return After::Stay;
 }
 
