@@ -83,6 +83,9 @@ class Table {
   After move(TableKey key, bool shift);
   After pick();
   After leave();
+  After info();
+  After rename();
+  After jump();
   bool ask(const Bytes& question, Answer preselected) {
     return kdj::ask(p_, question, preselected, ConfirmLayout::framed);
   }
@@ -270,25 +273,38 @@ void Table::scroll_page(GlyphOperation operation) {
 }
 
 After Table::dispatch(const Bytes& key, bool shift) {
-  if (key == "\t") {
-    show_info(p_);
-    return After::Draw;
-  }
-  if (key == "\r") return pick();
-  if (key == key::f2) {
-    if (p_.font.font_name == kHeaderlessName || p_.font.read_only != 0) return After::Stay;
-    rename_font(p_);
-    return After::Draw;
-  }
-  if (key == key::f3) {
-    if (!double_byte_) return After::Stay;
-    bool cancelled = false;
-    run_jump_screen(p_, cancelled);
-    return cancelled ? After::Draw : After::Load;
-  }
-  if (key == "\x1b" || key == "q" || key == "Q") return leave();
+  struct Row {
+    const Bytes& key;
+    After (Table::*action)();
+  };
+  static const Bytes kLetterQ = "q", kCapitalQ = "Q";
+  static const Row kRows[] = {
+      {key::tab, &Table::info},   {key::enter, &Table::pick}, {key::f2, &Table::rename},
+      {key::f3, &Table::jump},    {key::esc, &Table::leave},  {kLetterQ, &Table::leave},
+      {kCapitalQ, &Table::leave},
+  };
+  for (const Row& row : kRows)
+    if (key == row.key) return (this->*row.action)();
   if (const std::optional<TableKey> moved = table_key(key)) return move(*moved, shift);
   return After::Stay;
+}
+
+After Table::info() {
+  show_info(p_);
+  return After::Draw;
+}
+
+After Table::rename() {
+  if (p_.font.font_name == kHeaderlessName || p_.font.read_only != 0) return After::Stay;
+  rename_font(p_);
+  return After::Draw;
+}
+
+After Table::jump() {
+  if (!double_byte_) return After::Stay;
+  bool cancelled = false;
+  run_jump_screen(p_, cancelled);
+  return cancelled ? After::Draw : After::Load;
 }
 
 After Table::move(TableKey key, bool shift) {
