@@ -235,9 +235,9 @@ void run_jump_screen(Program& p, bool& cancelled) {
   Bytes key;
   do {
     input_line(p, text, key, 14, 26);
-  } while (key != "\x1b" && !text.empty() && text[0] == ' ');
+  } while (key != key::esc && !text.empty() && text[0] == ' ');
 
-  if (key == "\x1b") {
+  if (key == key::esc) {
     fill_box(p, 21, 36, 34, 64, 0);
     cancelled = true;
     return;

@@ -24,11 +24,12 @@ const Bytes kMouseMotion("\0\0", 2);
 const char kBlankStatus[] = "         ";
 
 // The control characters of the whole-pattern operations, in GlyphOperation code order.
-const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
+constexpr char kPatternKeys[] = {key::ctrl('H'), key::ctrl('S'), key::ctrl('D'), key::ctrl('V'),
+                                 key::ctrl('E'), key::ctrl('X'), key::ctrl('I'), '\0'};
 
 // Ctrl+Z undoes a step; Ctrl+Y, or Ctrl+Z with Shift, redoes one.
-const Bytes kUndoKey("\x1A");
-const Bytes kRedoKey("\x19");
+const Bytes kUndoKey(1, key::ctrl('Z'));
+const Bytes kRedoKey(1, key::ctrl('Y'));
 
 // The edit pane (its magnifier from column 10, the preview after its frame) and the
 // reference pane (the preview on column 42, the magnifier from 47), both from row 64. Up to 24
