@@ -68,35 +68,21 @@ struct HostKeys {
   std::vector<Key> keys;
 };
 
+// clang-format off
 const HostKeys kHostKeys[] = {
-    {"Esc", {Key::escape}},
-    {"Backspace", {Key::backspace}},
-    {"Tab", {Key::tab}},
+    {"Esc", {Key::escape}}, {"Backspace", {Key::backspace}}, {"Tab", {Key::tab}},
     {"Enter", {Key::enter, Key::keypad_enter}},
-    {"[", {Key::left_bracket}},
-    {"\\", {Key::backslash}},
-    {"]", {Key::right_bracket}},
-    {"F1", {Key::f1}},
-    {"F2", {Key::f2}},
-    {"F3", {Key::f3}},
-    {"F4", {Key::f4}},
-    {"F5", {Key::f5}},
-    {"F6", {Key::f6}},
-    {"F7", {Key::f7}},
-    {"F8", {Key::f8}},
-    {"F9", {Key::f9}},
-    {"F10", {Key::f10}},
-    {"Home", {Key::home, Key::keypad_7}},
-    {"Up", {Key::up, Key::keypad_8}},
-    {"PgUp", {Key::page_up, Key::keypad_9}},
-    {"Left", {Key::left, Key::keypad_4}},
-    {"Right", {Key::right, Key::keypad_6}},
-    {"End", {Key::end, Key::keypad_1}},
-    {"Down", {Key::down, Key::keypad_2}},
-    {"PgDn", {Key::page_down, Key::keypad_3}},
-    {"Ins", {Key::insert, Key::keypad_0}},
-    {"Del", {Key::del, Key::keypad_period}},
+    {"[", {Key::left_bracket}}, {"\\", {Key::backslash}}, {"]", {Key::right_bracket}},
+    {"F1", {Key::f1}}, {"F2", {Key::f2}}, {"F3", {Key::f3}}, {"F4", {Key::f4}},
+    {"F5", {Key::f5}}, {"F6", {Key::f6}}, {"F7", {Key::f7}}, {"F8", {Key::f8}},
+    {"F9", {Key::f9}}, {"F10", {Key::f10}},
+    {"Home", {Key::home, Key::keypad_7}},     {"Up", {Key::up, Key::keypad_8}},
+    {"PgUp", {Key::page_up, Key::keypad_9}},  {"Left", {Key::left, Key::keypad_4}},
+    {"Right", {Key::right, Key::keypad_6}},   {"End", {Key::end, Key::keypad_1}},
+    {"Down", {Key::down, Key::keypad_2}},     {"PgDn", {Key::page_down, Key::keypad_3}},
+    {"Ins", {Key::insert, Key::keypad_0}},    {"Del", {Key::del, Key::keypad_period}},
 };
+// clang-format on
 
 std::vector<Key> host_keys(const std::string& name) {
   if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
