@@ -295,7 +295,7 @@ After Table::info() {
 }
 
 After Table::rename() {
-  if (p_.font.font_name == kHeaderlessName || p_.font.read_only != 0) return After::Stay;
+  if (p_.font.font_name == kHeaderlessName || p_.font.read_only) return After::Stay;
   rename_font(p_);
   return After::Draw;
 }
@@ -319,7 +319,7 @@ After Table::move(TableKey key, bool shift) {
 
 After Table::pick() {
   // A read-only font picks nothing; nor does a page without characters.
-  if (p_.font.read_only != 0 || count() == 0) return After::Stay;
+  if (p_.font.read_only || count() == 0) return After::Stay;
   if (p_.edit_mode == EditMode::impose) {
     if (ask(u8"  文字合成します."_sjis, Answer::yes)) {
       return After::Return;

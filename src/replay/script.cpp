@@ -220,10 +220,10 @@ constexpr CommandRow kCommands[] = {
 
 // One line of the script, its line end removed: a command added to `commands`, nothing (a
 // blank line or a comment), or the error.
-std::optional<ScriptError> parse_line(std::string_view line, int line_number,
-                                      const codes::ShiftJisText& sjis,
-                                      std::vector<Command>& commands) {
-  auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
+std::optional<result::Error<ScriptError>> parse_line(std::string_view line, int line_number,
+                                                     const codes::ShiftJisText& sjis,
+                                                     std::vector<Command>& commands) {
+  auto fail = [&](std::string message) { return result::error(ScriptError{line_number}, message); };
   if (line.size() > kMaxLineBytes)
     return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
   const std::vector<std::string_view> w = words(line);
@@ -251,7 +251,7 @@ std::string_view without_cr(std::string_view line) {
 
 }  // namespace
 
-std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text) {
+Script parse_script(std::string_view text) {
   std::vector<Command> commands;
   const codes::ShiftJisText sjis;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
@@ -267,7 +267,7 @@ std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view te
   return commands;
 }
 
-std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in) {
+Script read_script(std::istream& in) {
   std::vector<Command> commands;
   const codes::ShiftJisText sjis;
   std::string line;
@@ -290,8 +290,9 @@ std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in) {
     ++line_number;
     if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (total > kMaxScriptBytes)
-      return ScriptError{line_number,
-                         "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes"};
+      return result::error(
+          ScriptError{line_number},
+          "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
     if (auto e = parse_line(without_cr(line), line_number, sjis, commands)) return *e;
     if (!ended) return commands;
   }

@@ -158,6 +158,16 @@ export async function chooseFont(page, file) {
   await settled(page);
 }
 
+// The page opened (as openPage opens it) on a copy of the fixture `font`, named `as`, in a
+// folder of its own (`own`) that goes with the test.
+export async function openWithFont(t, font, as, options = {}) {
+  const opened = await openPage(t, options);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(opened.page, copyFont(font, own, as));
+  return {...opened, own};
+}
+
 // Waits until the program has taken every key and waits for more.
 export async function settled(page) {
   await page.waitForFunction(() => window.kdjPage.idle(), {polling: 'raf'});

@@ -7,19 +7,13 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen, settled, tempDir,
+  copyFont, difference, openWithFont, press, readPbm, replay, screen, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
 const NAME = 'SHNMK16.FNT';
 
-async function opened(t, options) {
-  const o = await openPage(t, options);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(o.page, copyFont(FONT, own, NAME));
-  return o;
-}
+const opened = (t, options) => openWithFont(t, FONT, NAME, options);
 
 const shown = (page) => page.evaluate(() => {
   const r = document.getElementById('screen').getBoundingClientRect();

@@ -9,19 +9,11 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  buildDir, chooseFont, copyFont, decodePng, downloaded, fontsDir, openPage, press, settled, tempDir,
-  webDir,
+  buildDir, copyFont, decodePng, downloaded, fontsDir, openPage, openWithFont, press, settled,
+  tempDir, webDir,
 } from './harness.mjs';
 
 const kdjFont = (dir, ...args) => spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir});
-
-async function opened(t, font, as) {
-  const o = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(o.page, copyFont(font, own, as));
-  return o;
-}
 
 test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', async (t) => {
   const dir = tempDir();
@@ -34,7 +26,7 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
     const report = spawnSync(path.join(buildDir, 'kdj-font'), ['check', as], {
       cwd: dir, env: {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')},
     }).stdout.toString();
-    const {page, downloads, errors} = await opened(t, font, as);
+    const {page, downloads, errors} = await openWithFont(t, font, as);
     await page.click('#check');
     await page.waitForSelector('#report:not([hidden])');
     assert.equal(await page.$eval('#report', (e) => e.textContent), report, `${as}: the report`);
@@ -64,7 +56,7 @@ test('the PNG sheet is kdj-font export\'s image and texts, and converts back int
   ];
   for (const [font, options] of cases) {
     copyFont(font, dir);
-    const {page, downloads, errors} = await opened(t, font, font);
+    const {page, downloads, errors} = await openWithFont(t, font, font);
     const out = `${font.replace(/\.[^.]*$/, '')}.png`;
     for (const [scale, labels, invert] of options) {
       const what = `${font} at ${scale}${labels ? ', labels' : ''}${invert ? ', inverted' : ''}`;
@@ -101,7 +93,7 @@ test('the PNG sheet is kdj-font export\'s image and texts, and converts back int
 });
 
 test('a C header of a font with faults, and a sheet too large, are refused as kdj-font refuses them', async (t) => {
-  const {page, downloads, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+  const {page, downloads, errors} = await openWithFont(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   await page.click('#export-c');
   await page.waitForFunction(() => /has faults/.test(document.getElementById('status').textContent));
   // It offers the page's Repair.
@@ -187,7 +179,7 @@ function glyphRows(bytes, code) {
 
 test('the preview draws the text in the font at 1x and 2x, lists what it lacks, and follows a save', async (t) => {
   const font = fs.readFileSync(path.join(fontsDir, 'shnmk16.fnt'));
-  const {page, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+  const {page, errors} = await openWithFont(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   const text = '\u3000亜A①';
   await page.$eval('#preview-text', (e, v) => {
     e.value = v;
@@ -236,7 +228,7 @@ test('the preview draws the text as kdj-font render does, in a font coded in Uni
   for (const [font, text, missing] of [['MDA_9x14.fnt', 'Aé☺ ①', '①'], ['shnmk16.fnt', '亜A①', 'A ①']]) {
     copyFont(font, dir);
     const want = renderedRows(dir, font, text);
-    const {page, errors} = await opened(t, font, font);
+    const {page, errors} = await openWithFont(t, font, font);
     await page.$eval('#preview-text', (e, v) => {
       e.value = v;
       e.dispatchEvent(new Event('input'));
