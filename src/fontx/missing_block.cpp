@@ -53,11 +53,22 @@ uint16_t code_at(uint32_t ordinal, bool unicode) {
                                (trail < 63 ? 0x40 + trail : 0x80 + trail - 63));
 }
 
-// The blocks of the codes with ordinals [from, from + count).
+// The blocks of the codes with ordinals [from, from + count): the codes run on unbroken to the
+// end of the coding in Unicode, in Shift-JIS to the end of the trail bytes 40h..7Eh or 80h..FCh
+// of a lead byte.
 std::vector<Block> blocks_of(uint32_t from, size_t count, bool unicode) {
-  std::vector<uint16_t> codes;
-  for (uint32_t o = from; o < from + count; ++o) codes.push_back(code_at(o, unicode));
-  return runs_of(codes);
+  std::vector<Block> blocks;
+  const auto to = static_cast<uint32_t>(from + count);
+  for (uint32_t o = from; o < to;) {
+    uint32_t end = to;
+    if (!unicode) {
+      const uint32_t lead = o - o % kShiftJisTrails;
+      end = std::min(to, lead + (o - lead < 63 ? 63 : kShiftJisTrails));
+    }
+    blocks.push_back({code_at(o, unicode), code_at(end - 1, unicode)});
+    o = end;
+  }
+  return blocks;
 }
 
 bool blank(std::string_view glyph) {
