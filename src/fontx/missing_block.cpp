@@ -468,11 +468,14 @@ class Weigher {
       if (start(k) >= from && start(k) <= to) f(k, k, start(k), 0);
   }
 
-  // Calls f(position, start) for each run of codes that holds the ordinals [low, high].
+  // Calls f(its tallies in out, start) for each run of codes that holds the ordinals [low, high]:
+  // out holds every range of a point's runs, and so the tallies of a range together.
   template <typename F>
-  void each_run_holding(uint32_t low, uint32_t high, F f) const {
+  void each_run_holding(uint32_t low, uint32_t high, RunEvidence& out, F f) const {
     each_range_holding(low, high, [&](size_t first, size_t last, uint32_t s, int step) {
-      for (size_t k = first; k <= last; ++k, s += static_cast<uint32_t>(step)) f(k, s);
+      std::array<Tally, 2>* tallies = &out.at(first);
+      for (size_t k = first; k <= last; ++k, s += static_cast<uint32_t>(step))
+        f(tallies[k - first], s);
     });
   }
 
@@ -499,10 +502,10 @@ class Weigher {
     for (size_t a = 0; a < anchors; ++a) {
       if (!free(a)) continue;
       const uint32_t o = points_[a].ordinal;
-      each_run_holding(o, o, [&](size_t pos, uint32_t s) {
+      each_run_holding(o, o, out, [&](std::array<Tally, 2>& t, uint32_t s) {
         const Seen g = missing_seen(where, o - s);
         if (g.glyph.data())
-          out.at(pos)[0].add(a + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
+          t[0].add(a + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
       });
     }
     for (const std::vector<size_t>& group : groups_)
@@ -516,12 +519,13 @@ class Weigher {
           if (!(fa && fb) && !stated.glyph.data()) continue;
           // Both free: only the runs that hold both compare them.
           const uint32_t p = fa && fb ? points_[other].ordinal : o;
-          each_run_holding(std::min(o, p), std::max(o, p), [&](size_t pos, uint32_t s) {
-            const Seen x = missing_seen(where, o - s);
-            const Seen y = fa && fb ? missing_seen(where, p - s) : stated;
-            if (!x.glyph.data() || !y.glyph.data() || (x.blank && y.blank)) return;
-            out.at(pos)[1].add(overlap(x, y));
-          });
+          each_run_holding(std::min(o, p), std::max(o, p), out,
+                           [&](std::array<Tally, 2>& t, uint32_t s) {
+                             const Seen x = missing_seen(where, o - s);
+                             const Seen y = fa && fb ? missing_seen(where, p - s) : stated;
+                             if (!x.glyph.data() || !y.glyph.data() || (x.blank && y.blank)) return;
+                             t[1].add(overlap(x, y));
+                           });
         }
   }
 
