@@ -62,8 +62,9 @@ std::vector<Block> blocks_of(uint32_t from, size_t count, bool unicode) {
   for (uint32_t o = from; o < to;) {
     uint32_t end = to;
     if (!unicode) {
-      const uint32_t lead = o - o % kShiftJisTrails;
-      end = std::min(to, lead + (o - lead < 63 ? 63 : kShiftJisTrails));
+      const uint16_t code = code_at(o, unicode);
+      const uint32_t last = (code & 0xFF00u) | ((code & 0xFFu) <= 0x7E ? 0x7Eu : 0xFCu);
+      end = std::min(to, rank(last + 1, unicode));
     }
     blocks.push_back({code_at(o, unicode), code_at(end - 1, unicode)});
     o = end;
