@@ -97,6 +97,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 string(REGEX MATCH "\n\n([^\n]+\n)+" KDJ_FIRST_PARAGRAPH "${KDJ_README}")
 string(REPLACE "`" "" KDJ_FIRST_PARAGRAPH "${KDJ_FIRST_PARAGRAPH}")
 string(REPLACE "\n" " " KDJ_FIRST_PARAGRAPH "${KDJ_FIRST_PARAGRAPH}")
+# The text's own semicolons stand aside while its words are a CMake list.
+string(ASCII 1 KDJ_SEMICOLON)
+string(REPLACE ";" "${KDJ_SEMICOLON}" KDJ_FIRST_PARAGRAPH "${KDJ_FIRST_PARAGRAPH}")
 string(REGEX REPLACE " +" ";" KDJ_WORDS "${KDJ_FIRST_PARAGRAPH}")
 set(KDJ_DESCRIPTION "")
 set(KDJ_LINE "")
@@ -112,6 +115,7 @@ foreach(word ${KDJ_WORDS})
   endif()
 endforeach()
 set(CPACK_PACKAGE_DESCRIPTION "${KDJ_DESCRIPTION}${KDJ_LINE}")
+string(REPLACE "${KDJ_SEMICOLON}" ";" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # The texts reach CPack as they are (the description's quotes included).
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -70,22 +70,15 @@ std::string double_byte_font(glyphs::Fonts& fonts, int size, int& glyphs) {
   fontx::Font font = font_of("WEB" + two_digits(size) + two_digits(size), size, size,
                              fontx::CodeType::double_byte);
   std::vector<uint8_t> glyph(font.glyph_size());
-  for (int lead = 0x81; lead <= 0xFC; ++lead) {
-    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
-    bool inside = false;
-    for (int trail = 0x40; trail <= 0xFD; ++trail) {
-      const auto code = static_cast<uint16_t>(lead << 8 | trail);
-      bool found =
-          codes::is_trail_byte(static_cast<uint8_t>(trail)) && face->read(code, glyph.data());
-      if (found) {
-        if (!inside) font.blocks.push_back({code, code});
-        font.blocks.back().last = code;
-        font.glyphs.append(reinterpret_cast<const char*>(glyph.data()), glyph.size());
-        ++glyphs;
-        std::fill(glyph.begin(), glyph.end(), 0);
-      }
-      inside = found;
-    }
+  // A block a run of codes the face has.
+  for (uint16_t code : codes::ShiftJisRange().codes()) {
+    if (!face->read(code, glyph.data())) continue;
+    if (font.blocks.empty() || font.blocks.back().last + 1 != code)
+      font.blocks.push_back({code, code});
+    font.blocks.back().last = code;
+    font.glyphs.append(reinterpret_cast<const char*>(glyph.data()), glyph.size());
+    ++glyphs;
+    std::fill(glyph.begin(), glyph.end(), 0);
   }
   return font.blocks.empty() ? std::string() : encoded(font);
 }

@@ -8,11 +8,13 @@
 #include "browser/mode_banner.h"
 #include "browser/rename.h"
 #include "browser/table_navigation.h"
+#include "codes/ascii.h"
 #include "dialogs/confirm.h"
 #include "dialogs/info.h"
 #include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
@@ -168,7 +170,7 @@ After Table::cursor_loop() {
   const bool has_cell = count() > 0;
   s.page_index = std::clamp<int16_t>(s.page_index, 0, std::max<int16_t>(count() - 1, 0));
   s.sjis = static_cast<uint16_t>(page_start() + s.page_index);
-  s.jis = sjis_to_jis(s.sjis);
+  s.jis = lax_sjis_to_jis(s.sjis);
   if (!save_mode_) {
     if (!double_byte_) {
       draw_text(p_, hex_text(s.sjis, 2), 70, 24, 0);
@@ -214,11 +216,8 @@ After Table::cursor_loop() {
 // map are carried out here and report what follows in `done`.
 Bytes Table::two_stroke(bool& shift, After& done) {
   draw_text(p_, "[2stroke key]", 0, 0, 1);
-  Bytes key = poll_key(p_);
-  p_.last_key = key;
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  p_.last_key = poll_key(p_);
+  const Bytes key = codes::upper(p_.last_key);
   draw_text(p_, Bytes(13, ' '), 0, 0, 1);
 
   if (key == "E" || key == "\x05") {

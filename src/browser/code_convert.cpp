@@ -2,7 +2,7 @@
 
 namespace kdj {
 
-uint16_t sjis_to_jis(uint16_t code) {
+uint16_t lax_sjis_to_jis(uint16_t code) {
   uint16_t c = code;
   if ((c & 0xFF) == 0x7F) return 0;
   if ((c & 0xFF) > 0x7F) c = static_cast<uint16_t>(c - 1);
@@ -14,7 +14,7 @@ uint16_t sjis_to_jis(uint16_t code) {
   return static_cast<uint16_t>(c + 0x2100);
 }
 
-uint16_t jis_to_sjis(uint16_t code) {
+uint16_t lax_jis_to_sjis(uint16_t code) {
   uint8_t j1 = static_cast<uint8_t>(code >> 8);
   uint8_t j2 = static_cast<uint8_t>(code);
   uint8_t a = static_cast<uint8_t>(j1 + 0x21);

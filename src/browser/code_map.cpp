@@ -3,10 +3,12 @@
 #include <optional>
 
 #include "browser/code_convert.h"
+#include "codes/ascii.h"
 #include "codes/unicode.h"
 #include "program/sjis_literal.h"
 #include "rebuild/rebuild.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
 #include "screen/text_output.h"
@@ -29,12 +31,6 @@ void draw_map(Program& p, uint16_t base) {
                 static_cast<int16_t>(17 + 2 * column), static_cast<int16_t>(80 + 16 * row), 0);
   }
   flush_keyboard(p);
-}
-
-Bytes upper(Bytes s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // The leading hexadecimal digits of at most four characters, as a 16-bit pattern.
@@ -69,7 +65,7 @@ std::optional<uint16_t> code_point_target(const Bytes& text) {
     if (point == 0 || point > 0xFFFF) return std::nullopt;
     return static_cast<uint16_t>(point);
   }
-  Bytes digits = upper(text);
+  Bytes digits = codes::upper(text);
   if (digits.rfind("U+", 0) == 0) digits.erase(0, 2);
   if (!starts_with_hex_digit(digits)) return std::nullopt;
   return hex_value(digits);
@@ -84,8 +80,8 @@ std::optional<uint16_t> jump_target(Bytes text, bool code_points) {
     const uint8_t trail = text.size() > 1 ? static_cast<uint8_t>(text[1]) : 0;
     return static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | trail);
   }
-  text = upper(text);
-  if (text[0] == 'J') return jis_to_sjis(hex_value(text.substr(1)));
+  text = codes::upper(text);
+  if (text[0] == 'J') return lax_jis_to_sjis(hex_value(text.substr(1)));
   return hex_value(text);
 }
 
@@ -145,7 +141,7 @@ void run_code_map(Program& p) {
       key = read_key(p);
       if (!key.empty()) break;
     }
-    key = upper(key);
+    key = codes::upper(key);
     p.last_key = key;
     if (key == " ") {
       b.bitmap_changed = true;

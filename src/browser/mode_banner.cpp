@@ -2,6 +2,7 @@
 
 #include "program/sjis_literal.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/text_output.h"
 
 namespace kdj {

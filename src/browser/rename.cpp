@@ -1,5 +1,6 @@
 #include "browser/rename.h"
 
+#include "fontx/header.h"
 #include "program/sjis_literal.h"
 #include "screen/graphics.h"
 #include "screen/line_input.h"
@@ -22,18 +23,12 @@ void rename_font(Program& p) {
   } while (key != "\x1b" && !name.empty() && name[0] == ' ');
 
   if (key == "\r" && name != p.font.font_name) {
-    Bytes header = read_font_bytes(p, 0, 17);
-    header.resize(17, '\0');
+    Bytes header = read_font_bytes(p, 0, fontx::kSingleByteHeader);
+    header.resize(fontx::kSingleByteHeader, '\0');
     // What the write goes over: the header as read, with the name the editor showed.
-    Bytes seen = header;
-    Bytes shown = p.font.font_name;
-    shown.resize(8, ' ');
-    seen.replace(6, 8, shown);
+    const Bytes seen = fontx::with_name(header, p.font.font_name);
     p.font.font_name = name;
-    Bytes field = name;
-    field.resize(8, ' ');
-    header.replace(6, 8, field);
-    write_font_bytes(p, 0, header, seen);
+    write_font_bytes(p, 0, fontx::with_name(header, name), seen);
   }
   fill_box(p, 18, 36, 47, 68, 0);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "codes/utf8.h"
+
 namespace codes::tables {
 
 namespace {
@@ -55,37 +57,6 @@ long encoded(Charset charset, uint16_t point) {
   return find(table.data(), table.size(), point);
 }
 
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The code point of the well-formed UTF-8 sequence at i and its length, or length 0.
-uint32_t next_utf8(std::string_view s, size_t i, size_t& length) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t c = byte(i);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x06 ? 2 : (c >> 4) == 0x0E ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  length = 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  uint32_t point = n == 1 ? c : c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    point = point << 6 | (byte(i + k) & 0x3F);
-  }
-  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (point < kLeast[n] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-  length = n;
-  return point;
-}
-
 }  // namespace
 
 // The table of a single-byte charset, or nullptr.
@@ -135,7 +106,7 @@ std::string to_utf8(std::string_view sjis) {
       if (c >= 0) ++i;
     }
     if (c >= 0) {
-      append_utf8(out, static_cast<uint32_t>(c));
+      out += utf8_of(static_cast<char32_t>(c));
     } else {
       out += static_cast<char>(b);
     }
@@ -148,8 +119,8 @@ std::string from_utf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    size_t n = 0;
-    const uint32_t point = next_utf8(utf8, i, n);
+    // A byte that begins no character is copied through, as iconv leaves it.
+    const auto [point, n] = decode_utf8(utf8, i);
     const long code =
         n > 0 && point <= 0xFFFF ? encoded(Charset::cp932, static_cast<uint16_t>(point)) : -1;
     if (code < 0) {

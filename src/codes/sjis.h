@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace codes {
 
@@ -23,6 +24,67 @@ constexpr bool is_shift_jis_code(uint16_t code) {
   return is_lead_byte(static_cast<uint8_t>(code >> 8)) &&
          is_trail_byte(static_cast<uint8_t>(code & 0xFF));
 }
+
+// The double-byte codes whose lead byte lies in first_lead..last_lead, each with every trail
+// byte but `skipped_trail` (0: none), in ascending order and each known by its ordinal: the
+// whole code space (81h..FCh), the JIS X 0208 grid (81h..EFh, 94 x 94 codes), the
+// user-defined area (F0h..F9h).
+class ShiftJisRange {
+ public:
+  constexpr ShiftJisRange(uint8_t first_lead = 0x81, uint8_t last_lead = 0xFC,
+                          uint8_t skipped_trail = 0)
+      : first_(first_lead),
+        last_(last_lead),
+        skipped_(is_trail_byte(skipped_trail) ? trails_below(skipped_trail) : kAllTrails) {}
+
+  constexpr uint32_t size() const { return lead_count() * trail_count(); }
+  // The code of an ordinal below size().
+  constexpr uint16_t code_at(uint32_t ordinal) const {
+    const uint32_t lead = lead_at(leads_below(first_) + ordinal / trail_count());
+    uint32_t t = ordinal % trail_count();
+    if (t >= skipped_) ++t;
+    return static_cast<uint16_t>(lead << 8 | (t < 63 ? 0x40 + t : 0x80 + t - 63));
+  }
+  // How many of the range's codes lie below `code` (any value up to 10000h).
+  constexpr uint32_t rank(uint32_t code) const {
+    const uint32_t lead = code >> 8, trail = code & 0xFF;
+    if (lead < first_) return 0;
+    const uint32_t leads =
+        leads_below(lead > last_ ? uint32_t{last_} + 1 : lead) - leads_below(first_);
+    uint32_t trails = 0;
+    if (lead <= last_ && is_lead_byte(static_cast<uint8_t>(lead))) {
+      trails = trails_below(trail);
+      if (trails > skipped_) --trails;
+    }
+    return leads * trail_count() + trails;
+  }
+  std::vector<uint16_t> codes() const {
+    std::vector<uint16_t> out;
+    out.reserve(size());
+    for (uint32_t o = 0; o < size(); ++o) out.push_back(code_at(o));
+    return out;
+  }
+
+ private:
+  static constexpr uint32_t kAllTrails = 188;  // 40h..7Eh, 80h..FCh
+  // Lead bytes below v (v up to 100h), trail bytes below t.
+  static constexpr uint32_t leads_below(uint32_t v) {
+    auto at_most = [](uint32_t a, uint32_t b) { return a < b ? a : b; };
+    return at_most(v, 0xA0) - at_most(v, 0x81) + at_most(v, 0xFD) - at_most(v, 0xE0);
+  }
+  static constexpr uint32_t trails_below(uint32_t t) {
+    auto at_most = [](uint32_t a, uint32_t b) { return a < b ? a : b; };
+    return at_most(t, 0x7F) - at_most(t, 0x40) + at_most(t, 0xFD) - at_most(t, 0x80);
+  }
+  static constexpr uint32_t lead_at(uint32_t k) { return k < 31 ? 0x81 + k : 0xE0 + k - 31; }
+  constexpr uint32_t lead_count() const {
+    return first_ > last_ ? 0 : leads_below(uint32_t{last_} + 1) - leads_below(first_);
+  }
+  constexpr uint32_t trail_count() const { return kAllTrails - (skipped_ < kAllTrails ? 1 : 0); }
+
+  uint8_t first_, last_;
+  uint32_t skipped_;  // the skipped trail byte's index among all trail bytes, or kAllTrails
+};
 
 // The JIS X 0208 code (row and cell 21h..7Eh) of a Shift-JIS code, or 0 when it has none
 // (lead bytes F0h..FCh are the user-defined area, outside JIS X 0208).

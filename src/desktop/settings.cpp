@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "codes/ascii.h"
 #include "host/video_modes.h"
 
 namespace desktop {
@@ -47,19 +48,11 @@ bool no_display(const Getenv& getenv, const Settings& settings) {
 
 namespace {
 
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
 // The editor's own options in their "-" form.
 bool editor_option(std::string_view arg) {
-  return (arg.size() > 4 && same_letters(arg.substr(0, 4), "-VM=")) || same_letters(arg, "-BIG") ||
-         same_letters(arg, "-UNI") || same_letters(arg, "-SJIS");
+  return (arg.size() > 4 && codes::equal_ignoring_case(arg.substr(0, 4), "-VM=")) ||
+         codes::equal_ignoring_case(arg, "-BIG") || codes::equal_ignoring_case(arg, "-UNI") ||
+         codes::equal_ignoring_case(arg, "-SJIS");
 }
 
 }  // namespace

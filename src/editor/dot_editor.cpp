@@ -11,6 +11,7 @@
 #include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
 #include "startup/messages.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fontmake/bitmap_face.h"
+#include "fontmake/placement.h"
 #include "fontx/reader.h"
 
 namespace fontmake {

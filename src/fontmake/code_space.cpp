@@ -7,6 +7,8 @@
 
 #include "codes/ascii.h"
 #include "codes/sjis.h"
+#include "codes/unicode.h"
+#include "codes/utf8.h"
 
 namespace fontmake {
 
@@ -65,14 +67,14 @@ bool jis_rows(const std::string& word, int& first, int& last) {
 
 class Collector {
  public:
-  Collector(Coding coding, fontx::UnicodeCodes& codes) : coding_(coding), codes_(codes) {}
+  Collector(Coding coding, codes::UnicodeCodes& codes) : coding_(coding), codes_(codes) {}
 
   // A Shift-JIS code (or single-byte code) to hold.
   void add_code(uint16_t code, bool latin1 = false) {
     Wanted w;
     if (coding_ == Coding::single_byte) {
       w.code = code;
-      w.unicode = latin1 ? code : fontx::single_byte_unicode(static_cast<uint8_t>(code));
+      w.unicode = latin1 ? code : codes::single_byte_unicode(static_cast<uint8_t>(code));
       w.sjis = latin1 && code >= 0x80 ? 0 : code;  // the driver's single-byte code
       add(w);
       return;
@@ -133,7 +135,7 @@ class Collector {
   void left(uint32_t point) { left_.push_back(point); }
 
   Coding coding_;
-  fontx::UnicodeCodes& codes_;
+  codes::UnicodeCodes& codes_;
   std::map<uint16_t, Wanted> wanted_;
   std::vector<uint32_t> left_;
 };
@@ -141,14 +143,8 @@ class Collector {
 }  // namespace
 
 std::vector<uint16_t> shift_jis_grid() {
-  std::vector<uint16_t> codes;
-  for (int lead = 0x81; lead <= 0xEF; ++lead) {
-    if (!codes::is_lead_byte(static_cast<uint8_t>(lead))) continue;
-    for (int trail = 0x40; trail <= 0xFC; ++trail)
-      if (codes::is_trail_byte(static_cast<uint8_t>(trail)))
-        codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
-  }
-  return codes;
+  // The lead bytes of JIS X 0208's 94 rows, with every trail byte.
+  return codes::ShiftJisRange(0x81, 0xEF).codes();
 }
 
 bool names_single_byte(std::string_view spec) {
@@ -159,30 +155,11 @@ bool names_single_byte(std::string_view spec) {
 
 bool text_characters(std::string_view utf8, std::vector<uint32_t>& points) {
   points.clear();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto byte = [&](size_t k) { return static_cast<uint8_t>(utf8[k]); };
-    uint8_t b = byte(i);
-    int extra = b < 0x80             ? 0
-                : (b & 0xE0) == 0xC0 ? 1
-                : (b & 0xF0) == 0xE0 ? 2
-                : (b & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return false;
-    uint32_t point = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) return false;
-      point = point << 6 | (byte(i + k) & 0x3F);
-    }
-    static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (point < kLeast[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-      return false;
-    if (point == 0xFEFF && i == 0) {  // a byte order mark
-      i += 3;
-      continue;
-    }
-    points.push_back(point);
-    i += extra + 1;
+  for (size_t i = 0; i < utf8.size();) {
+    const codes::Utf8Character c = codes::decode_utf8(utf8, i);
+    if (c.length == 0) return false;  // a text with a byte that begins no character is refused
+    if (!(c.point == 0xFEFF && i == 0)) points.push_back(c.point);  // a byte order mark is none
+    i += c.length;
   }
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -195,7 +172,7 @@ using result::error;
 using Added = result::Result<void, CodeError>;
 
 // The codes one word of a spec names, into `collect`.
-Added add_word(const std::string& word, bool latin1, fontx::UnicodeCodes& jis, Collector& collect) {
+Added add_word(const std::string& word, bool latin1, codes::UnicodeCodes& jis, Collector& collect) {
   int first_row, last_row;
   std::string_view a, b;
   if (word == "ascii" || word == "jisx0201" || word == "latin1") {
@@ -208,7 +185,7 @@ Added add_word(const std::string& word, bool latin1, fontx::UnicodeCodes& jis, C
     for (int row = first_row; row <= last_row; ++row)
       for (int cell = 1; cell <= 94; ++cell) {
         uint16_t sjis =
-            fontx::jis_to_sjis(static_cast<uint16_t>((row + 0x20) << 8 | (cell + 0x20)));
+            codes::jis_to_sjis(static_cast<uint16_t>((row + 0x20) << 8 | (cell + 0x20)));
         if (jis.from_sjis(sjis)) collect.add_code(sjis);
       }
   } else if (word == "grid") {
@@ -226,7 +203,7 @@ Added add_word(const std::string& word, bool latin1, fontx::UnicodeCodes& jis, C
       return error(CodeError::bad_range,
                    "\"" + word + "\" is not a range of hexadecimal codes such as 8140-84BE");
     for (uint32_t c = from; c <= to; ++c) {
-      if (a.size() == 4 && !fontx::is_shift_jis_code(static_cast<uint16_t>(c))) continue;
+      if (a.size() == 4 && !codes::is_shift_jis_code(static_cast<uint16_t>(c))) continue;
       collect.add_code(static_cast<uint16_t>(c), latin1);
     }
   } else {
@@ -258,12 +235,12 @@ result::Result<Coding, CodeError> coding_of(const CodeRequest& request,
 }  // namespace
 
 result::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
-                                                 fontx::UnicodeCodes& codes) {
+                                                 codes::UnicodeCodes& codes) {
   const std::vector<std::string> words = split(request.spec);
   const result::Result<Coding, CodeError> coding = coding_of(request, words);
   if (!coding) return coding.error();
   Collector collect(*coding, codes);
-  fontx::UnicodeCodes jis(fontx::UnicodeMapping::jis0208);  // which codes JIS X 0208 defines
+  codes::UnicodeCodes jis(codes::Mapping::jis0208);  // which codes JIS X 0208 defines
   const bool latin1 = std::find(words.begin(), words.end(), "latin1") != words.end();
   for (const std::string& word : words)
     if (Added added = add_word(word, latin1, jis, collect); !added) return added.error();

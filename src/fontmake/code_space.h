@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fontx/codes.h"
+#include "codes/unicode.h"
 #include "result/result.h"
 
 namespace fontmake {
@@ -52,7 +52,7 @@ enum class CodeError : uint8_t {
 
 // The code space; the error's message says which word is wrong.
 result::Result<CodeSpace, CodeError> parse_codes(const CodeRequest& request,
-                                                 fontx::UnicodeCodes& codes);
+                                                 codes::UnicodeCodes& codes);
 
 // Whether a spec names single-byte codes (ascii, jisx0201, latin1 or 2-digit ranges).
 bool names_single_byte(std::string_view spec);

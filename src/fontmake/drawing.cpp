@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "codes/sjis.h"
+#include "codes/unicode.h"
 #include "glyphs/charset.h"
 
 namespace fontmake {
@@ -81,7 +83,7 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCodes& codes,
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, codes::UnicodeCodes& codes,
                                                codes::Charset bytes_charset) {
   CodedFace coded;
   const std::string& r = face.registry;
@@ -141,7 +143,7 @@ result::Result<CodedFace, FaceError> code_face(BitmapFace face, fontx::UnicodeCo
     bool ok = e >= 0;
     switch (charset) {
       case jis0208:
-        key.sjis = fontx::jis_to_sjis(static_cast<uint16_t>(e & 0xFFFF));
+        key.sjis = codes::jis_to_sjis(static_cast<uint16_t>(e & 0xFFFF));
         ok = ok && e <= 0xFFFF && key.sjis;
         if (ok) key.unicode = codes.from_sjis(key.sjis);
         key.code = key.sjis;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "codes/single_byte.h"
-#include "fontmake/bitmap_face.h"
+#include "codes/unicode.h"
 #include "fontmake/code_space.h"
-#include "fontx/codes.h"
+#include "fontmake/placement.h"
 #include "fontx/font.h"
 #include "glyphs/fonts.h"
 
@@ -50,7 +50,7 @@ struct CodedFace {
 // charset is not one FONTX2 codes can hold. The single-byte codes of a face of FONTX2 codes
 // (kBytesRegistry) are in `bytes_charset`.
 result::Result<CodedFace, FaceError> code_face(
-    BitmapFace face, fontx::UnicodeCodes& codes,
+    BitmapFace face, codes::UnicodeCodes& codes,
     codes::Charset bytes_charset = codes::Charset::jis_x0201);
 
 // The codes of a face in the coding of the file to make.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "codes/ascii.h"
+#include "codes/utf8.h"
 #include "fontmake/drawing.h"
 #include "fontx/codes.h"
 #include "fontx/text_formats.h"
@@ -24,15 +26,9 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-std::string lowered(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // A property's key as the format compares them: case and '-' against '_' do not matter.
 std::string key_of(std::string_view key) {
-  std::string k = lowered(trimmed(key));
+  std::string k = codes::lower(trimmed(key));
   std::replace(k.begin(), k.end(), '_', '-');
   return k;
 }
@@ -73,15 +69,11 @@ std::optional<uint32_t> number(const std::string& s) {
   return static_cast<uint32_t>(v);
 }
 
-// A UTF-8 string of one character: its code point.
+// A UTF-8 string of one character: its code point; none for bytes that are not one.
 std::optional<uint32_t> one_character(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  const auto b = static_cast<uint8_t>(s[0]);
-  const size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-  if (n != s.size()) return std::nullopt;
-  uint32_t p = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-  for (size_t k = 1; k < n; ++k) p = p << 6 | (static_cast<uint8_t>(s[k]) & 0x3F);
-  return p;
+  const codes::Utf8Character c = codes::decode_utf8(s, 0);
+  if (c.length == 0 || c.length != s.size()) return std::nullopt;
+  return c.point;
 }
 
 struct Label {
@@ -175,7 +167,7 @@ bool glyph_row(const std::string& s) {
 const char* fontx_registry(const std::vector<uint32_t>& codes, bool double_byte,
                            const std::string& encoding) {
   if (!double_byte) return kBytesRegistry;
-  const std::string e = lowered(encoding);
+  const std::string e = codes::lower(encoding);
   if (e == "unicode" || e.starts_with("iso10646") || e == "ucs-2" || e == "utf-16")
     return kUnicodeRegistry;
   if (e == "shift-jis" || e == "shift_jis" || e == "sjis" || e == "ms932" || e == "cp932" ||

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "fontmake/bitmap_face.h"
+#include "fontmake/placement.h"
 
 namespace fontmake {
 

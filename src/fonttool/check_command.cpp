@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "fonttool/check_report.h"
-#include "fonttool/json.h"
 #include "fonttool/reference.h"
 #include "fonttool/tool.h"
+#include "json/json.h"
 
 namespace fonttool {
 
@@ -28,24 +28,24 @@ std::string json_report(const std::string& path, const Reading& r,
               std::to_string(e.block.last) + "]";
   for (const Fault& f : r.faults)
     faults +=
-        (faults.size() > 1 ? "," : "") + JsonObject()
+        (faults.size() > 1 ? "," : "") + json::Object()
                                              .field("severity", fontx::severity_name(f.severity))
                                              .field("kind", fontx::fault_name(f.kind))
                                              .field("message", f.message)
                                              .str();
   for (const fontx::Shape& s : r.shapes)
     shapes +=
-        (shapes.size() > 1 ? "," : "") + JsonObject()
+        (shapes.size() > 1 ? "," : "") + json::Object()
                                              .field("width", s.width)
                                              .field("height", s.height)
                                              .field("code_type", static_cast<int>(s.code_type))
                                              .field("glyphs", static_cast<uint64_t>(s.glyphs))
                                              .str();
   const int status = exit_of(r);
-  JsonObject o;
-  o.field("file", path).field("file_hex", hex_bytes(path));
+  json::Object o;
+  o.field("file", path).field("file_hex", json::hex_bytes(path));
   o.field("signature", r.signature).field("has_signature", r.has_signature);
-  o.field("name", r.name).field("name_hex", hex_bytes(r.name));
+  o.field("name", r.name).field("name_hex", json::hex_bytes(r.name));
   o.field("name_padding", fontx::padding_name(r.name_padding));
   o.field("width", r.width).field("height", r.height).field("code_type", r.code_type_byte);
   o.field("bytes_per_glyph", static_cast<uint64_t>(r.glyph_size()));

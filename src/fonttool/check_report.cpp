@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "codes/unicode.h"
+
 namespace fonttool {
 
 using fontx::Fault;
@@ -15,7 +17,7 @@ Reading checked(const fontx::Source& source, fontx::ReferenceGlyphs* reference) 
                         fontx::count_of(dots, "glyph has", "glyphs have") +
                             " dots set past the width, in the padding bits of a row: no reader "
                             "shows them, and the BDF and PNG exports drop them"});
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const fontx::Weighing w = fontx::weigh_missing_block(r, source, codes, reference);
   if (!w.extra) return r;
   std::string message = w.summary;

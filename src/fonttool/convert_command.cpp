@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 
+#include "codes/unicode.h"
 #include "fontmake/drawing.h"
 #include "fonttool/making.h"
 
@@ -16,7 +17,7 @@ namespace {
 using Inputs = std::vector<std::pair<std::string, LoadedFace*>>;
 
 // Opens every source file, its face kept in `sources`; false after complaining.
-bool open_sources(const Args& args, fontx::UnicodeCodes& codes, Sources& sources, Inputs& inputs,
+bool open_sources(const Args& args, codes::UnicodeCodes& codes, Sources& sources, Inputs& inputs,
                   const Context& context) {
   std::optional<codes::Charset> charset;
   if (!requested_charset(args, "convert", context, charset)) return false;
@@ -55,7 +56,7 @@ fontmake::CodeSpace held_codes(const Args& args, const Sources& sources, const C
 
 // The codes --codes and --text name, else every code the fonts hold; nullopt after
 // complaining.
-std::optional<fontmake::CodeSpace> wanted_codes(const Args& args, fontx::UnicodeCodes& codes,
+std::optional<fontmake::CodeSpace> wanted_codes(const Args& args, codes::UnicodeCodes& codes,
                                                 const Sources& sources, const Context& context) {
   if (args.has("codes") || args.has("text"))
     return requested_codes(args, "convert", codes, context);
@@ -130,9 +131,9 @@ int convert_command(const Args& args, Context& context) {
     context.complain("", "convert: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
     return kFailure;
   }
-  std::optional<fontx::UnicodeMapping> mapping = requested_mapping(args, "convert", context);
+  std::optional<codes::Mapping> mapping = requested_mapping(args, "convert", context);
   if (!mapping) return kFailure;
-  fontx::UnicodeCodes codes(*mapping);
+  codes::UnicodeCodes codes(*mapping);
 
   Sources sources;
   Inputs inputs;

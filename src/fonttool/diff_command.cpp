@@ -4,6 +4,9 @@
 #include <map>
 #include <ostream>
 
+#include "codes/sjis.h"
+#include "codes/unicode.h"
+#include "codes/utf8.h"
 #include "fonttool/tool.h"
 #include "fontx/canvas.h"
 #include "fontx/png_sheet.h"
@@ -68,12 +71,12 @@ void list_codes(std::ostream& out, const std::string& what, const std::vector<ui
 }
 
 // The code and, where known, its character: "889F 亜 (U+4E9C)".
-std::string code_label(uint16_t code, const Loaded& font, fontx::UnicodeCodes& codes) {
+std::string code_label(uint16_t code, const Loaded& font, codes::UnicodeCodes& codes) {
   uint32_t point = font.font.double_byte() ? (font.unicode_codes ? code : codes.from_sjis(code))
                                            : codes::single_byte_unicode(static_cast<uint8_t>(code));
   std::string label = hex4(code);
   if (point >= 0x20 && !(point >= 0x7F && point < 0xA0))
-    label += " " + fontx::utf8_of(point) + " (U+" + hex4(point) + ")";
+    label += " " + codes::utf8_of(point) + " (U+" + hex4(point) + ")";
   return label;
 }
 
@@ -146,7 +149,7 @@ int diff_command(const Args& args, Context& context) {
     if (!old_glyphs.count(code) && !blank(glyph)) only_new.push_back(code);
   list_codes(out, "only in " + shown_name(a->path), only_old);
   list_codes(out, "only in " + shown_name(b->path), only_new);
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   std::vector<std::pair<std::string_view, std::string_view>> pairs;
   for (uint16_t code : changed) {
     out << (pairs.empty() ? "" : "\n") << "changed " << code_label(code, *b, codes) << ":\n";

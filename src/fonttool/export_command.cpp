@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "codes/ascii.h"
+#include "codes/unicode.h"
 #include "fonttool/labels.h"
 #include "fonttool/tool.h"
 #include "fontx/bdf.h"
@@ -9,29 +11,19 @@
 #include "fontx/charset.h"
 #include "fontx/png_sheet.h"
 #include "fontx/text_formats.h"
+#include "paths/paths.h"
 
 namespace fonttool {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string base_name(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The format an option or the output's extension names, or "".
 std::string format_of(const Args& args) {
-  if (args.has("format")) return lower(args.get("format"));
-  std::string out = base_name(args.get("output"));
+  if (args.has("format")) return codes::lower(args.get("format"));
+  std::string out = paths::name_of(args.get("output"));
   size_t dot = out.rfind('.');
   if (dot == std::string::npos) return "";
-  std::string ext = lower(out.substr(dot + 1));
+  std::string ext = codes::lower(out.substr(dot + 1));
   if (ext == "h" || ext == "c") return "c";
   return ext;
 }
@@ -95,7 +87,7 @@ int export_c(const Input& input, const Args& args, const Context& context) {
     return kFailure;
   }
   fontx::CHeaderOptions options;
-  options.source = base_name(input.path);
+  options.source = paths::name_of(input.path);
   options.name = args.has("name") ? args.get("name") : fontx::c_identifier(options.source);
   if (fontx::is_c_keyword(options.name)) {
     context.complain("", "export: --name " + options.name + " is a keyword of C or C++");
@@ -121,15 +113,15 @@ int export_c(const Input& input, const Args& args, const Context& context) {
 bool export_text(const Input& input, const fontx::Font& font, const std::string& format,
                  const Args& args, std::string& bytes, std::string& what, const Context& context) {
   const fontx::Reading& r = input.reading;
-  std::optional<fontx::UnicodeMapping> mapping =
-      args.get("map", "cp932") == "cp932" ? std::optional(fontx::UnicodeMapping::cp932)
-      : args.get("map") == "jis"          ? std::optional(fontx::UnicodeMapping::jis0208)
+  std::optional<codes::Mapping> mapping =
+      args.get("map", "cp932") == "cp932" ? std::optional(codes::Mapping::cp932)
+      : args.get("map") == "jis"          ? std::optional(codes::Mapping::jis0208)
                                           : std::nullopt;
   if (!mapping) {
     context.complain("", "export: --map is cp932 or jis");
     return false;
   }
-  fontx::UnicodeCodes codes(*mapping);
+  codes::UnicodeCodes codes(*mapping);
   fontx::TextFontOptions options;
   options.unicode_codes = r.unicode_codes;
   options.codes = &codes;
@@ -174,7 +166,7 @@ int export_glyphs(const Input& input, const std::string& format,
       context.complain("", "export: --map is cp932 or jis");
       return kFailure;
     }
-    options.mapping = map == "jis" ? fontx::UnicodeMapping::jis0208 : fontx::UnicodeMapping::cp932;
+    options.mapping = map == "jis" ? codes::Mapping::jis0208 : codes::Mapping::cp932;
     std::optional<int> descent = number(args.get("descent", "2"), 0, font->height);
     if (!descent) {
       context.complain(

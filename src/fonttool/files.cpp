@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "paths/paths.h"
+
 namespace fonttool {
 
 namespace {
@@ -21,17 +23,6 @@ using Written = result::Result<void, FileError>;
 
 result::Error<FileError> system_error(int number) {
   return {FileError::system, std::strerror(number)};
-}
-
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool write_all(int fd, std::string_view bytes, int& failure) {
@@ -199,7 +190,8 @@ Written write_output(const std::string& path, std::string_view bytes, bool force
     if (!force) return error(FileError::exists, "exists; --force replaces it");
   }
   // The base name is shortened so that a name at the length limit still has a temporary name.
-  const std::string pattern = directory_of(path) + "/." + base_of(path).substr(0, 64) + ".XXXXXX";
+  const std::string pattern =
+      paths::folder_of(path) + "/." + paths::name_of(path).substr(0, 64) + ".XXXXXX";
   if (pattern.size() >= sizeof pending.name)
     return error(FileError::no_temporary,
                  "cannot write beside it: " + system_error(ENAMETOOLONG).message);

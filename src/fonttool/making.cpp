@@ -7,14 +7,18 @@
 #include <iostream>
 #include <ostream>
 
+#include "codes/ascii.h"
+#include "codes/unicode.h"
 #include "fontmake/bdf_reader.h"
 #include "fontmake/formats.h"
 #include "fontmake/sheet_reader.h"
 #include "fontmake/text_font_reader.h"
 #include "fontx/charset.h"
+#include "fontx/header.h"
 #include "fontx/readers.h"
 #include "fontx/writer.h"
 #include "glyphs/bitmap_font.h"
+#include "paths/paths.h"
 
 namespace fonttool {
 
@@ -74,17 +78,17 @@ bool parse_size(const std::string& text, int& width, int& height) {
          dots(std::string_view(text).substr(x + 1), height);
 }
 
-std::optional<fontx::UnicodeMapping> requested_mapping(const Args& args, const char* command,
-                                                       const Context& context) {
+std::optional<codes::Mapping> requested_mapping(const Args& args, const char* command,
+                                                const Context& context) {
   std::string map = args.get("map", "cp932");
-  if (map == "cp932") return fontx::UnicodeMapping::cp932;
-  if (map == "jis") return fontx::UnicodeMapping::jis0208;
+  if (map == "cp932") return codes::Mapping::cp932;
+  if (map == "jis") return codes::Mapping::jis0208;
   context.complain("", std::string(command) + ": --map is cp932 or jis");
   return std::nullopt;
 }
 
 std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char* command,
-                                                   fontx::UnicodeCodes& codes,
+                                                   codes::UnicodeCodes& codes,
                                                    const Context& context) {
   fontmake::CodeRequest request;
   request.spec = args.get("codes");
@@ -131,17 +135,14 @@ enum class Format : uint8_t { raw, fontx, bdf, sheet, yaff, hex, scalable, freet
 bool ends_with(const std::string& path, const char* ext) {
   const std::string e = ext;
   if (path.size() < e.size()) return false;
-  std::string tail = path.substr(path.size() - e.size());
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == e;
+  return codes::lower(std::string_view(path).substr(path.size() - e.size())) == e;
 }
 
 Format format_of(const std::string& path, const std::string& head, bool raw) {
   if (raw) return Format::raw;
   if (head.starts_with("yaff:") || ends_with(path, ".yaff")) return Format::yaff;
   if (ends_with(path, ".hex")) return Format::hex;
-  if (head.starts_with("FONTX2")) return Format::fontx;
+  if (fontx::has_signature(head)) return Format::fontx;
   if (head.starts_with("STARTFONT")) return Format::bdf;
   if (head.starts_with("\x89PNG")) return Format::sheet;
   if (glyphs::is_scalable_font(path)) return Format::scalable;
@@ -198,8 +199,7 @@ FaceReading freetype_face(const std::string& path) {
     case glyphs::FontError::unreadable:
       break;
   }
-  std::string ext = path.substr(std::min(path.size(), path.rfind('.') + 1));
-  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  const std::string ext = codes::lower(path.substr(std::min(path.size(), path.rfind('.') + 1)));
   if (ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc")
     return error(FaceError::not_a_font,
                  "FreeType cannot load it: a damaged or cut TrueType/OpenType font");
@@ -211,7 +211,7 @@ FaceReading freetype_face(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
-                                      bool& scalable, fontx::UnicodeCodes& codes,
+                                      bool& scalable, codes::UnicodeCodes& codes,
                                       std::optional<codes::Charset> given, const Context& context) {
   codes::Charset charset =
       given.value_or(codes::charset_of_file_name(path).value_or(codes::Charset::jis_x0201));
@@ -275,10 +275,8 @@ std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string
 }
 
 std::string default_name(const std::string& output) {
-  std::string name = output.substr(output.rfind('/') + 1);
-  name = name.substr(0, name.find('.'));
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string file = paths::name_of(output);
+  const std::string name = codes::upper(file.substr(0, file.find('.')));
   return name.empty() ? "KDJFONT" : name;
 }
 

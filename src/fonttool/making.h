@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/unicode.h"
 #include "fontmake/code_space.h"
 #include "fontmake/drawing.h"
 #include "fonttool/tool.h"
@@ -18,12 +19,12 @@ bool parse_size(const std::string& text, int& width, int& height);
 
 // The code space of --codes and --text (files read here), or nullopt after complaining.
 std::optional<fontmake::CodeSpace> requested_codes(const Args& args, const char* command,
-                                                   fontx::UnicodeCodes& codes,
+                                                   codes::UnicodeCodes& codes,
                                                    const Context& context);
 
 // The Unicode mapping --map names (cp932 or jis), or nullopt after complaining.
-std::optional<fontx::UnicodeMapping> requested_mapping(const Args& args, const char* command,
-                                                       const Context& context);
+std::optional<codes::Mapping> requested_mapping(const Args& args, const char* command,
+                                                const Context& context);
 
 // A font file read as a bitmap face (BDF, PCF, FONTX2 and the formats convert reads).
 struct LoadedFace {
@@ -36,7 +37,7 @@ struct LoadedFace {
 // `scalable` false) after complaining. Single-byte FONTX2, raw and sheet files are in the
 // charset `given`, else in the one check finds.
 std::unique_ptr<LoadedFace> open_face(const std::string& path, const std::string& raw,
-                                      bool& scalable, fontx::UnicodeCodes& codes,
+                                      bool& scalable, codes::UnicodeCodes& codes,
                                       std::optional<codes::Charset> given, const Context& context);
 
 // The FONTX2 name for a font without one: the output file's base name, without extension.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "codes/unicode.h"
 #include "fontmake/drawing.h"
 #include "fonttool/making.h"
 
@@ -15,9 +16,9 @@ int new_command(const Args& args, Context& context) {
     context.complain("", "new: --size takes WxH, 1 to 255 dots each way (16x16, 8x16)");
     return kFailure;
   }
-  std::optional<fontx::UnicodeMapping> mapping = requested_mapping(args, "new", context);
+  std::optional<codes::Mapping> mapping = requested_mapping(args, "new", context);
   if (!mapping) return kFailure;
-  fontx::UnicodeCodes codes(*mapping);
+  codes::UnicodeCodes codes(*mapping);
   std::optional<fontmake::CodeSpace> space = requested_codes(args, "new", codes, context);
   if (!space) return kFailure;
   const glyphs::GlyphKind kind = space->coding == fontmake::Coding::single_byte

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "codes/sjis.h"
 #include "fontmake/code_space.h"
 #include "glyphs/fonts.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fontx/codes.h"
+#include "codes/unicode.h"
 #include "fontx/missing_block.h"
 
 namespace glyphs {
@@ -35,7 +35,7 @@ class DriverReference final : public fontx::ReferenceGlyphs {
   Face find(bool double_byte, int width, int height);
 
   std::unique_ptr<glyphs::Fonts> fonts_;
-  fontx::UnicodeCodes codes_;
+  codes::UnicodeCodes codes_;
   Face single_, double_;
 };
 

@@ -1,6 +1,8 @@
 // render: a text drawn in a font, as a PNG; the characters the font lacks listed.
 #include <ostream>
 
+#include "codes/unicode.h"
+#include "codes/utf8.h"
 #include "fonttool/tool.h"
 #include "fontx/charset.h"
 #include "fontx/png_sheet.h"
@@ -29,7 +31,7 @@ bool text_of(const Args& args, std::string& text, const Context& context) {
 std::string character_name(uint32_t point) {
   const std::string code = "U+" + hex4(point);
   if (point <= 0x20 || (point >= 0x7F && point < 0xA0)) return code;
-  return fontx::utf8_of(point) + " (" + code + ")";
+  return codes::utf8_of(point) + " (" + code + ")";
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ int render_command(const Args& args, Context& context) {
                                       " pixels)");
     return kFailure;
   }
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::optional<codes::SingleByteCodes> charset =
       fontx::text_charset(*font, input->path, given);
   fontx::DrawnText drawn = fontx::draw_text(*font, input->reading.unicode_codes, codes, lines,

@@ -6,6 +6,9 @@
 #include <tuple>
 #include <utility>
 
+#include "codes/sjis.h"
+#include "codes/unicode.h"
+
 namespace fontx {
 
 namespace {
@@ -38,7 +41,7 @@ bool blank(std::string_view glyph) {
 std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vector<uint16_t>& out,
                                size_t& blank_left_out) {
   std::vector<Char> chars;
-  std::optional<UnicodeCodes> unicode;
+  std::optional<codes::UnicodeCodes> unicode;
   if (o.unicode && font.double_byte() && !o.unicode_codes) unicode.emplace(o.mapping);
   std::optional<codes::SingleByteCodes> single;
   if (o.unicode && !font.double_byte()) single.emplace(o.charset);
@@ -54,7 +57,7 @@ std::vector<Char> encode_chars(const Font& font, const BdfOptions& o, std::vecto
       encoding = code;
       has = code != 0xFFFF && !(code >= 0xD800 && code <= 0xDFFF);
     } else {
-      encoding = unicode ? unicode->from_sjis(code) : sjis_to_jis(code);
+      encoding = unicode ? unicode->from_sjis(code) : codes::sjis_to_jis(code);
       has = encoding != 0;
     }
     if (!has) {

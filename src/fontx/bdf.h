@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "codes/single_byte.h"
-#include "fontx/codes.h"
+#include "codes/unicode.h"
 #include "fontx/font.h"
 
 namespace fontx {
 
 struct BdfOptions {
   bool unicode = false;  // export as ISO10646-1
-  UnicodeMapping mapping = UnicodeMapping::cp932;
+  codes::Mapping mapping = codes::Mapping::cp932;
   bool unicode_codes = false;  // the font's double-byte codes are Unicode code points already
   // A single-byte font's charset: its CHARSET_REGISTRY and ENCODING, and with `unicode` the
   // code point of each byte.

@@ -1,9 +1,11 @@
 #include "fontx/codes.h"
 
+#include "codes/sjis.h"
+
 namespace fontx {
 
 bool is_shift_jis_block(const Block& block) {
-  return is_shift_jis_code(block.first) && is_shift_jis_code(block.last) &&
+  return codes::is_shift_jis_code(block.first) && codes::is_shift_jis_code(block.last) &&
          (block.first >> 8) == (block.last >> 8);
 }
 

@@ -1,23 +1,13 @@
-// The codes FONTX2 files use: Shift-JIS double-byte codes, their JIS X 0208 codes, and their
-// Unicode code points, as the codes library (src/codes) has them, and the blocks of
-// Shift-JIS files.
+// The blocks of FONTX2 files' codes: Shift-JIS blocks, and whether the blocks hold Unicode code
+// points (the codes themselves are the codes library's, src/codes).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "codes/sjis.h"
-#include "codes/unicode.h"
 #include "fontx/font.h"
 
 namespace fontx {
-
-using codes::is_shift_jis_code;
-using codes::jis_to_sjis;
-using codes::single_byte_unicode;
-using codes::sjis_to_jis;
-using UnicodeMapping = codes::Mapping;
-using UnicodeCodes = codes::UnicodeCodes;
 
 // A block as Shift-JIS files have them: both ends Shift-JIS codes with one lead byte.
 bool is_shift_jis_block(const Block& block);

@@ -130,12 +130,6 @@ Built pack(const Font& font, size_t limit) {
   return build_double_byte(font.name, font.width, font.height, font.codes(), font.glyphs, limit);
 }
 
-std::string name_field(std::string_view name) {
-  std::string field(name.substr(0, kNameLength));
-  field.resize(kNameLength, ' ');
-  return field;
-}
-
 std::string count_of(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }

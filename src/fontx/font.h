@@ -12,21 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fontx/header.h"
+
 namespace fontx {
 
 enum class CodeType : uint8_t { single_byte = 0, double_byte = 1 };
-
-constexpr size_t kNameLength = 8;
-constexpr size_t kMaxBlocks = 255;  // the count is one byte
-constexpr size_t kSingleByteGlyphs = 256;
-constexpr size_t kSingleByteHeader = 17;  // signature, name, width, height, code type
-
-// A run of codes, both ends included.
-struct Block {
-  uint16_t first = 0, last = 0;
-  size_t size() const { return last >= first ? size_t{last} - first + 1 : 0; }
-  bool operator==(const Block&) const = default;
-};
 
 inline size_t glyph_size(int width, int height) {
   return static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height);
@@ -84,9 +74,6 @@ Built build_double_byte(std::string_view name, int width, int height,
                         size_t limit = kMaxBlocks);
 // A double-byte font with ascending, disjoint blocks, merged to at most `limit` blocks.
 Built pack(const Font& font, size_t limit = kMaxBlocks);
-
-// The 8 name bytes for a name: cut or padded with blanks.
-std::string name_field(std::string_view name);
 
 // A count and its noun in number: "1 glyph", "2 glyphs".
 std::string count_of(uint64_t n, const char* one, const char* many);

@@ -58,14 +58,15 @@ result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t 
   Layout l;
   l.file_size = file_size;
   l.glyph_size = glyph_size;
-  const uint64_t room = file_size > kDoubleByteHeader ? (file_size - kDoubleByteHeader) / 4 : 0;
+  const uint64_t room =
+      file_size > kDoubleByteHeader ? (file_size - kDoubleByteHeader) / kEntrySize : 0;
   const size_t present = static_cast<size_t>(std::min<uint64_t>(stored_count, room));
   stated.resize(std::min(stated.size(), present));
   l.table_truncated = stored_count > present;
   GlyphSums sums;
   for (const Block& b : stated) sums.add(b);
   auto expected = [&](size_t n, bool swapped) {
-    return kDoubleByteHeader + 4 * uint64_t{n} + sums.glyphs(n, swapped) * glyph_size;
+    return kDoubleByteHeader + kEntrySize * uint64_t{n} + sums.glyphs(n, swapped) * glyph_size;
   };
   // Whether n blocks account for the file exactly, reversed ones holding nothing or, failing
   // that, their glyphs.
@@ -112,7 +113,7 @@ result::Result<Layout, LoadError> double_byte_layout(uint64_t file_size, size_t 
   stated.resize(l.table_truncated ? present : count);
   l.block_count = count;
   l.reversed_hold_glyphs = swapped;
-  l.glyphs_at = kDoubleByteHeader + 4 * uint64_t{count};
+  l.glyphs_at = kDoubleByteHeader + kEntrySize * uint64_t{count};
   l.glyph_count = sums.glyphs(stated.size(), swapped);
   l.expected_size = l.glyphs_at + l.glyph_count * glyph_size;
   l.entries = std::move(stated);

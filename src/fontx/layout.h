@@ -14,7 +14,6 @@
 
 namespace fontx {
 
-constexpr size_t kDoubleByteHeader = 18;  // the single-byte header and the count byte
 // The largest block count a wrapped count byte is taken for: a 16-bit count, so that the search
 // reads at most 256 KiB of block table however long the file is.
 constexpr size_t kMaxWrappedBlocks = 0xFFFF;

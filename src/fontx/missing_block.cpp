@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "codes/sjis.h"
+#include "codes/unicode.h"
 #include "fontx/unicode_blocks.h"
 
 namespace fontx {
@@ -21,36 +22,24 @@ constexpr size_t kReferenceSample = 192;
 constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
 
 bool is_code(uint32_t code, bool unicode) {
-  return code <= 0xFFFF && (unicode || is_shift_jis_code(static_cast<uint16_t>(code)));
+  return code <= 0xFFFF && (unicode || codes::is_shift_jis_code(static_cast<uint16_t>(code)));
 }
 
 // The codes of a coding in order, by their ordinal: every 16-bit value in Unicode; in
-// Shift-JIS the 188 trail bytes of each of the 60 lead bytes.
-constexpr uint32_t kShiftJisTrails = 188;
-constexpr uint32_t kShiftJisCodes = 60 * kShiftJisTrails;
+// Shift-JIS every code of the code space.
+constexpr codes::ShiftJisRange kShiftJisCodes;
 
 uint32_t code_count(bool unicode) {
-  return unicode ? 0x10000 : kShiftJisCodes;
+  return unicode ? 0x10000 : kShiftJisCodes.size();
 }
 
 // How many codes of the coding come before `code` (any value up to 10000h).
 uint32_t rank(uint32_t code, bool unicode) {
-  if (unicode) return std::min<uint32_t>(code, 0x10000);
-  const uint32_t lead = code >> 8, trail = code & 0xFF;
-  const uint32_t leads_below =
-      std::min(lead, 0xA0u) - std::min(lead, 0x81u) + std::min(lead, 0xFDu) - std::min(lead, 0xE0u);
-  uint32_t trails_below = 0;
-  if (lead <= 0xFF && codes::is_lead_byte(static_cast<uint8_t>(lead)))
-    trails_below = std::min(trail, 0x7Fu) - std::min(trail, 0x40u) + std::min(trail, 0xFDu) -
-                   std::min(trail, 0x80u);
-  return leads_below * kShiftJisTrails + trails_below;
+  return unicode ? std::min<uint32_t>(code, 0x10000) : kShiftJisCodes.rank(code);
 }
 
 uint16_t code_at(uint32_t ordinal, bool unicode) {
-  if (unicode) return static_cast<uint16_t>(ordinal);
-  const uint32_t lead = ordinal / kShiftJisTrails, trail = ordinal % kShiftJisTrails;
-  return static_cast<uint16_t>((lead < 31 ? 0x81 + lead : 0xE0 + lead - 31) << 8 |
-                               (trail < 63 ? 0x40 + trail : 0x80 + trail - 63));
+  return unicode ? static_cast<uint16_t>(ordinal) : kShiftJisCodes.code_at(ordinal);
 }
 
 // The blocks of the codes with ordinals [from, from + count): the codes run on unbroken to the
@@ -354,7 +343,8 @@ class RunEvidence {
 
 class Weigher {
  public:
-  Weigher(const Reading& r, const Source& source, UnicodeCodes& codes, ReferenceGlyphs* reference)
+  Weigher(const Reading& r, const Source& source, codes::UnicodeCodes& codes,
+          ReferenceGlyphs* reference)
       : r_(r),
         source_(source),
         codes_(codes),
@@ -961,7 +951,7 @@ class Weigher {
 
   const Reading& r_;
   const Source& source_;
-  UnicodeCodes& codes_;
+  codes::UnicodeCodes& codes_;
   ReferenceGlyphs* reference_;
   const size_t size_;
   const bool unicode_;
@@ -1017,8 +1007,8 @@ std::string codes_text(const Placement& p, bool unicode) {
   return prefix + hex(p.blocks.front().first, 4) + "-" + prefix + hex(p.blocks.back().last, 4);
 }
 
-Weighing weigh_missing_block(const Reading& reading, const Source& source, UnicodeCodes& codes,
-                             ReferenceGlyphs* reference) {
+Weighing weigh_missing_block(const Reading& reading, const Source& source,
+                             codes::UnicodeCodes& codes, ReferenceGlyphs* reference) {
   return Weigher(reading, source, codes, reference).run();
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fontx/codes.h"
+#include "codes/unicode.h"
 #include "fontx/font.h"
 #include "fontx/reader.h"
 #include "result/result.h"
@@ -73,8 +73,8 @@ struct Weighing {
 // from each start of a block of the standard. Every placement is weighed with the same
 // evidence. `reference` may be nullptr; `codes` maps code points to Shift-JIS codes for a
 // Shift-JIS file.
-Weighing weigh_missing_block(const Reading& reading, const Source& source, UnicodeCodes& codes,
-                             ReferenceGlyphs* reference);
+Weighing weigh_missing_block(const Reading& reading, const Source& source,
+                             codes::UnicodeCodes& codes, ReferenceGlyphs* reference);
 
 // Why a missing block has no placement.
 enum class PlacementError : uint8_t {

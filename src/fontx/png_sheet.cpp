@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "codes/sjis.h"
 #include "fontx/canvas.h"
-#include "fontx/codes.h"
 
 namespace fontx {
 
@@ -19,7 +19,7 @@ std::optional<uint16_t> SheetLayout::code_at(int column, int row) const {
     return std::nullopt;
   uint16_t first = rows[static_cast<size_t>(row)];
   if (kind != SheetKind::jis_grid) return static_cast<uint16_t>(first + column);
-  uint16_t sjis = jis_to_sjis(static_cast<uint16_t>(first + column));
+  uint16_t sjis = codes::jis_to_sjis(static_cast<uint16_t>(first + column));
   if (!sjis) return std::nullopt;
   return sjis;
 }
@@ -27,7 +27,7 @@ std::optional<uint16_t> SheetLayout::code_at(int column, int row) const {
 std::optional<std::pair<int, int>> SheetLayout::cell_of(uint16_t code) const {
   uint16_t key = code;
   if (kind == SheetKind::jis_grid) {
-    key = sjis_to_jis(code);
+    key = codes::sjis_to_jis(code);
     if (!key) return std::nullopt;
   } else if (kind == SheetKind::single_byte && code > 0xFF) {
     return std::nullopt;
@@ -71,7 +71,7 @@ SheetLayout sheet_layout(const Font& font, bool unicode_codes) {
     std::vector<bool> used(256, false);
     for (const Block& b : font.blocks)
       for (uint32_t c = b.first; c <= b.last; ++c)
-        if (uint16_t jis = sjis_to_jis(static_cast<uint16_t>(c))) used[jis >> 8] = true;
+        if (uint16_t jis = codes::sjis_to_jis(static_cast<uint16_t>(c))) used[jis >> 8] = true;
     for (uint16_t r = 0x21; r <= 0x7E; ++r)
       if (used[r]) l.rows.push_back(static_cast<uint16_t>(r << 8 | 0x21));
   } else {

@@ -67,11 +67,6 @@ std::string block_text(const Block& b) {
   return hex(b.first, 4) + "-" + hex(b.last, 4);
 }
 
-uint16_t word_at(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
-}
-
 NamePadding padding_of(const std::string& name) {
   size_t end = name.find_last_not_of(std::string(" \0", 2));
   if (end == std::string::npos) return NamePadding::blank;
@@ -96,17 +91,18 @@ class Checker {
     size_t have = static_cast<size_t>(std::min<uint64_t>(r_.size, sizeof head));
     if (!source_.read(0, have, head)) return;
     r_.signature.assign(head, std::min<size_t>(have, 6));
-    r_.has_signature = r_.signature == "FONTX2";
+    r_.has_signature = has_signature(r_.signature);
     if (!r_.has_signature) return headerless();
     if (have < kSingleByteHeader)
       return fault(Severity::error, FaultKind::short_header,
                    "the file ends inside the header (" + count_of(r_.size, "byte", "bytes") +
                        ", a header is 17)");
-    r_.name.assign(head + 6, kNameLength);
+    const Header h = decode_header(std::string_view(head, have));
+    r_.name = h.name;
     r_.name_padding = padding_of(r_.name);
-    r_.width = static_cast<uint8_t>(head[14]);
-    r_.height = static_cast<uint8_t>(head[15]);
-    r_.code_type_byte = static_cast<uint8_t>(head[16]);
+    r_.width = h.width;
+    r_.height = h.height;
+    r_.code_type_byte = h.code_type;
     r_.code_type = r_.code_type_byte == 0 ? CodeType::single_byte : CodeType::double_byte;
     if (r_.name_padding == NamePadding::blank)
       fault(Severity::note, FaultKind::blank_name, "the name is blank");
@@ -125,7 +121,7 @@ class Checker {
       return fault(Severity::error, FaultKind::short_header,
                    "the file ends before the block count (byte 17)");
     r_.has_header = true;
-    r_.stored_count = static_cast<uint8_t>(head[17]);
+    r_.stored_count = static_cast<uint8_t>(head[kBlockCountAt]);
     double_byte();
   }
 
@@ -203,7 +199,7 @@ class Checker {
   void double_byte() {
     // The stated table as far as it lies in the file; the layout reads more only when a
     // wrapped count could account for the file.
-    const uint64_t room = (r_.size - kDoubleByteHeader) / 4;
+    const uint64_t room = (r_.size - kDoubleByteHeader) / kEntrySize;
     const size_t stated = static_cast<size_t>(std::min<uint64_t>(room, r_.stored_count));
     std::vector<Block> entries;
     if (!entries_at(0, stated, entries)) return;
@@ -243,11 +239,11 @@ class Checker {
 
   // Entries [from, from + n) of the block table.
   bool entries_at(size_t from, size_t n, std::vector<Block>& out) {
-    std::string bytes(4 * n, '\0');
-    if (!source_.read(kDoubleByteHeader + 4 * uint64_t{from}, bytes.size(), bytes.data()))
+    std::string bytes(kEntrySize * n, '\0');
+    if (!source_.read(kDoubleByteHeader + kEntrySize * uint64_t{from}, bytes.size(), bytes.data()))
       return false;
-    for (size_t i = 0; i < n; ++i)
-      out.push_back({word_at(bytes, 4 * i), word_at(bytes, 4 * i + 2)});
+    const std::vector<Block> read = decode_entries(bytes, n);
+    out.insert(out.end(), read.begin(), read.end());
     return true;
   }
 

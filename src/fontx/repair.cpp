@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codes/unicode.h"
 #include "fontx/missing_block.h"
 #include "fontx/writer.h"
 
@@ -27,7 +28,7 @@ result::Result<Placement, RepairError> missing_block(const Reading& r, const Sou
                                                      const RepairOptions& o, std::string& how,
                                                      bool& against) {
   using result::error;
-  UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const Weighing w = weigh_missing_block(r, source, codes, o.reference);
   const bool unicode = r.unicode_codes;
   const std::string glyphs = count_of(w.extra, "glyph", "glyphs");

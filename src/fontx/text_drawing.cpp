@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "codes/sjis.h"
+#include "codes/unicode.h"
+#include "codes/utf8.h"
 #include "fontx/charset.h"
 
 namespace fontx {
 
 std::optional<uint16_t> code_of_character(uint32_t point, const Font& font, bool unicode_codes,
-                                          UnicodeCodes& codes,
+                                          codes::UnicodeCodes& codes,
                                           const codes::SingleByteCodes* charset) {
   if (!font.double_byte()) {
     if (charset) return charset->from_unicode(point);
@@ -29,23 +32,10 @@ std::vector<std::vector<uint32_t>> text_lines(std::string_view utf8) {
   std::vector<std::vector<uint32_t>> lines(1);
   size_t i = 0;
   while (i < utf8.size()) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    size_t n = b < 0x80 ? 1 : b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    uint32_t point = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-    for (size_t k = 1; k < n; ++k) {
-      const auto c = i + k < utf8.size() ? static_cast<uint8_t>(utf8[i + k]) : 0;
-      if ((c & 0xC0) != 0x80) {
-        n = 0;
-        break;
-      }
-      point = point << 6 | (c & 0x3F);
-    }
-    const bool overlong = (n == 3 && point < 0x800) || (n == 4 && point < 0x10000);
-    if (n == 0 || overlong || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-      point = 0xFFFD;
-      n = 1;
-    }
-    i += n;
+    // A byte that begins no character is drawn as U+FFFD.
+    const codes::Utf8Character c = codes::decode_utf8(utf8, i);
+    const char32_t point = c.length == 0 ? 0xFFFD : c.point;
+    i += std::max<size_t>(c.length, 1);
     if (point == '\n') {
       if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
       if (i < utf8.size()) lines.emplace_back();
@@ -64,7 +54,7 @@ std::optional<codes::SingleByteCodes> text_charset(const Font& font, std::string
   return codes::SingleByteCodes(charset);
 }
 
-DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
+DrawnText draw_text(const Font& font, bool unicode_codes, codes::UnicodeCodes& codes,
                     const std::vector<std::vector<uint32_t>>& lines,
                     const codes::SingleByteCodes* charset) {
   size_t columns = 1;
@@ -90,26 +80,6 @@ DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
     }
   }
   return drawn;
-}
-
-std::string utf8_of(uint32_t point) {
-  std::string s;
-  if (point < 0x80) {
-    s += static_cast<char>(point);
-  } else if (point < 0x800) {
-    s += static_cast<char>(0xC0 | point >> 6);
-    s += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    s += static_cast<char>(0xE0 | point >> 12);
-    s += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | point >> 18);
-    s += static_cast<char>(0x80 | (point >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (point & 0x3F));
-  }
-  return s;
 }
 
 }  // namespace fontx

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "codes/single_byte.h"
+#include "codes/unicode.h"
 #include "fontx/canvas.h"
-#include "fontx/codes.h"
 #include "fontx/font.h"
 
 namespace fontx {
@@ -20,7 +20,7 @@ namespace fontx {
 // half-width katakana are the single-byte font's), its byte in a single-byte font's charset
 // (`charset`; without one, JIS X 0201); nullopt when the font's codes have none.
 std::optional<uint16_t> code_of_character(uint32_t point, const Font& font, bool unicode_codes,
-                                          UnicodeCodes& codes,
+                                          codes::UnicodeCodes& codes,
                                           const codes::SingleByteCodes* charset = nullptr);
 
 // The code points of a UTF-8 text, lines split at LF (a CR before it dropped, a last LF ending
@@ -40,11 +40,8 @@ std::optional<codes::SingleByteCodes> text_charset(const Font& font, std::string
 
 // The lines drawn in the font: the longest line (at least one cell) wide, the lines (at least
 // one) high; a character the font lacks is the outline of its cell.
-DrawnText draw_text(const Font& font, bool unicode_codes, UnicodeCodes& codes,
+DrawnText draw_text(const Font& font, bool unicode_codes, codes::UnicodeCodes& codes,
                     const std::vector<std::vector<uint32_t>>& lines,
                     const codes::SingleByteCodes* charset = nullptr);
-
-// A code point as UTF-8.
-std::string utf8_of(uint32_t point);
 
 }  // namespace fontx

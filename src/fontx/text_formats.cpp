@@ -2,15 +2,14 @@
 
 #include <set>
 
+#include "codes/ascii.h"
+
 namespace fontx {
 
 namespace {
 
 std::string lower_hex(uint32_t value, int digits) {
-  std::string s = hex(value, digits);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-  return s;
+  return codes::lower(hex(value, digits));
 }
 
 bool printable_ascii(std::string_view s) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fontx/codes.h"
+#include "codes/unicode.h"
 #include "fontx/font.h"
 #include "result/result.h"
 
@@ -18,9 +18,10 @@ namespace fontx {
 constexpr const char* kYaffNameBytes = "fontx.name-bytes";
 
 struct TextFontOptions {
-  bool unicode_codes = false;     // the double-byte codes are Unicode code points
-  UnicodeCodes* codes = nullptr;  // yaff: a Shift-JIS font's characters (u+ labels) through it
-  bool unicode = false;           // hex: a Shift-JIS font's codes as code points, through codes
+  bool unicode_codes = false;  // the double-byte codes are Unicode code points
+  codes::UnicodeCodes* codes =
+      nullptr;           // yaff: a Shift-JIS font's characters (u+ labels) through it
+  bool unicode = false;  // hex: a Shift-JIS font's codes as code points, through codes
 };
 
 struct TextFontReport {

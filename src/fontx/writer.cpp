@@ -41,19 +41,10 @@ result::Result<void, WriteError> check_sound(const Font& font, const WriteOption
 
 result::Result<std::string, WriteError> encode(const Font& font, const WriteOptions& options) {
   if (auto sound = check_sound(font, options); !sound) return sound.error();
-  std::string out = "FONTX2" + font.name;
-  out.push_back(static_cast<char>(font.width));
-  out.push_back(static_cast<char>(font.height));
-  out.push_back(static_cast<char>(font.code_type));
-  if (font.double_byte()) {
-    out.push_back(static_cast<char>(font.blocks.size() & 0xFF));
-    for (const Block& b : font.blocks) {
-      for (uint16_t v : {b.first, b.last}) {
-        out.push_back(static_cast<char>(v & 0xFF));
-        out.push_back(static_cast<char>(v >> 8));
-      }
-    }
-  }
+  std::string out =
+      encode_header({font.name, static_cast<uint8_t>(font.width), static_cast<uint8_t>(font.height),
+                     static_cast<uint8_t>(font.code_type)});
+  if (font.double_byte()) out += encode_block_table(font.blocks);
   out += font.glyphs;
   return out;
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 
+#include "fontx/header.h"
 #include "glyphs/system_fonts.h"
 
 namespace glyphs {
@@ -88,13 +89,6 @@ bool is_jis(Charset charset) {
   return is_jis0208(charset) || charset == Charset::jis0201;
 }
 
-// FONTX2 files are read whole; none that a table can describe is larger: 255 blocks of
-// 65536 glyphs of 255 x 255 dots would be, but their codes overlap, and 65536 codes of
-// 8160 bytes with the header and table are 534,774,798 bytes.
-constexpr uint64_t kMaxFontxFile = 18 + 4 * 255 + uint64_t{65536} * 8160;
-// A headerless file is 256 glyphs of 8 x 1 to 8 x 255 dots.
-constexpr uint64_t kMaxHeaderlessFile = 256 * 255;
-
 uint32_t key_of(GlyphKind kind, uint8_t width, uint8_t height) {
   return static_cast<uint32_t>(kind) << 16 | width << 8 | height;
 }
@@ -162,23 +156,25 @@ GlyphSource* Fonts::State::source(const std::string& path, bool listed_file) {
   bool regular = found && S_ISREG(st.st_mode);
   std::string signature;
   if (regular) {
-    regular = read_file(path, signature, 6);
+    regular = read_file(path, signature, fontx::kSignature.size());
   } else if (listed_file && found && !S_ISDIR(st.st_mode)) {
     // A FIFO or device would block or give endless bytes: it is passed over.
     warn(warning_prefix() + path + " is not a regular file; skipped\n");
   }
   const auto size = static_cast<uint64_t>(regular ? st.st_size : 0);
-  if (regular && signature == "FONTX2" && size > kMaxFontxFile) {
+  // FONTX2 files are read whole: none a table can describe is larger than the largest file.
+  const bool fontx_file = regular && fontx::has_signature(signature);
+  if (fontx_file && size > fontx::kLargestFile) {
     if (listed_file)
       warn(warning_prefix() + path + " is " + std::to_string(size) +
            " bytes, more than any FONTX2 font; skipped\n");
-  } else if (regular && signature == "FONTX2") {
+  } else if (fontx_file) {
     std::string bytes;
     if (read_file(path, bytes)) opened = open_fontx(bytes, false, *decoder);
   } else if (regular) {
     opened = system.open(path, *decoder);
     // A listed file FreeType does not know may be a headerless single-byte font.
-    if (!opened && listed_file && size > 0 && size <= kMaxHeaderlessFile && size % 256 == 0) {
+    if (!opened && listed_file && fontx::fits_headerless(size)) {
       std::string bytes;
       if (read_file(path, bytes)) opened = open_fontx(bytes, true, *decoder);
     }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codes/unicode.h"
 #include "fontx/codes.h"
+#include "fontx/header.h"
 #include "fontx/reader.h"
 #include "glyphs/source.h"
 
@@ -91,11 +93,10 @@ std::unique_ptr<GlyphSource> open_fontx(const std::string& bytes, bool allow_hea
   fontx::MemorySource file(bytes);
   const fontx::Reading r = fontx::read(file);
   if (!r.has_signature || bytes.size() < fontx::kSingleByteHeader) {
-    if (!allow_headerless || bytes.empty() || bytes.size() % 256 != 0) return nullptr;
-    int height = static_cast<int>(bytes.size() / 256);
-    if (height > 255) return nullptr;
-    return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, 8, height, 0,
-                                         std::vector<FontxSource::Block>{}, nullptr);
+    if (!allow_headerless || !fontx::fits_headerless(bytes.size())) return nullptr;
+    const int height = static_cast<int>(fontx::headerless_height(bytes.size()));
+    return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, fontx::kHeaderlessWidth,
+                                         height, 0, std::vector<FontxSource::Block>{}, nullptr);
   }
   if (!r.double_byte())
     return std::make_unique<FontxSource>(bytes, GlyphKind::single_byte, r.width, r.height,

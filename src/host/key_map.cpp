@@ -1,8 +1,10 @@
 #include "host/key_map.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "codes/sjis.h"
+#include "codes/utf8.h"
 
 namespace host {
 
@@ -112,16 +114,6 @@ bool satisfied(Needs needs, Modifiers mod) {
   return false;
 }
 
-// Decodes one UTF-8 sequence starting at i; returns its length (1 for a stray byte).
-size_t sequence_length(const std::string& s, size_t i) {
-  auto c = static_cast<uint8_t>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x06 ? 2 : (c >> 4) == 0x0E ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return 1;
-  return n;
-}
-
 // A web page's names of the keys: KeyboardEvent.key, or .code where the key value is
 // shared (the keypad).
 struct DomName {
@@ -180,7 +172,8 @@ uint8_t shift_flags(Modifiers mod) {
 std::vector<pc::Bytes> text_keys(const codes::ShiftJisText& text, const std::string& utf8) {
   std::vector<pc::Bytes> keys;
   for (size_t i = 0; i < utf8.size();) {
-    size_t n = sequence_length(utf8, i);
+    // A byte that begins no character is a key of none.
+    const size_t n = std::max<size_t>(codes::decode_utf8(utf8, i).length, 1);
     std::string ch = utf8.substr(i, n);
     i += n;
     auto first = static_cast<uint8_t>(ch[0]);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "codes/ascii.h"
+
 namespace host {
 
 namespace {
@@ -14,10 +16,10 @@ class Reader {
     skip_blanks();
     return i_ >= s_.size();
   }
-  char next() { return static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i_++]))); }
+  char next() { return codes::upper_letter(s_[i_++]); }
   bool take(char c) {
     skip_blanks();
-    if (i_ < s_.size() && std::toupper(static_cast<unsigned char>(s_[i_])) == c) {
+    if (i_ < s_.size() && codes::upper_letter(s_[i_]) == c) {
       ++i_;
       return true;
     }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "codes/ascii.h"
+#include "fontx/header.h"
 #include "fontx/reader.h"
 
 namespace host {
@@ -25,9 +27,7 @@ bool big_option(const pc::Bytes& command_line) {
   const pc::Bytes words = command_words(command_line);
   const size_t blank = words.find(' ');
   if (blank == pc::Bytes::npos) return false;
-  pc::Bytes options = words.substr(blank + 1);
-  for (char& c : options)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const pc::Bytes options = codes::upper(words.substr(blank + 1));
   return options.find("/BIG") != pc::Bytes::npos || options.find("-BIG") != pc::Bytes::npos;
 }
 
@@ -50,17 +50,19 @@ bool font_glyph_size(const std::string& file, int& width, int& height) {
   struct stat st;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  unsigned char header[17] = {};
+  char header[fontx::kSingleByteHeader] = {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   const ssize_t n = regular ? ::pread(fd, header, sizeof header, 0) : -1;
   ::close(fd);
   if (n < 0) return false;
-  if (n >= 16 && std::memcmp(header, "FONTX2", 6) == 0) {
-    width = header[14];
-    height = header[15];
+  const std::string_view head(header, static_cast<size_t>(n));
+  if (head.size() > fontx::kHeightAt && fontx::has_signature(head)) {
+    const fontx::Header h = fontx::decode_header(head);
+    width = h.width;
+    height = h.height;
   } else {
-    width = 8;
-    height = static_cast<int>(st.st_size / 256);
+    width = fontx::kHeaderlessWidth;
+    height = static_cast<int>(st.st_size / fontx::kSingleByteGlyphs);
   }
   return true;
 }

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "codes/ascii.h"
 #include "codes/sjis.h"
+#include "paths/paths.h"
 #include "pc/host_names.h"
 #include "pc/input_method.h"
 
@@ -18,19 +20,6 @@ namespace {
 // Read ahead of a file read, and gathered writes to a new file.
 constexpr size_t kReadAhead = 64 * 1024;
 constexpr size_t kWriteGather = 256 * 1024;
-
-std::string upper(const Bytes& s) {
-  std::string u = s;
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string parent_of(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // Maps a host failure of writing to a run-time error code.
 int write_error(int err) {
@@ -54,12 +43,12 @@ int write_error(int err) {
 }
 
 bool is_console_name(const Bytes& path) {
-  std::string u = upper(path);
+  std::string u = codes::upper(path);
   return u == "CONS:" || u == "CON" || u == "CON:";
 }
 
 bool is_kanji_device(const Bytes& path) {
-  return upper(path) == "MS$KANJI";
+  return codes::upper(path) == "MS$KANJI";
 }
 
 }  // namespace
@@ -82,7 +71,7 @@ int Dos::open_error(int err, const std::string& path) const {
   HostStat st;
   switch (err) {
     case ENOENT:
-      return host_->stat(parent_of(path), st) == 0 ? kFileNotFound : kPathNotFound;
+      return host_->stat(paths::folder_of(path), st) == 0 ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
       return kPathNotFound;
     case EACCES:

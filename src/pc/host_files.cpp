@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "paths/paths.h"
+
 namespace pc {
 
 namespace {
@@ -26,13 +28,6 @@ void describe_stat(const struct stat& s, HostStat& st) {
   st.links = static_cast<uint64_t>(s.st_nlink);
   st.mtime_ns = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
   st.ctime_ns = static_cast<int64_t>(s.st_ctim.tv_sec) * 1000000000 + s.st_ctim.tv_nsec;
-}
-
-std::string parent_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 }  // namespace
@@ -174,7 +169,7 @@ bool MemoryFiles::is_folder(const std::string& path) const {
 }
 
 int MemoryFiles::parent_error(const std::string& path) const {
-  const std::string parent = parent_of(path);
+  const std::string parent = paths::folder_of(path);
   if (is_folder(parent)) return 0;
   return files_.count(parent) ? -ENOTDIR : -ENOENT;
 }
@@ -432,9 +427,9 @@ int NewFiles::create(const std::string& target, NewFile& file) {
   HostStat st;
   const bool exists_here = files_.lstat(target, st) == 0;
   if (exists_here && S_ISDIR(st.mode)) return -EISDIR;
-  const std::string dir = parent_of(target);
+  const std::string dir = paths::folder_of(target);
   const size_t slash = target.find_last_of('/');
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string base = paths::name_of(target);
   if (base.size() > 200) base = "kdj";
   remove_left_behind(dir, base);
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();

@@ -3,21 +3,20 @@
 #include <algorithm>
 
 #include "codes/sjis.h"
+#include "codes/utf8.h"
 
 namespace pc {
 
 namespace {
 
-// The user-defined area: lead bytes F0h..F9h, each with the 187 trail bytes 40h..FCh but
-// 5Ch (a backslash) and 7Fh. The last code stands for every piece no code was left for.
-constexpr int kTrails = 187;
-constexpr int kCodes = 10 * kTrails;
+// The user-defined area: lead bytes F0h..F9h, each with the trail bytes but 5Ch (a
+// backslash). The last code stands for every piece no code was left for.
+constexpr codes::ShiftJisRange kUserDefined(0xF0, 0xF9, 0x5C);
+constexpr int kCodes = static_cast<int>(kUserDefined.size());
 constexpr uint16_t kNoCodeLeft = 0xF9FC;
 
 uint16_t code_at(int index) {
-  const int t = index % kTrails;
-  const int trail = t < 28 ? 0x40 + t : t < 62 ? 0x5D + (t - 28) : 0x80 + (t - 62);
-  return static_cast<uint16_t>((0xF0 + index / kTrails) << 8 | trail);
+  return kUserDefined.code_at(static_cast<uint32_t>(index));
 }
 
 bool is_user_defined_lead(uint8_t b) {
@@ -33,28 +32,6 @@ bool is_one_character(const Bytes& s) {
   if (s.size() != 2) return false;
   const uint8_t lead = static_cast<uint8_t>(s[0]), trail = static_cast<uint8_t>(s[1]);
   return codes::is_lead_byte(lead) && !is_user_defined_lead(lead) && codes::is_trail_byte(trail);
-}
-
-// The length of the UTF-8 character at `at`, or 0 when the byte there begins none.
-size_t utf8_length(const std::string& s, size_t at) {
-  auto byte = [&](size_t i) { return i < s.size() ? static_cast<uint8_t>(s[i]) : 0; };
-  auto follows = [&](size_t i, uint8_t low, uint8_t high) {
-    return byte(i) >= low && byte(i) <= high;
-  };
-  const uint8_t b = byte(at);
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return follows(at + 1, 0x80, 0xBF) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    const uint8_t low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
-    return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) ? 3 : 0;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    const uint8_t low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
-    return follows(at + 1, low, high) && follows(at + 2, 0x80, 0xBF) && follows(at + 3, 0x80, 0xBF)
-               ? 4
-               : 0;
-  }
-  return 0;
 }
 
 Bytes code_bytes(uint16_t code) {
@@ -84,7 +61,7 @@ Bytes HostNames::convert(const std::string& host, bool argument, size_t name_fro
   const size_t last_dot = name_to > name_from ? host.rfind('.', name_to - 1) : 0;
   Bytes dos;
   for (size_t at = 0; at < host.size();) {
-    const size_t length = utf8_length(host, at);
+    const size_t length = codes::decode_utf8(host, at).length;
     const std::string piece = host.substr(at, length == 0 ? 1 : length);
     const bool other_dot = piece == "." && at >= name_from && at < last_dot && at < name_to;
     at += piece.size();

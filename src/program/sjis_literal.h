@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codes/utf8.h"
 #include "cp932_encode.h"
 
 namespace kdj {
@@ -37,15 +38,8 @@ constexpr uint16_t encode(char32_t code_point) {
 constexpr long convert(std::u8string_view utf8, char* out) {
   size_t n = 0;
   for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if ((lead >= 0x80 && lead < 0xC2) || i + length > utf8.size()) return -1;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      const auto trail = static_cast<uint8_t>(utf8[i + k]);
-      if ((trail & 0xC0) != 0x80) return -1;
-      c = c << 6 | (trail & 0x3F);
-    }
+    const auto [c, length] = codes::decode_utf8(utf8, i);
+    if (length == 0) return -1;
     i += length;
     if (c < 0x80) {
       out[n++] = static_cast<char>(c);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "codes/ascii.h"
 #include "fontx/font.h"
+#include "fontx/header.h"
 #include "program/sjis_literal.h"
 #include "screen/font_driver_interface.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/text_output.h"
 #include "startup/error_trap.h"
 
@@ -18,12 +21,6 @@ namespace {
 using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
 
 using fontx::kMaxBlocks;
-
-Bytes upper(Bytes s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // Ends the program when the trap resumed after a refused operation.
 void check_write(Program& p) {
@@ -124,15 +121,11 @@ size_t write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   const uint16_t out = p.pc.runtime.open(path, pc::Access::read_write);
   check_write(p);
 
-  Bytes header = read_font_bytes(p, 0, 17);
-  header.resize(17, '\0');
-  header += static_cast<char>(blocks.size());
-  for (const auto& [first, last] : blocks) {
-    header += static_cast<char>(first & 0xFF);
-    header += static_cast<char>(first >> 8);
-    header += static_cast<char>(last & 0xFF);
-    header += static_cast<char>(last >> 8);
-  }
+  Bytes header = read_font_bytes(p, 0, fontx::kSingleByteHeader);
+  header.resize(fontx::kSingleByteHeader, '\0');
+  std::vector<fontx::Block> table;
+  for (const auto& [first, last] : blocks) table.push_back({first, last});
+  header += fontx::encode_block_table(table);
   p.pc.runtime.write(out, header);
   check_write(p);
 
@@ -192,7 +185,7 @@ NewName new_name(const Bytes& path) {
   const size_t from = static_cast<size_t>(file_name_offset(path)) - 1;
   const size_t dot = path.find('.', from);
   if (dot == Bytes::npos) return {path, ".NEW"};
-  return {path.substr(0, dot), upper(path.substr(dot, 4)) == ".NEW" ? ".NW1" : ".NEW"};
+  return {path.substr(0, dot), codes::upper(path.substr(dot, 4)) == ".NEW" ? ".NW1" : ".NEW"};
 }
 
 }  // namespace

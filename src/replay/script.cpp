@@ -1,11 +1,15 @@
 #include "replay/script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <istream>
+#include <span>
 
+#include "codes/ascii.h"
 #include "codes/sjis.h"
+#include "codes/utf8.h"
 
 namespace replay {
 
@@ -53,17 +57,6 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 template <typename T>
 bool number(std::string_view s, T& value, int base = 10) {
   if (s.empty()) return false;
@@ -71,17 +64,6 @@ bool number(std::string_view s, T& value, int base = 10) {
   if (s[0] == '+') ++first;
   auto [end, ec] = std::from_chars(first, s.data() + s.size(), value, base);
   return ec == std::errc() && end == s.data() + s.size();
-}
-
-// One character of UTF-8 at the start of s: its length, 0 when malformed.
-size_t utf8_length(std::string_view s) {
-  uint8_t c = static_cast<uint8_t>(s[0]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (n == 0 || n > s.size()) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
 }
 
 }  // namespace
@@ -93,11 +75,10 @@ std::optional<pc::Bytes> key_named(std::string_view name) {
     return std::nullopt;
   }
   for (const auto& k : kNamedKeys) {
-    if (equal_ignoring_case(name, k.name)) return pc::Bytes(k.key, k.length);
+    if (codes::equal_ignoring_case(name, k.name)) return pc::Bytes(k.key, k.length);
   }
   if (name.size() == 2 && name[0] == '^') {
-    char c = name[1];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    const char c = codes::upper_letter(name[1]);
     if ((c >= 'A' && c <= 'Z') || c == '[') return pc::Bytes(1, static_cast<char>(c - '@'));
     return std::nullopt;
   }
@@ -113,7 +94,9 @@ std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
   std::vector<pc::Bytes> keys;
   size_t i = 0;
   while (i < utf8.size()) {
-    size_t n = utf8_length(utf8.substr(i));
+    // The script is the user's text: a byte that begins no character, an overlong form or a
+    // surrogate among them, is an error in it.
+    size_t n = codes::decode_utf8(utf8, i).length;
     if (n == 0) {
       error = "not UTF-8 text";
       return std::nullopt;
@@ -138,6 +121,119 @@ std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
 
 namespace {
 
+// A command's arguments: its words after its name, and the line after the name and the one
+// blank that follows it.
+struct Arguments {
+  std::span<const std::string_view> words;
+  std::string_view rest;
+  const codes::ShiftJisText& sjis;
+};
+
+// What a command's arguments make of it: nothing when they fit its shape, else what is wrong
+// (its name and a colon go before it).
+using Fault = std::optional<std::string>;
+
+// key NAME...: keys by name, each with S- for a momentary Shift.
+Fault key_names(const Arguments& a, Command& c) {
+  if (a.words.empty()) return "no key named";
+  for (std::string_view word : a.words) {
+    std::string_view name = word;
+    uint8_t shift = 0;
+    if (name.size() > 2 && name.substr(0, 2) == "S-") {
+      shift = pc::kLeftShift;
+      name.remove_prefix(2);
+    }
+    auto key = key_named(name);
+    if (!key) return "unknown key \"" + std::string(word) + "\"";
+    c.keys.push_back({*key, shift});
+  }
+  return std::nullopt;
+}
+
+// text STRING: the rest of the line, blanks included, typed.
+Fault typed_text(const Arguments& a, Command& c) {
+  std::string error;
+  auto keys = text_keys(a.sjis, a.rest, error);
+  if (!keys) return error;
+  for (auto& k : *keys) c.keys.push_back({k, 0});
+  return std::nullopt;
+}
+
+// hold shift|ctrl, release shift|ctrl.
+Fault shift_key(const Arguments& a, Command& c) {
+  if (a.words.size() != 1) return "expected shift or ctrl";
+  if (a.words[0] == "shift") {
+    c.flags = pc::kLeftShift;
+  } else if (a.words[0] == "ctrl") {
+    c.flags = pc::kCtrl;
+  } else {
+    return "expected shift or ctrl, not \"" + std::string(a.words[0]) + "\"";
+  }
+  return std::nullopt;
+}
+
+// mouse DX DY (a move in mickeys), mouse down, mouse up (the left button).
+Fault mouse(const Arguments& a, Command& c) {
+  if (a.words.size() == 1 && (a.words[0] == "down" || a.words[0] == "up")) {
+    c.op = Op::mouse_button;
+    c.down = a.words[0] == "down";
+    return std::nullopt;
+  }
+  if (a.words.size() != 2) return "expected DX DY, down or up";
+  if (!number(a.words[0], c.dx) || !number(a.words[1], c.dy) || c.dx < -32768 || c.dx > 32767 ||
+      c.dy < -32768 || c.dy > 32767) {
+    return "expected two whole numbers of mickeys";
+  }
+  return std::nullopt;
+}
+
+Fault count_of(const Arguments& a, Command& c, bool optional) {
+  c.count = 1;
+  if (a.words.size() > 1 || (a.words.empty() && !optional) ||
+      (a.words.size() == 1 && !number(a.words[0], c.count))) {
+    return "expected a count";
+  }
+  if (c.count > kMaxCount) return "a count of at most " + std::to_string(kMaxCount);
+  return std::nullopt;
+}
+
+// wait [N]: N keyboard reads, one when not given.
+Fault optional_count(const Arguments& a, Command& c) {
+  return count_of(a, c, true);
+}
+
+// ticks N: N timer ticks.
+Fault count(const Arguments& a, Command& c) {
+  return count_of(a, c, false);
+}
+
+// shot NAME, dump NAME: a plain name, so the file goes inside the shots folder, never
+// elsewhere.
+Fault file_name(const Arguments& a, Command& c) {
+  if (a.words.size() != 1) return "expected one file name";
+  if (a.words[0].find('/') != std::string_view::npos ||
+      a.words[0].find("..") != std::string_view::npos)
+    return "a plain file name, without / or ..";
+  c.name = a.words[0];
+  return std::nullopt;
+}
+
+// The commands: the name (as written, case and all), what the runner does, and the shape of
+// the arguments, read into the command.
+struct CommandRow {
+  std::string_view name;
+  Op op;
+  Fault (*arguments)(const Arguments&, Command&);
+};
+
+constexpr CommandRow kCommands[] = {
+    {"key", Op::keys, key_names},       {"text", Op::keys, typed_text},
+    {"hold", Op::hold, shift_key},      {"release", Op::release, shift_key},
+    {"mouse", Op::mouse_move, mouse},  // mouse down and up: Op::mouse_button
+    {"wait", Op::wait, optional_count}, {"ticks", Op::ticks, count},
+    {"shot", Op::shot, file_name},      {"dump", Op::dump, file_name},
+};
+
 // One line of the script, its line end removed: a command added to `commands`, nothing (a
 // blank line or a comment), or the error.
 std::optional<ScriptError> parse_line(std::string_view line, int line_number,
@@ -146,78 +242,20 @@ std::optional<ScriptError> parse_line(std::string_view line, int line_number,
   auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
   if (line.size() > kMaxLineBytes)
     return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
-  auto w = words(line);
+  const std::vector<std::string_view> w = words(line);
   if (w.empty() || w[0][0] == '#') return std::nullopt;
 
+  const std::string_view name = w[0];
+  const auto row = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                [&](const CommandRow& r) { return r.name == name; });
+  if (row == std::end(kCommands)) return fail("unknown command \"" + std::string(name) + "\"");
+  std::string_view rest = line.substr(name.data() - line.data() + name.size());
+  if (!rest.empty()) rest.remove_prefix(1);
   Command c;
   c.line = line_number;
-  std::string_view word = w[0];
-  size_t args = w.size() - 1;
-  if (word == "key") {
-    if (args == 0) return fail("key: no key named");
-    c.op = Op::keys;
-    for (size_t i = 1; i < w.size(); ++i) {
-      std::string_view name = w[i];
-      uint8_t shift = 0;
-      if (name.size() > 2 && name.substr(0, 2) == "S-") {
-        shift = pc::kLeftShift;
-        name.remove_prefix(2);
-      }
-      auto key = key_named(name);
-      if (!key) return fail("key: unknown key \"" + std::string(w[i]) + "\"");
-      c.keys.push_back({*key, shift});
-    }
-  } else if (word == "text") {
-    c.op = Op::keys;
-    // Everything after the one blank that follows the word, blanks included.
-    std::string_view rest = line.substr(w[0].data() - line.data() + w[0].size());
-    if (!rest.empty()) rest.remove_prefix(1);
-    std::string error;
-    auto keys = text_keys(sjis, rest, error);
-    if (!keys) return fail("text: " + error);
-    for (auto& k : *keys) c.keys.push_back({k, 0});
-  } else if (word == "hold" || word == "release") {
-    c.op = word == "hold" ? Op::hold : Op::release;
-    if (args != 1) return fail(std::string(word) + ": expected shift or ctrl");
-    if (w[1] == "shift") {
-      c.flags = pc::kLeftShift;
-    } else if (w[1] == "ctrl") {
-      c.flags = pc::kCtrl;
-    } else {
-      return fail(std::string(word) + ": expected shift or ctrl, not \"" + std::string(w[1]) +
-                  "\"");
-    }
-  } else if (word == "mouse") {
-    if (args == 1 && (w[1] == "down" || w[1] == "up")) {
-      c.op = Op::mouse_button;
-      c.down = w[1] == "down";
-    } else if (args == 2) {
-      c.op = Op::mouse_move;
-      if (!number(w[1], c.dx) || !number(w[2], c.dy) || c.dx < -32768 || c.dx > 32767 ||
-          c.dy < -32768 || c.dy > 32767) {
-        return fail("mouse: expected two whole numbers of mickeys");
-      }
-    } else {
-      return fail("mouse: expected DX DY, down or up");
-    }
-  } else if (word == "wait" || word == "ticks") {
-    c.op = word == "wait" ? Op::wait : Op::ticks;
-    c.count = 1;
-    if (args > 1 || (args == 0 && c.op == Op::ticks) || (args == 1 && !number(w[1], c.count))) {
-      return fail(std::string(word) + ": expected a count");
-    }
-    if (c.count > kMaxCount)
-      return fail(std::string(word) + ": a count of at most " + std::to_string(kMaxCount));
-  } else if (word == "shot" || word == "dump") {
-    c.op = word == "shot" ? Op::shot : Op::dump;
-    if (args != 1) return fail(std::string(word) + ": expected one file name");
-    // A plain name: the file goes inside the shots folder, never elsewhere.
-    if (w[1].find('/') != std::string_view::npos || w[1].find("..") != std::string_view::npos)
-      return fail(std::string(word) + ": a plain file name, without / or ..");
-    c.name = w[1];
-  } else {
-    return fail("unknown command \"" + std::string(word) + "\"");
-  }
+  c.op = row->op;
+  if (Fault fault = row->arguments({std::span(w).subspan(1), rest, sjis}, c))
+    return fail(std::string(name) + ": " + *fault);
   commands.push_back(std::move(c));
   return std::nullopt;
 }

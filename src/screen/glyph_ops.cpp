@@ -358,13 +358,4 @@ void draw_magnified(Program& p, const Bytes& pattern, int16_t column, int16_t ro
   }
 }
 
-int16_t read_shift_flags(Program& p) {
-  p.screen.shift_state = p.pc.keyboard.shift_flags();
-  return p.screen.shift_state;
-}
-
-void set_shift_flags(Program& p, int16_t value) {
-  p.screen.shift_state = static_cast<uint8_t>(value & 0xFF);
-}
-
 }  // namespace kdj

@@ -38,7 +38,5 @@ int16_t magnifier_cell(int16_t width, int16_t height);
 // bottom edge goes).
 int16_t magnified_columns(int16_t width, int16_t height);
 int16_t magnified_rows(int16_t width, int16_t height);
-int16_t read_shift_flags(Program& p);
-void set_shift_flags(Program& p, int16_t value);
 
 }  // namespace kdj

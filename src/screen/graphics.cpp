@@ -128,25 +128,6 @@ void show_status(Program& p) {
   p.screen.status_text.clear();
 }
 
-void flush_keyboard(Program& p) {
-  p.pc.keyboard.flush();
-}
-
-Bytes read_key(Program& p) {
-  return p.pc.keyboard.read();
-}
-
-Bytes poll_key(Program& p) {
-  for (;;) {
-    Bytes k = p.pc.keyboard.read();
-    if (!k.empty()) return k;
-  }
-}
-
-Bytes read_key_waiting(Program& p) {
-  return p.pc.keyboard.read_waiting();
-}
-
 int16_t blink_phase(Program& p) {
   return (p.pc.timer.ticks() & 8) ? 8 : 0;
 }

@@ -1,4 +1,4 @@
-// Graphics primitives, keyboard services and the cursors' blink of the screen library.
+// Graphics primitives and the cursors' blink of the screen library.
 #pragma once
 
 #include "program/program.h"
@@ -25,13 +25,6 @@ void draw_glyph(Program& p, const Bytes& pattern, int16_t column, int16_t row, i
 void fill_box(Program& p, int16_t x1, int16_t l1, int16_t x2, int16_t l2, int16_t pattern);
 void draw_frame(Program& p, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void show_status(Program& p);
-void flush_keyboard(Program& p);
-
-// Keyboard reads: without waiting (empty when no key is pending), polling until a key
-// arrives, and one waiting read (the second key of Esc, a trail byte).
-Bytes read_key(Program& p);
-Bytes poll_key(Program& p);
-Bytes read_key_waiting(Program& p);
 
 // The blinking cursors' reverse flag: 8 while bit 3 of the BIOS tick count is set, else 0
 // (about 0.44 s each).

@@ -1,6 +1,7 @@
 #include "screen/line_input.h"
 
 #include "screen/graphics.h"
+#include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
 

@@ -5,6 +5,7 @@
 
 #include "browser/character_table.h"
 #include "browser/table_navigation.h"
+#include "codes/ascii.h"
 #include "editor/dot_editor.h"
 #include "editor/menus.h"
 #include "screen/font_driver_interface.h"
@@ -46,12 +47,6 @@ std::optional<Coding> coding_option(const Bytes& options) {
   return Coding::shift_jis;
 }
 
-Bytes upper_case(Bytes s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 void start(Program& p, const Bytes& command_line) {
   p.browser.code_bitmap.assign(2, 0);
   const Bytes line = trim_blanks(command_line.substr(0, command_line.find('\r')));
@@ -68,7 +63,7 @@ void start(Program& p, const Bytes& command_line) {
     // Leading blanks of the option stay: only its "VM=", "BIG", "UNI" and "SJIS" are ever
     // looked for.
     p.font_path = line.substr(0, blank);
-    p.option_text = upper_case(line.substr(blank + 1));
+    p.option_text = codes::upper(line.substr(blank + 1));
   }
   p.big_glyphs = last_option(p.option_text, "BIG") != Bytes::npos;
   p.coding_option = coding_option(p.option_text);

@@ -4,6 +4,7 @@
 
 #include "browser/table_navigation.h"
 #include "fontx/codes.h"
+#include "fontx/header.h"
 #include "fontx/layout.h"
 #include "startup/messages.h"
 
@@ -14,10 +15,6 @@ namespace {
 constexpr int32_t kSingleBytePage = 128;
 
 using Blocks = std::vector<std::pair<uint16_t, uint16_t>>;
-
-uint16_t word_at(const Bytes& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
 
 [[noreturn]] void refuse(Program& p, int16_t message) {
   p.pc.dos.close_all();
@@ -46,32 +43,28 @@ void check_open(Program& p) {
   throw ProgramEnd{};
 }
 
-std::vector<fontx::Block> entries_of(const Bytes& table, size_t count) {
-  std::vector<fontx::Block> entries;
-  for (size_t i = 0; i < count; ++i)
-    entries.push_back({word_at(table, 4 * i), word_at(table, 4 * i + 2)});
-  return entries;
-}
-
 // The blocks of a double-byte font: the block table's entries through DOS reads, and what they
 // mean (a count byte that wrapped past 255, reversed blocks) as the FONTX2 layout decides it.
 // Refuses a font whose stated table has a block ending before it starts.
 fontx::Layout read_block_table(Program& p) {
   FontFile& f = p.font;
-  const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, 17, 1)[0]);
-  const Bytes table = p.pc.runtime.read_at(f.handle, 18, 4 * n);
+  constexpr auto kTableAt = static_cast<uint32_t>(fontx::kDoubleByteHeader);
+  constexpr auto kEntry = static_cast<uint32_t>(fontx::kEntrySize);
+  const int n = static_cast<uint8_t>(p.pc.runtime.read_at(f.handle, fontx::kBlockCountAt, 1)[0]);
+  const Bytes table = p.pc.runtime.read_at(f.handle, kTableAt, kEntry * n);
   // Entries cut off by the end of the file name no codes: they are left out, and the
   // font is only shown.
-  const int64_t stored = (static_cast<int64_t>(f.file_length) - 18) / 4;
+  const int64_t stored = (static_cast<int64_t>(f.file_length) - kTableAt) / kEntry;
   const int kept = static_cast<int>(std::clamp<int64_t>(stored, 0, n));
-  std::vector<fontx::Block> stated = entries_of(table, static_cast<size_t>(kept));
+  std::vector<fontx::Block> stated = fontx::decode_entries(table, static_cast<size_t>(kept));
   for (const fontx::Block& b : stated)
     if (b.last < b.first) refuse(p, 2);
   // A read that fails goes to the error trap, so the layout is always made.
   auto more = [&](size_t from, size_t count, std::vector<fontx::Block>& out) {
-    out = entries_of(p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(18 + 4 * from),
-                                          static_cast<uint32_t>(4 * count)),
-                     count);
+    out = fontx::decode_entries(
+        p.pc.runtime.read_at(f.handle, static_cast<uint32_t>(kTableAt + kEntry * from),
+                             static_cast<uint32_t>(kEntry * count)),
+        count);
     return true;
   };
   return *fontx::double_byte_layout(f.file_length, static_cast<size_t>(f.bytes_per_glyph),
@@ -116,20 +109,21 @@ void load_font(Program& p) {
   f.handle = open_font(p, writable);
   check_open(p);
   f.file_length = p.pc.runtime.length(f.handle);
-  const Bytes head = p.pc.runtime.read_at(f.handle, 0, 17);
+  const Bytes head = p.pc.runtime.read_at(f.handle, 0, fontx::kSingleByteHeader);
+  const fontx::Header h = fontx::decode_header(head);
 
-  int64_t width = static_cast<uint8_t>(head[14]);
-  int64_t height = static_cast<uint8_t>(head[15]);
-  f.code_type = static_cast<uint8_t>(head[16]);
-  const bool headerless = head.compare(0, 6, "FONTX2") != 0;
+  int64_t width = h.width;
+  int64_t height = h.height;
+  f.code_type = h.code_type;
+  const bool headerless = !fontx::has_signature(head);
   if (headerless) {
-    if (f.file_length == 0 || f.file_length % 256 != 0) refuse(p, 2);
+    height = static_cast<int64_t>(fontx::headerless_height(f.file_length));
+    if (height == 0) refuse(p, 2);
     f.font_name = kHeaderlessName;
-    height = f.file_length / 256;
-    width = 8;
+    width = fontx::kHeaderlessWidth;
     f.code_type = 0;
   } else {
-    f.font_name = head.substr(6, 8);
+    f.font_name = h.name;
   }
   if (width > max_glyph_side(p) || height > max_glyph_side(p)) refuse(p, 3);
   f.glyph_width = static_cast<int16_t>(width);
@@ -150,7 +144,7 @@ void load_font(Program& p) {
       f.page_size.push_back(static_cast<uint16_t>(std::min(page, 256 - code)));
     }
     f.page_total = static_cast<int32_t>(f.page_size.size());
-    f.header_length = headerless ? 0 : 17;
+    f.header_length = headerless ? 0 : static_cast<int32_t>(fontx::kSingleByteHeader);
     layout = fontx::single_byte_layout(f.file_length, static_cast<size_t>(f.bytes_per_glyph),
                                        static_cast<uint64_t>(f.header_length));
   } else {

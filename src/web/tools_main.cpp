@@ -10,17 +10,20 @@
 #include <string>
 #include <string_view>
 
+#include "codes/unicode.h"
+#include "codes/utf8.h"
 #include "fontmake/code_space.h"
 #include "fonttool/check_report.h"
-#include "fonttool/json.h"
+#include "fonttool/repair_report.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/charset.h"
-#include "fontx/codes.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
+#include "fontx/repair.h"
 #include "fontx/text_drawing.h"
 #include "fontx/writer.h"
+#include "json/json.h"
 #include "web/web_results.h"
 
 namespace {
@@ -39,15 +42,15 @@ std::string base_name(const std::string& path) {
 // the leftmost dot, 1 lit).
 std::string preview(const fontx::Font& font, const std::string& name, bool unicode_codes,
                     const std::string& utf8) {
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::optional<codes::SingleByteCodes> charset =
       fontx::text_charset(font, name, std::nullopt);
   fontx::DrawnText drawn = fontx::draw_text(font, unicode_codes, codes, fontx::text_lines(utf8),
                                             charset ? &*charset : nullptr);
   std::string missing = "[";
   for (uint32_t point : drawn.missing)
-    missing += (missing.size() > 1 ? "," : "") + fonttool::json_string(fontx::utf8_of(point));
-  std::string out = fonttool::JsonObject()
+    missing += (missing.size() > 1 ? "," : "") + json::quoted(codes::utf8_of(point));
+  std::string out = json::Object()
                         .field("width", drawn.canvas.width)
                         .field("height", drawn.canvas.height)
                         .field("stride", static_cast<uint64_t>(drawn.canvas.stride))
@@ -91,8 +94,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
   if (kind == "c") {
     if (r.has(fontx::Severity::error))
       return refused(
-          "has faults (Check lists them); kdj-font repair, the command-line tool built with "
-          "kdj (see its README), makes a sound copy to export",
+          "has faults (Check lists them); Repair makes a sound copy, as kdj-font repair does, "
+          "to open and export",
           size);
     fontx::CHeaderOptions options;
     options.source = base_name(name);
@@ -112,6 +115,33 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
     return done(fontx::write_bdf(*font, options).text, size);
   }
   return refused("the format is bdf or c", size);
+}
+
+// kdj-font repair's sound copy of the font `name`, written as `output`, with no options and no
+// driver fonts to weigh a missing block's glyphs against: what kdj-font says of it (as JSON:
+// "report", and "written" false where there is nothing to repair), a line feed, and the file.
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_repair(const char* name, const uint8_t* data, int length,
+                                         const char* output, int* size) {
+  fontx::MemorySource source(bytes_of(data, length));
+  const fontx::Reading r = fontx::read(source);
+  result::Result<fontx::Repaired, fontx::RepairError> repaired = fontx::repair(r, source);
+  if (!repaired) return refused("cannot be repaired: " + repaired.message(), size);
+  if (!repaired->needed)
+    return done(
+        json::Object()
+                .field("report", std::string(name) + ": nothing to repair; nothing written\n")
+                .field("written", false)
+                .str() +
+            "\n",
+        size);
+  result::Result<std::string, fontx::WriteError> file = fontx::encode(repaired->font);
+  if (!file) return refused("cannot be repaired: " + file.message(), size);
+  return done(json::Object()
+                      .field("report", fonttool::repair_report(name, *repaired, output))
+                      .field("written", true)
+                      .str() +
+                  "\n" + *file,
+              size);
 }
 
 // kdj-font export's PNG sheet of a font, before it is encoded: scale 1 to 64, lit dots white on
@@ -156,14 +186,14 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
   std::string texts = "[";
   for (const auto& [keyword, text] : image->texts)
     texts += (texts.size() > 1 ? "," : "") +
-             fonttool::JsonObject().field("keyword", keyword).field("text", text).str();
+             json::Object().field("keyword", keyword).field("text", text).str();
   // What kdj-font says of the sheet, and of what it cannot show.
   const std::string what =
       "a " + std::to_string(report.width) + " x " + std::to_string(report.height) + " PNG sheet, " +
       fontx::count_of(font->glyph_count() - report.left_out.size(), "glyph", "glyphs");
   std::string notes = "[";
   auto note = [&](const std::string& text) {
-    notes += (notes.size() > 1 ? "," : "") + fonttool::json_string(text);
+    notes += (notes.size() > 1 ? "," : "") + json::quoted(text);
   };
   if (!report.left_out.empty())
     note("Left out " + fontx::count_of(report.left_out.size(), "code", "codes") +
@@ -173,7 +203,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_sheet(const uint8_t* data, int length, int sca
          " dots past the width, which a sheet cannot show.");
   if (r.has(fontx::Severity::error))
     note("The font has faults (Check lists them): the sheet shows the glyphs it holds.");
-  std::string out = fonttool::JsonObject()
+  std::string out = json::Object()
                         .field("width", static_cast<uint64_t>(image->width))
                         .field("height", static_cast<uint64_t>(image->height))
                         .field("scale", image->scale)
@@ -207,7 +237,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_preview(const char* name, const uint8_t* data,
 EMSCRIPTEN_KEEPALIVE uint8_t* kdj_new_font(int width, int height, const char* codes,
                                            const char* name, const uint8_t* source_data,
                                            int source_length, int* size) {
-  fontx::UnicodeCodes unicode;
+  codes::UnicodeCodes unicode;
   fontmake::CodeRequest request;
   request.spec = codes;
   result::Result<fontmake::CodeSpace, fontmake::CodeError> parsed =

@@ -18,7 +18,8 @@ target_include_directories(kdj_codes PUBLIC src)
 # sheet only its image (libpng is not built for the page, which encodes the PNG itself).
 add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/layout.cpp src/fontx/codes.cpp
   src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp
-  src/fontx/png_sheet.cpp src/fontx/text_drawing.cpp src/fontx/charset.cpp src/fontx/readers.cpp)
+  src/fontx/png_sheet.cpp src/fontx/text_drawing.cpp src/fontx/charset.cpp src/fontx/readers.cpp
+  src/fontx/unicode_blocks.cpp src/fontx/header.cpp)
 target_include_directories(kdj_fontx PUBLIC src)
 target_link_libraries(kdj_fontx PUBLIC kdj_codes)
 
@@ -26,10 +27,15 @@ target_link_libraries(kdj_fontx PUBLIC kdj_codes)
 add_library(kdj_glyphs STATIC ${KDJ_GLYPHS_SOURCES} src/glyphs/no_system_fonts.cpp)
 target_link_libraries(kdj_glyphs PUBLIC kdj_codes kdj_fontx)
 
-# What the page's tools take from kdj-font: the code spaces of `new` and the check report.
+# The JSON of the page's results, as kdj-font check --json writes it.
+add_library(kdj_json STATIC src/json/json.cpp)
+target_link_libraries(kdj_json PUBLIC kdj_codes)
+
+# What the page's tools take from kdj-font: the code spaces of `new`, the check report, and
+# repair with its report.
 add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp
-  src/fonttool/json.cpp)
-target_link_libraries(kdj_web_tools PUBLIC kdj_fontx)
+  src/fontx/repair.cpp src/fonttool/repair_report.cpp)
+target_link_libraries(kdj_web_tools PUBLIC kdj_fontx kdj_json)
 
 file(GLOB KDJ_PC_SOURCES CONFIGURE_DEPENDS src/pc/*.cpp)
 add_library(kdj_pc STATIC ${KDJ_PC_SOURCES})
@@ -83,7 +89,13 @@ add_custom_command(OUTPUT ${KDJ_WEB_OUT}/replay.html
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/replay.md ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs)
 add_custom_target(web_help ALL DEPENDS ${KDJ_WEB_OUT}/help.html ${KDJ_WEB_OUT}/replay.html)
 
+# Every file but the pages people open asked for under a URL that changes with its contents
+# (FILE?v=HASH, through index.html's import map), which a server may let browsers keep.
+add_custom_target(web_versioned ALL
+  COMMAND ${KDJ_NODE} ${CMAKE_SOURCE_DIR}/tools/version_web.mjs ${KDJ_WEB_OUT}
+  DEPENDS kdj-web kdj-tools web_page web_help)
+
 # Every file also gzipped and in Brotli, beside it, for servers that send them.
 add_custom_target(web_compressed ALL
   COMMAND sh ${CMAKE_SOURCE_DIR}/tools/compress_web.sh ${KDJ_WEB_OUT}
-  DEPENDS kdj-web kdj-tools web_page web_help)
+  DEPENDS web_versioned)

@@ -3,8 +3,8 @@
 // the shape as JSON.
 #include <emscripten.h>
 
-#include "fonttool/json.h"
 #include "fontx/reader.h"
+#include "json/json.h"
 #include "web/web_results.h"
 
 namespace {
@@ -14,12 +14,12 @@ std::string shape_json(const fontx::Reading& r) {
   std::string shapes = "[";
   for (const fontx::Shape& s : r.shapes)
     shapes += (shapes.size() > 1 ? "," : "") +
-              fonttool::JsonObject()
+              json::Object()
                   .field("width", s.width)
                   .field("height", s.height)
                   .field("double_byte", s.code_type == fontx::CodeType::double_byte)
                   .str();
-  fonttool::JsonObject o;
+  json::Object o;
   o.field("length", r.size).field("has_signature", r.has_signature);
   o.field("has_header", r.has_header).field("width", r.width).field("height", r.height);
   o.field("code_type", r.code_type_byte).field("double_byte", r.double_byte());

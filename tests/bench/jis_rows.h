@@ -14,7 +14,7 @@ inline std::vector<uint16_t> bitmap_of_rows(bool (*row_wanted)(int)) {
   for (int row = 0x21; row <= 0x7E; ++row) {
     if (!row_wanted(row)) continue;
     for (int cell = 0x21; cell <= 0x7E; ++cell) {
-      const uint16_t c = kdj::jis_to_sjis(static_cast<uint16_t>(row << 8 | cell));
+      const uint16_t c = kdj::lax_jis_to_sjis(static_cast<uint16_t>(row << 8 | cell));
       bitmap[c >> 4] |= static_cast<uint16_t>(1u << (c & 15));
     }
   }

@@ -19,22 +19,23 @@ TEST(CodeConvert, KnownPairsBothWays) {
   for (Pair c :
        {Pair{0x8140, 0x2121}, Pair{0x829F, 0x2421}, Pair{0x889F, 0x3021}, Pair{0xE040, 0x5F21},
         Pair{0xEFFC, 0x7E7E}, Pair{0x817E, 0x215F}, Pair{0x8180, 0x2160}, Pair{0x9FFC, 0x5E7E}}) {
-    EXPECT_EQ(sjis_to_jis(c.sjis), c.jis) << std::hex << c.sjis;
-    EXPECT_EQ(jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
+    EXPECT_EQ(lax_sjis_to_jis(c.sjis), c.jis) << std::hex << c.sjis;
+    EXPECT_EQ(lax_jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
   }
 }
 
 TEST(CodeConvert, LowByte7FHasNoJisCode) {
-  for (uint16_t code : {0x817F, 0x887F, 0xE07F, 0x007F, 0xFF7F}) EXPECT_EQ(sjis_to_jis(code), 0);
+  for (uint16_t code : {0x817F, 0x887F, 0xE07F, 0x007F, 0xFF7F})
+    EXPECT_EQ(lax_sjis_to_jis(code), 0);
 }
 
 TEST(CodeConvert, AnyInputGivesAResult) {
   // 0041h - 1Fh = 0022h, - 8100h = 7F22h, high byte doubled = FE22h, + 2100h = 1F22h.
-  EXPECT_EQ(sjis_to_jis(0x0041), 0x1F22);
+  EXPECT_EQ(lax_sjis_to_jis(0x0041), 0x1F22);
   // j1 + 21h = 21h (odd), shifted 10h; j2 + 5Eh = 5Eh, + 1Fh = 7Dh; (10h XOR 20h) OR 80h.
-  EXPECT_EQ(jis_to_sjis(0x0000), 0xB07D);
+  EXPECT_EQ(lax_jis_to_sjis(0x0000), 0xB07D);
   // An arithmetic shift keeps bit 7: j1 = 60h gives a = 81h, shifted C0h, XOR 20h = E0h.
-  EXPECT_EQ(jis_to_sjis(0x6021), 0xE09F);
+  EXPECT_EQ(lax_jis_to_sjis(0x6021), 0xE09F);
 }
 
 // EUC-JP bytes of a JIS X 0208 code, converted by the host's iconv (through the codes
@@ -63,8 +64,8 @@ TEST(CodeConvert, AgreesWithIconvOverJisX0208) {
   for (uint16_t j1 = 0x21; j1 <= 0x7E; ++j1) {
     for (uint16_t j2 = 0x21; j2 <= 0x7E; ++j2) {
       const uint16_t jis = static_cast<uint16_t>(j1 << 8 | j2);
-      const uint16_t sjis = jis_to_sjis(jis);
-      EXPECT_EQ(sjis_to_jis(sjis), jis) << std::hex << jis;
+      const uint16_t sjis = lax_jis_to_sjis(jis);
+      EXPECT_EQ(lax_sjis_to_jis(sjis), jis) << std::hex << jis;
       if (auto expected = reference.of_jis(jis)) {
         ++compared;
         EXPECT_EQ(sjis, *expected) << std::hex << jis;
@@ -81,12 +82,12 @@ TEST(CodeConvert, TheProgramsArithmeticAndTheStrictConversion) {
   for (unsigned code = 0; code <= 0xFFFF; ++code) {
     const auto sjis = static_cast<uint16_t>(code);
     if (const uint16_t jis = codes::sjis_to_jis(sjis)) {
-      ASSERT_EQ(sjis_to_jis(sjis), jis) << code;
+      ASSERT_EQ(lax_sjis_to_jis(sjis), jis) << code;
     }
   }
   for (uint16_t sjis : {0x0041, 0x8100, 0xF040, 0xFCFC}) {
     EXPECT_EQ(codes::sjis_to_jis(sjis), 0) << std::hex << sjis;
-    EXPECT_NE(sjis_to_jis(sjis), 0) << std::hex << sjis;
+    EXPECT_NE(lax_sjis_to_jis(sjis), 0) << std::hex << sjis;
   }
 }
 

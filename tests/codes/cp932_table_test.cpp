@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codes/conversion.h"
+#include "codes/utf8.h"
 
 namespace {
 
@@ -16,21 +17,6 @@ using codes::Charset;
 
 std::string two(int lead, int trail) {
   return {static_cast<char>(lead), static_cast<char>(trail)};
-}
-
-std::string utf8(unsigned c) {
-  std::string in;
-  if (c < 0x80) {
-    in += static_cast<char>(c);
-  } else if (c < 0x800) {
-    in += static_cast<char>(0xC0 | c >> 6);
-    in += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    in += static_cast<char>(0xE0 | c >> 12);
-    in += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    in += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return in;
 }
 
 TEST(Cp932Table, EveryByteAndPairDecodesAsIconv) {
@@ -51,7 +37,8 @@ TEST(Cp932Table, EveryCodePointEncodesAsIconv) {
   codes::Conversion iconv(Charset::cp932);
   for (unsigned c = 1; c < 0x10000; c += c < 0x3000 ? 1 : 3) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    ASSERT_EQ(codes::tables::from_utf8(utf8(c)), iconv.from_utf8(utf8(c))) << std::hex << c;
+    ASSERT_EQ(codes::tables::from_utf8(codes::utf8_of(c)), iconv.from_utf8(codes::utf8_of(c)))
+        << std::hex << c;
   }
   for (unsigned c = 0; c < 0x10000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(ShiftJisBytes, LeadAndTrailBytesAtTheEdgesOfTheirRanges) {
@@ -43,7 +46,7 @@ TEST(ShiftJisCodes, JisX0208BothWays) {
     }
 }
 
-// What is no code converts to 0 (the program's own arithmetic, kdj::sjis_to_jis, gives
+// What is no code converts to 0 (the program's own arithmetic, kdj::lax_sjis_to_jis, gives
 // 1F22h for 0041h).
 TEST(ShiftJisCodes, WhatIsNoCodeHasNoJisCode) {
   for (uint16_t sjis : {0x0041, 0x817F, 0x813F, 0x81FD, 0x8040, 0xA0A1, 0xF040, 0xFCFC})
@@ -77,3 +80,26 @@ TEST(SingleByteCodes, TheCodeOfACodePointIsTheInverse) {
 }
 
 }  // namespace
+
+// Each range the program uses, against every 16-bit value tested byte by byte.
+TEST(ShiftJisRange, OrdinalsAndRanksOfEachRangeInUse) {
+  struct Range {
+    uint8_t first, last, skipped;
+    uint32_t size;
+  };
+  for (Range r : {Range{0x81, 0xFC, 0, 60 * 188}, Range{0x81, 0xEF, 0, 94 * 94},
+                  Range{0xF0, 0xF9, 0x5C, 10 * 187}}) {
+    SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last));
+    const codes::ShiftJisRange range(r.first, r.last, r.skipped);
+    std::vector<uint16_t> expected;
+    for (uint32_t code = 0; code <= 0x10000; ++code) {
+      EXPECT_EQ(range.rank(code), expected.size()) << std::hex << code;
+      const uint8_t lead = static_cast<uint8_t>(code >> 8), trail = static_cast<uint8_t>(code);
+      if (code < 0x10000 && codes::is_lead_byte(lead) && lead >= r.first && lead <= r.last &&
+          codes::is_trail_byte(trail) && trail != r.skipped)
+        expected.push_back(static_cast<uint16_t>(code));
+    }
+    EXPECT_EQ(range.size(), r.size);
+    EXPECT_EQ(range.codes(), expected);
+  }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codes/unicode.h"
 #include "fontmake/bdf_reader.h"
 #include "fontmake/drawing.h"
 
@@ -22,7 +23,7 @@ class Specs : public testing::TestWithParam<SpecCase> {};
 
 TEST_P(Specs, NameTheirCodes) {
   const SpecCase& c = GetParam();
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   result::Result<CodeSpace, CodeError> parsed = parse_codes({c.spec, {}, c.unicode}, codes);
   ASSERT_TRUE(parsed) << parsed.message();
   const CodeSpace& space = *parsed;
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecCase{"JIS0208,level1", false, Coding::shift_jis, 6879, {0x8140}, 0xEAA4}));
 
 TEST(Specs, FaultsNameTheWord) {
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::pair<const char*, CodeError> cases[] = {{"kanji", CodeError::unknown},
                                                      {"ascii,jis0208", CodeError::mixed},
                                                      {"8142-8140", CodeError::bad_range},
@@ -76,7 +77,7 @@ TEST(Specs, FaultsNameTheWord) {
 }
 
 TEST(Texts, TheirCharactersOnceEachAndWhatTheCodingCannotHold) {
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   const std::string text = "あいあ\nAｱ\t𠮷〜";
   const CodeSpace sjis = parse_codes({"", {text}, false}, codes).value();
   std::vector<uint16_t> got;
@@ -121,7 +122,7 @@ TEST(BdfReader, PropertiesCharsetAndUnencodedGlyphs) {
   EXPECT_EQ(face.descent, 1);
   EXPECT_EQ(face.pixel_size, 8);
   ASSERT_EQ(face.glyphs.size(), 2u);
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   result::Result<CodedFace, FaceError> indexed = code_face(face, codes);
   ASSERT_TRUE(indexed) << indexed.message();
   const CodedFace& coded = *indexed;

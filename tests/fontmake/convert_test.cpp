@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "codes/unicode.h"
 #include "fontmake/bdf_reader.h"
 #include "fontmake/drawing.h"
 #include "fontmake/formats.h"
@@ -367,7 +368,7 @@ TEST(FaceReaders, FailuresHaveTheirKind) {
   fontmake::BitmapFace koi8;
   koi8.registry = "KOI8-R";
   koi8.glyphs.push_back({0x4000, 8, 8, 8, 0, 0, std::string(8, '\0')});
-  fontx::UnicodeCodes codes;
+  codes::UnicodeCodes codes;
   EXPECT_TRUE(fontmake::code_face(koi8, codes).failed(FaceError::charset));
 }
 

@@ -213,6 +213,21 @@ TEST(Yaff, CharactersAloneMakeAUnicodeFont) {
   EXPECT_EQ(sjis.name, "Chars   ");
 }
 
+// A character label is one well-formed UTF-8 character: an overlong form, a surrogate or bytes
+// cut short give no character, so the glyph is passed over as one without a code, never put
+// under the code point the bytes would give read loosely.
+TEST(Yaff, ALabelOfBytesThatAreNoCharacterGivesNoCode) {
+  for (const std::string label : {"'\xC1\x81'", "\xE0\x81\x81", "'\xED\xA0\x80'", "'\xE3\x81'"}) {
+    SCOPED_TRACE(testing::PrintToString(label));
+    fontmake::FaceReading r =
+        fontmake::read_yaff("cell-size: 3x1\n\n" + label + ":\n    .@.\n\n'B':\n    @@.\n");
+    ASSERT_TRUE(r) << r.message();
+    std::vector<int32_t> encodings;
+    for (const glyphs::BitmapGlyph& g : r->face.glyphs) encodings.push_back(g.encoding);
+    EXPECT_EQ(encodings, (std::vector<int32_t>{-1, 'B'}));
+  }
+}
+
 TEST(Yaff, BrokenTextIsRefusedWithItsLine) {
   using fontmake::FaceError;
   const struct {

@@ -10,12 +10,29 @@
 
 #include "fonttool/harness.h"
 #include "fontx/reader.h"
+#include "fontx/text_drawing.h"
 #include "fontx/writer.h"
 
 namespace kdjtest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The text render draws: each byte that begins no UTF-8 character is U+FFFD, among them the
+// leads F5h to FFh, which begin none of any length.
+TEST(RenderText, BytesThatBeginNoCharacterAreEachTheReplacementCharacter) {
+  using Lines = std::vector<std::vector<uint32_t>>;
+  const std::pair<std::string, Lines> cases[] = {
+      {"A\xE3\x81\x82\r\nB\n", {{'A', 0x3042}, {'B'}}},
+      {"\xF5\x80\x80"
+       "A",
+       {{0xFFFD, 0xFFFD, 0xFFFD, 'A'}}},
+      {"\xFF\xBF\xBF", {{0xFFFD, 0xFFFD, 0xFFFD}}},
+      {"\xC0\x81\xED\xA0\x80", {{0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}}},
+      {"\xF0\x9F\x98\x80\xE3\x81", {{0x1F600, 0xFFFD, 0xFFFD}}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(fontx::text_lines(text), lines) << text;
+}
 
 bool glyph_dot(const std::string& glyph, int width, int x, int y) {
   const int stride = (width + 7) / 8;

@@ -2,12 +2,13 @@
 // convert takes it, coded by its charset, each glyph placed on the face's own cell.
 #pragma once
 
+#include "codes/unicode.h"
 #include "fontmake/bdf_reader.h"
 #include "fontmake/drawing.h"
 
 inline void make_font_from(fontmake::FaceReading reading) {
   if (!reading) return;
-  static fontx::UnicodeCodes codes;
+  static codes::UnicodeCodes codes;
   result::Result<fontmake::CodedFace, fontmake::FaceError> coded =
       fontmake::code_face(std::move(reading->face), codes);
   if (!coded) return;

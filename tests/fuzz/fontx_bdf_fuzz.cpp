@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codes/unicode.h"
 #include "fontx/bdf.h"
 #include "fontx/reader.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!font) return 0;
   fontx::BdfOptions options;
   options.unicode = data[0] & 1;
-  options.mapping = data[0] & 2 ? fontx::UnicodeMapping::jis0208 : fontx::UnicodeMapping::cp932;
+  options.mapping = data[0] & 2 ? codes::Mapping::jis0208 : codes::Mapping::cp932;
   options.unicode_codes = reading.unicode_codes;
   options.descent = (data[0] >> 2) % (font->height + 1);
   fontx::write_bdf(*font, options);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "screen/glyph_ops.h"
+#include "screen/keyboard.h"
 
 namespace {
 std::atomic<long> allocations{0};

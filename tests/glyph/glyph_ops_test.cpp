@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keyboard.h"
 #include "support/screen.h"
 
 namespace kdj {

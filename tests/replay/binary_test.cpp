@@ -159,6 +159,10 @@ TEST(ReplayBinary, AFontThatMayNotBeReadIsPermissionDenied) {
         (fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none)
       GTEST_SKIP() << p << " is closed to other users";
   }
+  // The runner's own folder may be closed to the other user (a build below a private folder):
+  // a copy beside the font runs the same.
+  const fs::path runner = dir / "kdj-replay";
+  fs::copy_file(KDJ_REPLAY_BINARY, runner);
   int out_pipe[2];
   ASSERT_EQ(pipe(out_pipe), 0);
   const pid_t pid = fork();
@@ -172,7 +176,7 @@ TEST(ReplayBinary, AFontThatMayNotBeReadIsPermissionDenied) {
     dup2(out_pipe[1], 2);
     close(out_pipe[0]);
     alarm(60);
-    execl(KDJ_REPLAY_BINARY, KDJ_REPLAY_BINARY, "--", "secret.fnt", static_cast<char*>(nullptr));
+    execl(runner.c_str(), runner.c_str(), "--", "secret.fnt", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out_pipe[1]);

@@ -190,4 +190,73 @@ TEST(ScriptParse, WhatOneLineMayAskIsBounded) {
   }
 }
 
+// Each command's shape of arguments refused with its own message, the command's name first.
+TEST(ScriptParse, EachShapeOfArgumentsHasItsMessage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"key", "key: no key named"},
+      {"key A Nope", "key: unknown key \"Nope\""},
+      {"key S-", "key: unknown key \"S-\""},
+      {"text \xF0\x9F\x98\x80", "text: no Shift-JIS form for \"\xF0\x9F\x98\x80\""},
+      {"hold", "hold: expected shift or ctrl"},
+      {"release shift ctrl", "release: expected shift or ctrl"},
+      {"hold alt", "hold: expected shift or ctrl, not \"alt\""},
+      {"mouse", "mouse: expected DX DY, down or up"},
+      {"mouse left", "mouse: expected DX DY, down or up"},
+      {"mouse 1 2 3", "mouse: expected DX DY, down or up"},
+      {"mouse 1 x", "mouse: expected two whole numbers of mickeys"},
+      {"mouse 32768 0", "mouse: expected two whole numbers of mickeys"},
+      {"wait 1 2", "wait: expected a count"},
+      {"wait x", "wait: expected a count"},
+      {"ticks", "ticks: expected a count"},
+      {"ticks 65536", "ticks: a count of at most 65535"},
+      {"shot", "shot: expected one file name"},
+      {"dump a b", "dump: expected one file name"},
+      {"shot ../a", "shot: a plain file name, without / or .."},
+      {"dump a/b", "dump: a plain file name, without / or .."},
+      {"Key A", "unknown command \"Key\""},
+      {"press A", "unknown command \"press\""},
+  };
+  for (const auto& [line, message] : cases) {
+    auto r = replay::parse_script(std::string(line) + "\n");
+    auto* e = std::get_if<ScriptError>(&r);
+    ASSERT_NE(e, nullptr) << line;
+    EXPECT_EQ(e->message, message) << line;
+  }
+  // And what each shape reads.
+  const std::vector<Command> ok = parse_ok(
+      "hold ctrl\nrelease shift\nmouse -3 4\nmouse down\nmouse up\nwait\nwait 7\nticks 65535\n"
+      "shot s1\ndump d1\n");
+  ASSERT_EQ(ok.size(), 10u);
+  EXPECT_EQ(ok[0].op, Op::hold);
+  EXPECT_EQ(ok[0].flags, pc::kCtrl);
+  EXPECT_EQ(ok[1].op, Op::release);
+  EXPECT_EQ(ok[1].flags, pc::kLeftShift);
+  EXPECT_EQ(ok[2].op, Op::mouse_move);
+  EXPECT_EQ(std::make_pair(ok[2].dx, ok[2].dy), std::make_pair(-3, 4));
+  EXPECT_EQ(ok[3].op, Op::mouse_button);
+  EXPECT_TRUE(ok[3].down);
+  EXPECT_EQ(ok[4].op, Op::mouse_button);
+  EXPECT_FALSE(ok[4].down);
+  EXPECT_EQ(std::make_pair(ok[5].op, ok[5].count), std::make_pair(Op::wait, 1u));
+  EXPECT_EQ(std::make_pair(ok[6].op, ok[6].count), std::make_pair(Op::wait, 7u));
+  EXPECT_EQ(std::make_pair(ok[7].op, ok[7].count), std::make_pair(Op::ticks, 65535u));
+  EXPECT_EQ(std::make_pair(ok[8].op, ok[8].name), std::make_pair(Op::shot, std::string("s1")));
+  EXPECT_EQ(std::make_pair(ok[9].op, ok[9].name), std::make_pair(Op::dump, std::string("d1")));
+  for (size_t i = 0; i < ok.size(); ++i) EXPECT_EQ(ok[i].line, static_cast<int>(i) + 1);
+}
+
+// The script is the user's text: bytes that are no character, overlong forms and surrogates
+// among them, are an error of the script, not a character without a Shift-JIS form.
+TEST(ScriptParse, TextOfBytesThatAreNoCharacterIsNotUtf8) {
+  for (const char* line : {"text \xC1\x81", "text a\xE0\x81\x81", "text \xED\xA0\x80",
+                           "text \xF4\x90\x80\x80", "text \xE3\x81"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line)));
+    auto r = replay::parse_script("key A\n" + std::string(line) + "\n");
+    auto* e = std::get_if<ScriptError>(&r);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->line, 2);
+    EXPECT_EQ(e->message, "text: not UTF-8 text");
+  }
+}
+
 }  // namespace

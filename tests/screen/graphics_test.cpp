@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/fake_font.h"
+#include "screen/keyboard.h"
 #include "support/screen.h"
 
 namespace kdj {

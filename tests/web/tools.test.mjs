@@ -29,7 +29,11 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
   // A font with a fault (data past its glyphs) and a sound one.
   for (const [font, as, exports] of [['shnmk16.fnt', 'SHNMK16.FNT', ['bdf']], ['ILGH16XB.FNT', 'ILGH16XB.FNT', ['bdf', 'h']]]) {
     copyFont(font, dir, as);
-    const report = kdjFont(dir, 'check', as).stdout.toString();
+    // The page's check has no driver fonts to weigh a missing block's glyphs against: kdj-font
+    // given none of the size gives the same report.
+    const report = spawnSync(path.join(buildDir, 'kdj-font'), ['check', as], {
+      cwd: dir, env: {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')},
+    }).stdout.toString();
     const {page, downloads, errors} = await opened(t, font, as);
     await page.click('#check');
     await page.waitForSelector('#report:not([hidden])');
@@ -100,6 +104,8 @@ test('a C header of a font with faults, and a sheet too large, are refused as kd
   const {page, downloads, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   await page.click('#export-c');
   await page.waitForFunction(() => /has faults/.test(document.getElementById('status').textContent));
+  // It offers the page's Repair.
+  assert.match(await page.$eval('#status', (e) => e.textContent), /Repair makes a sound copy/);
   await page.$eval('#sheet-scale', (e) => { e.value = '64'; });
   await page.click('#export-png');
   await page.waitForFunction(() => /sheet would be too large/.test(document.getElementById('status').textContent));
@@ -107,6 +113,41 @@ test('a C header of a font with faults, and a sheet too large, are refused as kd
     'SHNMK16.FNT: the sheet would be too large; use a smaller scale');
   assert.deepEqual(fs.readdirSync(downloads), []);
   assert.deepEqual(errors, []);
+});
+
+// Repair is kdj-font repair's, without driver fonts as the page's check is: the repaired file's
+// bytes and what kdj-font says of it, its refusal, and a sound font left as it is.
+test('Repair downloads kdj-font repair\'s file, says what it says, and its reason where it refuses', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const env = {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')};
+  // Overlapping blocks; a missing block the evidence places; a missing block it cannot; sound.
+  for (const font of ['font7x14.fnt', 'unscii-8.fnt', 'shnmk16.fnt', 'ILGH16XB.FNT']) {
+    copyFont(font, dir);
+    const out = font.replace(/\.([^.]*)$/, '-repaired.$1');
+    const r = spawnSync(path.join(buildDir, 'kdj-font'), ['repair', font, '-o', out, '--force'], {cwd: dir, env});
+    const {page, downloads, errors} = await opened(t, font, font);
+    await page.click('#repair');
+    await page.waitForSelector('#report:not([hidden])');
+    const report = await page.$eval('#report', (e) => e.textContent);
+    if (fs.existsSync(path.join(dir, out))) {
+      assert.equal(r.status, 0, `${font}: ${r.stderr}`);
+      assert.equal(report, r.stdout.toString(), `${font}: the report`);
+      assert.deepEqual(await downloaded(downloads, out), fs.readFileSync(path.join(dir, out)), out);
+      assert.match(await page.$eval('#status', (e) => e.textContent), new RegExp(`^Repaired ${font.replace('.', '\\.')} as `));
+    } else if (r.status === 0) {
+      assert.equal(report, r.stdout.toString(), `${font}: nothing to repair`);
+      assert.deepEqual(fs.readdirSync(downloads), []);
+    } else {
+      assert.equal(r.status, 2, font);
+      const why = r.stderr.toString().replace(/^kdj-font: /, '');
+      assert.match(why, /cannot be repaired: /);
+      assert.equal(report, why, `${font}: the reason`);
+      assert.equal(await page.$eval('#status', (e) => e.textContent), why.trim());
+      assert.deepEqual(fs.readdirSync(downloads), []);
+    }
+    assert.deepEqual(errors, []);
+  }
 });
 
 // The lit dots of a preview canvas, one a dot of the font (the canvas at `scale`).

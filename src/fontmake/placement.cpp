@@ -1,4 +1,4 @@
-#include "fontmake/bitmap_face.h"
+#include "fontmake/placement.h"
 
 namespace fontmake {
 
