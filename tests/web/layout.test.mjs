@@ -7,7 +7,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  copyFont, difference, openWithFont, press, readPbm, replay, screen, settled, tempDir,
+  copyFont, difference, openPage, openWithFont, press, readPbm, replay, screen, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';

@@ -118,7 +118,7 @@ test('Repair downloads kdj-font repair\'s file, says what it says, and its reaso
     copyFont(font, dir);
     const out = font.replace(/\.([^.]*)$/, '-repaired.$1');
     const r = spawnSync(path.join(buildDir, 'kdj-font'), ['repair', font, '-o', out, '--force'], {cwd: dir, env});
-    const {page, downloads, errors} = await opened(t, font, font);
+    const {page, downloads, errors} = await openWithFont(t, font, font);
     await page.click('#repair');
     await page.waitForSelector('#report:not([hidden])');
     const report = await page.$eval('#report', (e) => e.textContent);
