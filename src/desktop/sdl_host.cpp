@@ -15,7 +15,7 @@
 #include "host/run.h"
 #include "host/signals.h"
 #include "host/startup_report.h"
-#include "startup/entry.h"
+#include "run/run.h"
 
 namespace desktop {
 
