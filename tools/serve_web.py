@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Serves the web page's folder on 127.0.0.1, sending FILE.br or FILE.gz (made by make web)
-in place of FILE to browsers that take them.
+in place of FILE to browsers that take them. A file asked for as FILE?v=HASH (index.html's
+links and import map name every file so, HASH changing with its contents) is kept by
+browsers for a year without asking again; anything else, index.html first, is asked for
+again before each use (a 304 answers when it is the same).
 
-    tools/serve_web.py DIR PORT
+    tools/serve_web.py DIR PORT     (PORT 0: a free port; the line it prints names it)
 """
 import email.utils
 import http.server
 import os
 import sys
+import urllib.parse
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -15,11 +19,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
                       '.mjs': 'text/javascript', '.json': 'application/json'}
 
-    # The page's files keep their names from one build to the next, so a browser asks again
-    # before it uses a copy (a 304 answers when the file is the same): never a stale mix of
-    # an old page and a new program.
+    # A URL with a version names those very contents: a copy of it never goes stale. The
+    # pages themselves keep their names, so a browser asks again before it uses a copy: never
+    # a stale mix of an old page and a new program.
     def end_headers(self):
-        self.send_header('Cache-Control', 'no-cache')
+        query = urllib.parse.urlsplit(self.path).query
+        versioned = 'v' in urllib.parse.parse_qs(query)
+        self.send_header('Cache-Control',
+                         'public, max-age=31536000, immutable' if versioned else 'no-cache')
         super().end_headers()
 
     def send_head(self):
@@ -55,6 +62,7 @@ def main():
     folder, port = sys.argv[1], int(sys.argv[2])
     handler = lambda *a, **k: Handler(*a, directory=folder, **k)
     with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
+        print(f'Serving {folder} on http://127.0.0.1:{server.server_address[1]}/', flush=True)
         server.serve_forever()
 
 

@@ -1,6 +1,7 @@
 #include "browser/character_table.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "browser/code_convert.h"
@@ -26,7 +27,7 @@ static_assert(sizeof(kTitleBanner) == 52, "the title banner fills 51 columns");
 
 namespace {
 
-constexpr char kCtrlQ = 0x11;
+constexpr char kCtrlQ = key::ctrl('Q');
 
 constexpr int16_t kHeaderRow = 24;
 constexpr int16_t kViewColumn = 55;
@@ -82,6 +83,9 @@ class Table {
   After move(TableKey key, bool shift);
   After pick();
   After leave();
+  After info();
+  After rename();
+  After jump();
   bool ask(const Bytes& question, Answer preselected) {
     return kdj::ask(p_, question, preselected, ConfirmLayout::framed);
   }
@@ -220,24 +224,22 @@ Bytes Table::two_stroke(bool& shift, After& done) {
   const Bytes key = codes::upper(p_.last_key);
   draw_text(p_, Bytes(13, ' '), 0, 0, 1);
 
-  if (key == "E" || key == "\x05") {
-    shift = false;
-    return key::home;
+  // A letter, or the letter with Ctrl, that stands for another key (with Shift up, down or
+  // as held).
+  struct StandsFor {
+    char letter;
+    const Bytes& key;
+    std::optional<bool> shift;
+  };
+  static const StandsFor kStandsFor[] = {
+      {'E', key::home, false}, {'X', key::end, false},       {'R', key::home, true},
+      {'C', key::end, true},   {'N', key::f2, std::nullopt}, {'G', key::f3, std::nullopt},
+  };
+  for (const StandsFor& row : kStandsFor) {
+    if (key != Bytes(1, row.letter) && key != Bytes(1, key::ctrl(row.letter))) continue;
+    if (row.shift) shift = *row.shift;
+    return row.key;
   }
-  if (key == "X" || key == "\x18") {
-    shift = false;
-    return key::end;
-  }
-  if (key == "R" || key == "\x12") {
-    shift = true;
-    return key::home;
-  }
-  if (key == "C" || key == "\x03") {
-    shift = true;
-    return key::end;
-  }
-  if (key == "N" || key == "\x0e") return key::f2;
-  if (key == "G" || key == "\x07") return key::f3;
   for (const auto& [arrow, operation] : {std::pair{&key::left, GlyphOperation::move_left},
                                          std::pair{&key::right, GlyphOperation::move_right},
                                          std::pair{&key::up, GlyphOperation::move_up},
@@ -247,7 +249,7 @@ Bytes Table::two_stroke(bool& shift, After& done) {
     done = After::Draw;
     return {};
   }
-  if (key == "\x10") {
+  if (key == Bytes(1, key::ctrl('P'))) {
     if (double_byte_) {
       run_code_map(p_);
       done = After::Draw;
@@ -271,32 +273,38 @@ void Table::scroll_page(GlyphOperation operation) {
 }
 
 After Table::dispatch(const Bytes& key, bool shift) {
-  if (key == "\t") {
-    show_info(p_);
-    return After::Draw;
-  }
-  if (key == "\r") return pick();
-  if (key == key::f2) {
-    if (p_.font.font_name == kHeaderlessName || p_.font.read_only != 0) return After::Stay;
-    rename_font(p_);
-    return After::Draw;
-  }
-  if (key == key::f3) {
-    if (!double_byte_) return After::Stay;
-    bool cancelled = false;
-    run_jump_screen(p_, cancelled);
-    return cancelled ? After::Draw : After::Load;
-  }
-  if (key == "\x1b" || key == "q" || key == "Q") return leave();
-  if (key == key::up || key == "\x05") return move(TableKey::Up, shift);
-  if (key == key::home) return move(TableKey::Home, shift);
-  if (key == key::end) return move(TableKey::End, shift);
-  if (key == key::down || key == "\x18") return move(TableKey::Down, shift);
-  if (key == key::pg_up || key == "\x12") return move(TableKey::PageUp, shift);
-  if (key == key::pg_dn || key == "\x03") return move(TableKey::PageDown, shift);
-  if (key == key::left || key == "\x13") return move(TableKey::Left, shift);
-  if (key == key::right || key == "\x04") return move(TableKey::Right, shift);
+  struct Row {
+    const Bytes& key;
+    After (Table::*action)();
+  };
+  static const Bytes kLetterQ = "q", kCapitalQ = "Q";
+  static const Row kRows[] = {
+      {key::tab, &Table::info},   {key::enter, &Table::pick}, {key::f2, &Table::rename},
+      {key::f3, &Table::jump},    {key::esc, &Table::leave},  {kLetterQ, &Table::leave},
+      {kCapitalQ, &Table::leave},
+  };
+  for (const Row& row : kRows)
+    if (key == row.key) return (this->*row.action)();
+  if (const std::optional<TableKey> moved = table_key(key)) return move(*moved, shift);
   return After::Stay;
+}
+
+After Table::info() {
+  show_info(p_);
+  return After::Draw;
+}
+
+After Table::rename() {
+  if (p_.font.font_name == kHeaderlessName || p_.font.read_only) return After::Stay;
+  rename_font(p_);
+  return After::Draw;
+}
+
+After Table::jump() {
+  if (!double_byte_) return After::Stay;
+  bool cancelled = false;
+  run_jump_screen(p_, cancelled);
+  return cancelled ? After::Draw : After::Load;
 }
 
 After Table::move(TableKey key, bool shift) {
@@ -311,7 +319,7 @@ After Table::move(TableKey key, bool shift) {
 
 After Table::pick() {
   // A read-only font picks nothing; nor does a page without characters.
-  if (p_.font.read_only != 0 || count() == 0) return After::Stay;
+  if (p_.font.read_only || count() == 0) return After::Stay;
   if (p_.edit_mode == EditMode::impose) {
     if (ask(u8"  文字合成します."_sjis, Answer::yes)) {
       return After::Return;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "browser/code_convert.h"
+#include "browser/table_navigation.h"
 #include "codes/ascii.h"
 #include "codes/unicode.h"
 #include "program/sjis_literal.h"
@@ -104,6 +105,101 @@ Bytes map_cell_text(Program& p, uint16_t code) {
   return code_marked(p.browser, code) ? u8"○"_sjis : u8"－"_sjis;
 }
 
+namespace {
+
+// The code map's cursor: the first of the 256 codes shown, and the cell of the code at it.
+struct MapCursor {
+  uint16_t base = 0;
+  int16_t row = 0;
+  int16_t column = 0;
+  uint16_t code() const { return static_cast<uint16_t>(base + 16 * row + column); }
+  int16_t x() const { return static_cast<int16_t>(17 + 2 * column); }
+  int16_t y() const { return static_cast<int16_t>(80 + 16 * row); }
+};
+
+// The code bitmap is made on the first visit, under a notice, and kept until the font changes.
+void build_bitmap_once(Program& p) {
+  BrowserState& b = p.browser;
+  if (b.bitmap_built) return;
+  b.bitmap_built = true;
+  b.bitmap_changed = false;
+  fill_box(p, 20, 44, 46, 64, 0);
+  draw_frame(p, 20, 176, 47, 256);
+  draw_text(p, kPleaseWait, 22, 208, 0);
+  build_code_bitmap(p);
+}
+
+// The map opens at the 256 codes that hold the first code of the table's page.
+uint16_t first_base(const Program& p) {
+  const int32_t page = p.current.current_page;
+  const uint16_t first =
+      page >= 0 && page < p.font.page_total && page < static_cast<int32_t>(p.font.page_start.size())
+          ? p.font.page_start[page]
+          : 0;
+  return shift_bits(shift_bits(first, 8, 1), 8, 0);
+}
+
+// Blinks the cell under the cursor until a key comes.
+Bytes read_cell_key(Program& p, const MapCursor& at) {
+  const Bytes text = map_cell_text(p, at.code());
+  for (;;) {
+    draw_text(p, text, at.x(), at.y(), blink_phase(p));
+    Bytes key = read_key(p);
+    if (!key.empty()) return key;
+  }
+}
+
+void toggle_mark(BrowserState& b, uint16_t code) {
+  b.bitmap_changed = true;
+  if ((code >> 4) >= b.code_bitmap.size()) return;
+  uint16_t& word = b.code_bitmap[code >> 4];
+  const int16_t bit = static_cast<int16_t>(code & 15);
+  word_bit(word, bit, word_bit(word, bit, 0xFF) == 1 ? 0 : 1);
+}
+
+// Moves the cursor within the 256 codes, or to the next or previous 256 (which the caller
+// draws: true); Home and End do nothing here.
+bool move_cursor(MapCursor& at, TableKey key) {
+  switch (key) {
+    case TableKey::Up:
+      if (at.row > 0) --at.row;
+      return false;
+    case TableKey::Down:
+      if (at.row < 15) ++at.row;
+      return false;
+    case TableKey::Left:
+      if (at.column > 0) {
+        --at.column;
+      } else if (at.row > 0) {
+        --at.row;
+        at.column = 15;
+      }
+      return false;
+    case TableKey::Right:
+      if (at.column < 15) {
+        ++at.column;
+      } else if (at.row < 15) {
+        ++at.row;
+        at.column = 0;
+      }
+      return false;
+    case TableKey::PageUp:
+      if (at.base >= 0x100) at.base = static_cast<uint16_t>(at.base - 0x100);
+      at.row = at.column = 0;
+      return true;
+    case TableKey::PageDown:
+      if (at.base < 0xFF00) at.base = static_cast<uint16_t>(at.base + 0x100);
+      at.row = at.column = 0;
+      return true;
+    case TableKey::Home:
+    case TableKey::End:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 void run_code_map(Program& p) {
   // The table it was called from is shown again after it, whichever way it returns.
   struct Screen {
@@ -112,76 +208,18 @@ void run_code_map(Program& p) {
     ~Screen() { screen = was; }
   } named{p.pc.screen, p.pc.screen};
   p.pc.screen = "code map";
-  BrowserState& b = p.browser;
-  if (!b.bitmap_built) {
-    b.bitmap_built = true;
-    b.bitmap_changed = false;
-    fill_box(p, 20, 44, 46, 64, 0);
-    draw_frame(p, 20, 176, 47, 256);
-    draw_text(p, kPleaseWait, 22, 208, 0);
-    build_code_bitmap(p);
-  }
-  const int32_t page = p.current.current_page;
-  const uint16_t first =
-      page >= 0 && page < p.font.page_total && page < static_cast<int32_t>(p.font.page_start.size())
-          ? p.font.page_start[page]
-          : 0;
-  uint16_t base = shift_bits(shift_bits(first, 8, 1), 8, 0);
-  draw_map(p, base);
-  int16_t row = 0;
-  int16_t column = 0;
+  build_bitmap_once(p);
+  MapCursor at{first_base(p)};
+  draw_map(p, at.base);
   for (;;) {
-    const uint16_t code = static_cast<uint16_t>(base + 16 * row + column);
-    Bytes t = map_cell_text(p, code);
-    const int16_t x = static_cast<int16_t>(17 + 2 * column);
-    const int16_t y = static_cast<int16_t>(80 + 16 * row);
-    Bytes key;
-    for (;;) {
-      draw_text(p, t, x, y, blink_phase(p));
-      key = read_key(p);
-      if (!key.empty()) break;
-    }
-    key = codes::upper(key);
+    const Bytes key = codes::upper(read_cell_key(p, at));
     p.last_key = key;
-    if (key == " ") {
-      b.bitmap_changed = true;
-      if ((code >> 4) < b.code_bitmap.size()) {
-        uint16_t& word = b.code_bitmap[code >> 4];
-        const int16_t bit = static_cast<int16_t>(code & 15);
-        word_bit(word, bit, word_bit(word, bit, 0xFF) == 1 ? 0 : 1);
-      }
-      t = map_cell_text(p, code);
-    }
-    draw_text(p, t, x, y, 0);
-
-    if (key == "\x1b" || key == "\r") break;
-    if (key == key::up || key == "\x05") {
-      if (row > 0) --row;
-    } else if (key == key::down || key == "\x18") {
-      if (row < 15) ++row;
-    } else if (key == key::left || key == "\x13") {
-      if (column > 0) {
-        --column;
-      } else if (row > 0) {
-        --row;
-        column = 15;
-      }
-    } else if (key == key::right || key == "\x04" || key == " ") {
-      if (column < 15) {
-        ++column;
-      } else if (row < 15) {
-        ++row;
-        column = 0;
-      }
-    } else if (key == key::pg_up || key == "\x12") {
-      if (base >= 0x100) base = static_cast<uint16_t>(base - 0x100);
-      draw_map(p, base);
-      row = column = 0;
-    } else if (key == key::pg_dn || key == "\x03") {
-      if (base < 0xFF00) base = static_cast<uint16_t>(base + 0x100);
-      draw_map(p, base);
-      row = column = 0;
-    }
+    // Space marks or unmarks the code and moves on as Right does.
+    if (key == key::space) toggle_mark(p.browser, at.code());
+    draw_text(p, map_cell_text(p, at.code()), at.x(), at.y(), 0);
+    if (key == key::esc || key == key::enter) break;
+    const std::optional<TableKey> moved = key == key::space ? TableKey::Right : table_key(key);
+    if (moved && move_cursor(at, *moved)) draw_map(p, at.base);
   }
   rebuild_font(p);
   fill_box(p, 9, 8, 50, 88, 0);
@@ -197,9 +235,9 @@ void run_jump_screen(Program& p, bool& cancelled) {
   Bytes key;
   do {
     input_line(p, text, key, 14, 26);
-  } while (key != "\x1b" && !text.empty() && text[0] == ' ');
+  } while (key != key::esc && !text.empty() && text[0] == ' ');
 
-  if (key == "\x1b") {
+  if (key == key::esc) {
     fill_box(p, 21, 36, 34, 64, 0);
     cancelled = true;
     return;

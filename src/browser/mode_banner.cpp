@@ -24,7 +24,7 @@ void show_mode_banner(Program& p) {
 
   switch (p.edit_mode) {
     case EditMode::select:
-      if (p.font.read_only != 0) {
+      if (p.font.read_only) {
         draw_text(p, " Readonly Mode ", 59, 248, 1);
       } else {
         draw_text(p, " Select Mode ", 60, 248, 1);

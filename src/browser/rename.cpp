@@ -4,6 +4,7 @@
 #include "fontx/header.h"
 #include "program/sjis_literal.h"
 #include "screen/graphics.h"
+#include "screen/keys.h"
 #include "screen/line_input.h"
 #include "screen/text_output.h"
 
@@ -20,7 +21,7 @@ void rename_font(Program& p) {
   Bytes key;
   do {
     input_line(p, name, key, 14, 30);
-  } while (key != "\x1b" && !name.empty() && name[0] == ' ');
+  } while (key != key::esc && !name.empty() && name[0] == ' ');
 
   if (key == "\r" && name != p.font.font_name) {
     Bytes header = read_font_bytes(p, 0, fontx::kSingleByteHeader);

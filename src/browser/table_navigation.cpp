@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/keys.h"
+
 namespace kdj {
 
 namespace {
@@ -148,6 +150,26 @@ TableMove navigate_table(const TablePages& pages, const TablePosition& from, Tab
   // An empty page (a damaged block table) still keeps the cursor on index 0.
   if (i < 0) i = 0;
   return w.result();
+}
+
+std::optional<TableKey> table_key(const std::string& key) {
+  struct Row {
+    const pc::Bytes& key;
+    char ctrl_letter;  // 0: none
+    TableKey stands_for;
+  };
+  static const Row kRows[] = {
+      {pc::key::up, 'E', TableKey::Up},        {pc::key::down, 'X', TableKey::Down},
+      {pc::key::left, 'S', TableKey::Left},    {pc::key::right, 'D', TableKey::Right},
+      {pc::key::pg_up, 'R', TableKey::PageUp}, {pc::key::pg_dn, 'C', TableKey::PageDown},
+      {pc::key::home, 0, TableKey::Home},      {pc::key::end, 0, TableKey::End},
+  };
+  for (const Row& row : kRows) {
+    if (key == row.key) return row.stands_for;
+    if (row.ctrl_letter && key.size() == 1 && key[0] == pc::key::ctrl(row.ctrl_letter))
+      return row.stands_for;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kdj

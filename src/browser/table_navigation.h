@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kdj {
@@ -28,6 +30,11 @@ inline constexpr int16_t kTableTop = 48;  // the pixel row of the first table ro
 int table_cell_at(const TableLayout& layout, int x, int y);
 
 enum class TableKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
+
+// The cursor key a key stands for in the character table and the code map: the cursor keys,
+// and the WordStar Ctrl letters beside them (Ctrl-E up, -X down, -S left, -D right, -R page
+// up, -C page down). None for any other key.
+std::optional<TableKey> table_key(const std::string& key);
 
 struct TablePosition {
   int32_t page = 0;

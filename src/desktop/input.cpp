@@ -4,6 +4,7 @@
 
 #include "desktop/key_map.h"
 #include "editor/dot_editor.h"
+#include "pc/keys.h"
 #include "screen/glyph_ops.h"
 
 namespace desktop {
@@ -106,7 +107,7 @@ void Input::handle(const SDL_Event& event) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyboard_.push("\x1B");
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyboard_.push(pc::key::esc);
       // Keys released while another window had the focus never report their release.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_.set_held(0);
       break;

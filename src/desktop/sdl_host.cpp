@@ -15,6 +15,7 @@
 #include "host/run.h"
 #include "host/signals.h"
 #include "host/startup_report.h"
+#include "pc/keys.h"
 #include "run/run.h"
 
 namespace desktop {
@@ -145,7 +146,7 @@ void Host::check_window() {
   if (!window_.is_open() || !x_window_lost(window_.x_window())) return;
   window_.close();
   open_window();
-  machine_.keyboard.push("\x1B");
+  machine_.keyboard.push(pc::key::esc);
 }
 
 void Host::present() {

@@ -37,7 +37,7 @@ void ask_yes_no(Program& p) {
       p.confirm_answer = Answer::yes;
       break;
     }
-    if (k == "N" || k == "n" || k == "\x1b") {
+    if (k == "N" || k == "n" || k == key::esc) {
       p.confirm_answer = Answer::no;
       break;
     }

@@ -2,7 +2,6 @@
 #include "editor/dot_editor.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "editor/commands.h"
@@ -25,11 +24,12 @@ const Bytes kMouseMotion("\0\0", 2);
 const char kBlankStatus[] = "         ";
 
 // The control characters of the whole-pattern operations, in GlyphOperation code order.
-const char kPatternKeys[] = "\x08\x13\x04\x16\x05\x18\x09";
+constexpr char kPatternKeys[] = {key::ctrl('H'), key::ctrl('S'), key::ctrl('D'), key::ctrl('V'),
+                                 key::ctrl('E'), key::ctrl('X'), key::ctrl('I'), '\0'};
 
 // Ctrl+Z undoes a step; Ctrl+Y, or Ctrl+Z with Shift, redoes one.
-const Bytes kUndoKey("\x1A");
-const Bytes kRedoKey("\x19");
+const Bytes kUndoKey(1, key::ctrl('Z'));
+const Bytes kRedoKey(1, key::ctrl('Y'));
 
 // The edit pane (its magnifier from column 10, the preview after its frame) and the
 // reference pane (the preview on column 42, the magnifier from 47), both from row 64. Up to 24
@@ -183,11 +183,25 @@ void move_cursor(Program& p, int16_t dc, int16_t dr) {
   e.cursor_row = static_cast<int16_t>(std::clamp<int32_t>(e.cursor_row + dr, 1, h));
 }
 
-bool is_one_of(const Bytes& key, const char* singles, std::initializer_list<const Bytes*> keys) {
-  if (key.size() == 1 && key[0] != '\0' && Bytes(singles).find(key[0]) != Bytes::npos) return true;
-  for (const Bytes* k : keys)
-    if (key == *k) return true;
-  return false;
+// The cursor's eight moves: the cursor keys, the keypad's digits and the WordStar letters.
+struct CursorMove {
+  const char* letters;
+  const Bytes& key;
+  int16_t dc, dr;
+};
+
+const CursorMove* cursor_move(const Bytes& key) {
+  static const CursorMove kMoves[] = {
+      {"8Ee", key::up, 0, -1},    {"2Xx", key::down, 0, 1},   {"4Ss", key::left, -1, 0},
+      {"6Dd", key::right, 1, 0},  {"Zz1", key::end, -1, 1},   {"Cc3", key::pg_dn, 1, 1},
+      {"Ww7", key::home, -1, -1}, {"Rr9", key::pg_up, 1, -1},
+  };
+  for (const CursorMove& move : kMoves) {
+    if (key == move.key) return &move;
+    if (key.size() == 1 && key[0] != '\0' && Bytes(move.letters).find(key[0]) != Bytes::npos)
+      return &move;
+  }
+  return nullptr;
 }
 
 // Runs one key through the key table; a command may leave or re-enter the editor.
@@ -199,7 +213,7 @@ CommandResult dispatch(Program& p, EditHistory& history, const Bytes& key, int16
     const Bytes result = editor_menu(p);
     e.menu_pick = result.empty() ? 0 : static_cast<uint8_t>(result[0]);
     fill_box(p, 0, 68, 79, 75, 0);
-  } else if (key == "\x1B") {
+  } else if (key == key::esc) {
     set_status(p, "[ESC]    ");
     const Bytes letter = read_key_waiting(p);
     set_status(p, kBlankStatus);
@@ -218,23 +232,9 @@ CommandResult dispatch(Program& p, EditHistory& history, const Bytes& key, int16
     e.cursor_row = static_cast<int16_t>(e.mouse_y / cell + 1);
     e.mouse_x = clamp_add(e.mouse_x, dx, static_cast<int16_t>(cell * w - 1));
     e.cursor_column = static_cast<int16_t>(e.mouse_x / cell + 1);
-  } else if (is_one_of(key, "8Ee", {&key::up})) {
-    move_cursor(p, 0, -1);
-  } else if (is_one_of(key, "2Xx", {&key::down})) {
-    move_cursor(p, 0, 1);
-  } else if (is_one_of(key, "4Ss", {&key::left})) {
-    move_cursor(p, -1, 0);
-  } else if (is_one_of(key, "6Dd", {&key::right})) {
-    move_cursor(p, 1, 0);
-  } else if (is_one_of(key, "Zz1", {&key::end})) {
-    move_cursor(p, -1, 1);
-  } else if (is_one_of(key, "Cc3", {&key::pg_dn})) {
-    move_cursor(p, 1, 1);
-  } else if (is_one_of(key, "Ww7", {&key::home})) {
-    move_cursor(p, -1, -1);
-  } else if (is_one_of(key, "Rr9", {&key::pg_up})) {
-    move_cursor(p, 1, -1);
-  } else if (key == "\x12") {
+  } else if (const CursorMove* move = cursor_move(key)) {
+    move_cursor(p, move->dc, move->dr);
+  } else if (key == Bytes(1, key::ctrl('R'))) {
     if (w == h)
       rotate_square(p, p.edit_pattern, p.edit_pattern, w, h);
     else

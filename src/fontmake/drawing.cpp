@@ -83,89 +83,125 @@ const BitmapGlyph* CodedFace::glyph_for(const Wanted& wanted, Coding output) con
   return nullptr;
 }
 
-result::Result<CodedFace, FaceError> code_face(BitmapFace face, codes::UnicodeCodes& codes,
-                                               codes::Charset bytes_charset) {
-  CodedFace coded;
-  const std::string& r = face.registry;
-  // The code points of single-byte codes: a FONTX2 file's in the charset it is taken to be,
-  // a bitmap font's in the charset it names.
-  std::optional<codes::Charset> single = codes::single_byte_charset(r);
-  if (r == kBytesRegistry) single = bytes_charset;
-  enum { jis0208, jis0201, latin, ucs, sjis, bytes } charset;
-  if (r == kShiftJisRegistry) {
-    charset = sjis;
-  } else if (r == kBytesRegistry) {
-    charset = bytes;
-  } else if (r == kUnicodeRegistry) {
-    charset = ucs;
-  } else {
-    switch (glyphs::charset_of(r)) {
-      case glyphs::Charset::jis0208_1983:
-      case glyphs::Charset::jis0208_1990:
-      case glyphs::Charset::jis0208:
-        charset = jis0208;
-        break;
-      case glyphs::Charset::jis0201:
-        charset = jis0201;
-        break;
-      // Their codes are Latin-1's or ASCII's: the code points themselves.
-      case glyphs::Charset::iso8859_1:
-      case glyphs::Charset::iso646_irv:
-      case glyphs::Charset::iso646:
-      case glyphs::Charset::ascii:
-        charset = latin;
-        break;
-      case glyphs::Charset::iso10646:
-      case glyphs::Charset::iso10646_named:
-        charset = ucs;
-        break;
-      case glyphs::Charset::iso8859:
-      case glyphs::Charset::other:
-        if (!std::all_of(face.glyphs.begin(), face.glyphs.end(),
-                         [](const BitmapGlyph& g) { return g.encoding < 256; }))
-          return result::error(FaceError::charset,
-                               "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use");
-        charset = bytes;  // another single-byte code: the bytes as they are
-        break;
-    }
+std::string charset_label(const BitmapFace& face) {
+  switch (face.coding) {
+    case FaceCoding::fontx_shift_jis:
+      return "SHIFT_JIS-FONTX2";
+    case FaceCoding::fontx_bytes:
+      return "BYTES-FONTX2";
+    case FaceCoding::fontx_unicode:
+      return "UNICODE-FONTX2";
+    case FaceCoding::registry:
+      break;
   }
-  if (charset == jis0201) single = codes::Charset::jis_x0201;
-  if (charset == jis0201 || charset == bytes) coded.bytes_charset = single;
+  return face.registry;
+}
+
+namespace {
+
+// What the glyph encodings of a face are.
+enum class FaceCodes { jis0208, jis0201, latin, ucs, sjis, bytes };
+struct FaceCharset {
+  FaceCodes codes = FaceCodes::bytes;
+  // The charset of single-byte codes, when their code points are known by one.
+  std::optional<codes::Charset> single;
+};
+
+// The charset of a face: its FONTX2 coding, else its CHARSET_REGISTRY-CHARSET_ENCODING.
+result::Result<FaceCharset, FaceError> sort_charset(const BitmapFace& face,
+                                                    codes::Charset bytes_charset) {
+  FaceCharset sorted;
+  switch (face.coding) {
+    case FaceCoding::fontx_shift_jis:
+      sorted.codes = FaceCodes::sjis;
+      return sorted;
+    case FaceCoding::fontx_bytes:
+      sorted.codes = FaceCodes::bytes;
+      sorted.single = bytes_charset;
+      return sorted;
+    case FaceCoding::fontx_unicode:
+      sorted.codes = FaceCodes::ucs;
+      return sorted;
+    case FaceCoding::registry:
+      break;
+  }
+  // The code points of single-byte codes: those of the charset the bitmap font names.
+  const std::string& r = face.registry;
+  sorted.single = codes::single_byte_charset(r);
+  switch (glyphs::charset_of(r)) {
+    case glyphs::Charset::jis0208_1983:
+    case glyphs::Charset::jis0208_1990:
+    case glyphs::Charset::jis0208:
+      sorted.codes = FaceCodes::jis0208;
+      break;
+    case glyphs::Charset::jis0201:
+      sorted.codes = FaceCodes::jis0201;
+      sorted.single = codes::Charset::jis_x0201;
+      break;
+    // Their codes are Latin-1's or ASCII's: the code points themselves.
+    case glyphs::Charset::iso8859_1:
+    case glyphs::Charset::iso646_irv:
+    case glyphs::Charset::iso646:
+    case glyphs::Charset::ascii:
+      sorted.codes = FaceCodes::latin;
+      break;
+    case glyphs::Charset::iso10646:
+    case glyphs::Charset::iso10646_named:
+      sorted.codes = FaceCodes::ucs;
+      break;
+    case glyphs::Charset::iso8859:
+    case glyphs::Charset::other:
+      if (!std::all_of(face.glyphs.begin(), face.glyphs.end(),
+                       [](const BitmapGlyph& g) { return g.encoding < 256; }))
+        return result::error(FaceError::charset,
+                             "CHARSET_REGISTRY \"" + r + "\" is not a code FONTX2 files use");
+      sorted.codes = FaceCodes::bytes;  // another single-byte code: the bytes as they are
+      break;
+  }
+  return sorted;
+}
+
+// Every glyph of the face keyed by its code in the face, its Shift-JIS code and code point.
+CodedFace key_glyphs(BitmapFace face, const FaceCharset& charset, codes::UnicodeCodes& codes) {
+  CodedFace coded;
+  const FaceCodes kind = charset.codes;
+  const std::optional<codes::Charset> single = charset.single;
+  if (kind == FaceCodes::jis0201 || kind == FaceCodes::bytes) coded.bytes_charset = single;
   const codes::SingleByteCodes single_codes(single.value_or(codes::Charset::jis_x0201));
   std::vector<std::pair<uint16_t, size_t>> aliases;
   coded.own_code.assign(face.glyphs.size(), 0xFFFFFFFF);
-  coded.native = charset == jis0208 || charset == sjis ? Coding::shift_jis
-                 : charset == ucs                      ? Coding::unicode
-                                                       : Coding::single_byte;
+  coded.native = kind == FaceCodes::jis0208 || kind == FaceCodes::sjis ? Coding::shift_jis
+                 : kind == FaceCodes::ucs                              ? Coding::unicode
+                                                                       : Coding::single_byte;
   for (size_t i = 0; i < face.glyphs.size(); ++i) {
     int32_t e = face.glyphs[i].encoding;
     Wanted key;
     bool ok = e >= 0;
-    switch (charset) {
-      case jis0208:
+    switch (kind) {
+      case FaceCodes::jis0208:
         key.sjis = codes::jis_to_sjis(static_cast<uint16_t>(e & 0xFFFF));
         ok = ok && e <= 0xFFFF && key.sjis;
         if (ok) key.unicode = codes.from_sjis(key.sjis);
         key.code = key.sjis;
         break;
-      case sjis:
+      case FaceCodes::sjis:
         ok = ok && e > 0xFF && e <= 0xFFFF;
         key.code = key.sjis = static_cast<uint16_t>(e);
         if (ok) key.unicode = codes.from_sjis(key.sjis);
         break;
-      case jis0201:
-      case bytes:
+      case FaceCodes::jis0201:
+      case FaceCodes::bytes:
         ok = ok && e <= 0xFF;
         key.code = key.sjis = static_cast<uint16_t>(e);
         if (ok && single) key.unicode = single_codes.to_unicode(static_cast<uint8_t>(e));
         break;
-      case latin:
+      case FaceCodes::latin:
         ok = ok && e <= 0xFF;
         key.code = static_cast<uint16_t>(e);
         key.unicode = static_cast<uint32_t>(e);
         key.sjis = e < 0x80 ? key.code : 0;
         break;
-      case ucs:
+      case FaceCodes::ucs:
         ok = ok && e <= 0x10FFFF;
         key.unicode = static_cast<uint32_t>(e);
         key.code = static_cast<uint16_t>(e <= 0xFFFF ? e : 0);
@@ -182,7 +218,8 @@ result::Result<CodedFace, FaceError> code_face(BitmapFace face, codes::UnicodeCo
     // The first glyph of a code wins, as readers take it. Single-byte code 0 is a code too.
     // A character that CP932 also reaches from another code point (U+2016 and U+2225 are
     // both 8161h) takes the Shift-JIS code only where its own code point is not there.
-    bool canonical = charset != ucs || key.sjis <= 0xFF || codes.from_sjis(key.sjis) == key.unicode;
+    bool canonical =
+        kind != FaceCodes::ucs || key.sjis <= 0xFF || codes.from_sjis(key.sjis) == key.unicode;
     if ((key.sjis || e == 0) && canonical) coded.by_sjis.emplace(key.sjis, i);
     if (!canonical) aliases.emplace_back(key.sjis, i);
     if (key.unicode) coded.by_unicode.emplace(key.unicode, i);
@@ -192,6 +229,15 @@ result::Result<CodedFace, FaceError> code_face(BitmapFace face, codes::UnicodeCo
   for (auto [sjis, i] : aliases) coded.by_sjis.emplace(sjis, i);
   coded.face = std::move(face);
   return coded;
+}
+
+}  // namespace
+
+result::Result<CodedFace, FaceError> code_face(BitmapFace face, codes::UnicodeCodes& codes,
+                                               codes::Charset bytes_charset) {
+  auto charset = sort_charset(face, bytes_charset);
+  if (!charset) return charset.error();
+  return key_glyphs(std::move(face), *charset, codes);
 }
 
 std::vector<Wanted> face_codes(const CodedFace& face, Coding coding) {

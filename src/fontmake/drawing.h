@@ -20,12 +20,9 @@
 
 namespace fontmake {
 
-// Bitmap faces built from FONTX2 files, sheets and raw files carry this registry: their codes
-// are Shift-JIS (double-byte) or bytes (single-byte), as FONTX2 files have them.
-constexpr const char* kShiftJisRegistry = "SHIFT_JIS-FONTX2";
-constexpr const char* kBytesRegistry = "BYTES-FONTX2";
-// And these Unicode code points, as the files of some display libraries hold them.
-constexpr const char* kUnicodeRegistry = "UNICODE-FONTX2";
+// The charset a face is named by in messages: its registry, or for a face of FONTX2 codes
+// SHIFT_JIS-FONTX2, BYTES-FONTX2 or UNICODE-FONTX2.
+std::string charset_label(const BitmapFace& face);
 
 // A face with its glyphs known by the codes FONTX2 files use.
 struct CodedFace {
@@ -46,9 +43,9 @@ struct CodedFace {
   const BitmapGlyph* glyph_for(const Wanted& wanted, Coding output) const;
 };
 
-// Indexes a face by its charset (CHARSET_REGISTRY-CHARSET_ENCODING); fails (charset) when the
-// charset is not one FONTX2 codes can hold. The single-byte codes of a face of FONTX2 codes
-// (kBytesRegistry) are in `bytes_charset`.
+// Indexes a face by its charset (its FONTX2 coding, else CHARSET_REGISTRY-CHARSET_ENCODING);
+// fails (charset) when the charset is not one FONTX2 codes can hold. The single-byte codes of
+// a face of FONTX2 codes are in `bytes_charset`.
 result::Result<CodedFace, FaceError> code_face(
     BitmapFace face, codes::UnicodeCodes& codes,
     codes::Charset bytes_charset = codes::Charset::jis_x0201);

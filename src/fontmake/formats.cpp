@@ -20,9 +20,9 @@ BitmapGlyph cell_glyph(int32_t code, int width, int height, std::string_view byt
 
 BitmapFace fontx_face(const fontx::Font& font, bool unicode_codes) {
   BitmapFace face;
-  face.registry = !font.double_byte() ? kBytesRegistry
-                  : unicode_codes     ? kUnicodeRegistry
-                                      : kShiftJisRegistry;
+  face.coding = !font.double_byte() ? FaceCoding::fontx_bytes
+                : unicode_codes     ? FaceCoding::fontx_unicode
+                                    : FaceCoding::fontx_shift_jis;
   face.family = font.name;
   face.pixel_size = face.ascent = font.height;
   std::vector<uint16_t> codes = font.codes();
@@ -36,10 +36,10 @@ FaceReading read_raw(std::string_view bytes, int width, int height) {
   std::vector<uint16_t> codes;
   BitmapFace face;
   if (size && bytes.size() == size * fontx::kSingleByteGlyphs) {
-    face.registry = kBytesRegistry;
+    face.coding = FaceCoding::fontx_bytes;
     for (uint16_t c = 0; c < 256; ++c) codes.push_back(c);
   } else if (size && bytes.size() == size * shift_jis_grid().size()) {
-    face.registry = kShiftJisRegistry;
+    face.coding = FaceCoding::fontx_shift_jis;
     codes = shift_jis_grid();
   } else {
     return result::error(FaceError::wrong_length, raw_length_message(bytes.size(), width, height));

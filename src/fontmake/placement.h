@@ -14,6 +14,7 @@ namespace fontmake {
 
 using glyphs::BitmapFace;
 using glyphs::BitmapGlyph;
+using glyphs::FaceCoding;
 
 // A face as a reader took it from a file, with what the reading passed over.
 struct FaceRead {

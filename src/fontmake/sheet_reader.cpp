@@ -230,9 +230,9 @@ class SheetDecoder {
     const int passes = png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
 
-    face_.registry = layout_.kind == fontx::SheetKind::single_byte ? kBytesRegistry
-                     : layout_.kind == fontx::SheetKind::jis_grid  ? kShiftJisRegistry
-                                                                   : kUnicodeRegistry;
+    face_.coding = layout_.kind == fontx::SheetKind::single_byte ? FaceCoding::fontx_bytes
+                   : layout_.kind == fontx::SheetKind::jis_grid  ? FaceCoding::fontx_shift_jis
+                                                                 : FaceCoding::fontx_unicode;
     face_.pixel_size = face_.ascent = layout_.cell_height;
     face_.family = layout_.name;
     face_.keeps_coding = true;

@@ -162,22 +162,23 @@ bool glyph_row(const std::string& s) {
   return !s.empty() && s.find_first_not_of(".@") == std::string::npos;
 }
 
-// The registry of a FONTX2-coded font: single-byte, or Shift-JIS or Unicode as `encoding` says,
+// The coding of a FONTX2-coded font: single-byte, or Shift-JIS or Unicode as `encoding` says,
 // else as the runs of the codes say.
-const char* fontx_registry(const std::vector<uint32_t>& codes, bool double_byte,
-                           const std::string& encoding) {
-  if (!double_byte) return kBytesRegistry;
+FaceCoding fontx_coding(const std::vector<uint32_t>& codes, bool double_byte,
+                        const std::string& encoding) {
+  if (!double_byte) return FaceCoding::fontx_bytes;
   const std::string e = codes::lower(encoding);
   if (e == "unicode" || e.starts_with("iso10646") || e == "ucs-2" || e == "utf-16")
-    return kUnicodeRegistry;
+    return FaceCoding::fontx_unicode;
   if (e == "shift-jis" || e == "shift_jis" || e == "sjis" || e == "ms932" || e == "cp932" ||
       e == "windows-932" || e == "windows-31j")
-    return kShiftJisRegistry;
+    return FaceCoding::fontx_shift_jis;
   std::vector<uint16_t> sorted;
   for (uint32_t c : codes) sorted.push_back(static_cast<uint16_t>(c));
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  return fontx::is_unicode_coded(fontx::runs_of(sorted)) ? kUnicodeRegistry : kShiftJisRegistry;
+  return fontx::is_unicode_coded(fontx::runs_of(sorted)) ? FaceCoding::fontx_unicode
+                                                         : FaceCoding::fontx_shift_jis;
 }
 
 BitmapGlyph bitmap_of(const YaffGlyph& g, int left, int right, int shift) {
@@ -326,7 +327,10 @@ FaceReading read_yaff(std::string_view text) {
     if (c > 0xFFFF)
       return error(FaceError::charset,
                    "holds code " + fontx::hex(c, 6) + "; FONTX2 codes are 16 bits");
-  face.registry = any_code ? fontx_registry(codes, double_byte, encoding) : "ISO10646-1";
+  if (any_code)
+    face.coding = fontx_coding(codes, double_byte, encoding);
+  else
+    face.registry = "ISO10646-1";
   face.keeps_coding = any_code;
   int max_height = 0;
   for (const YaffGlyph& g : glyphs) {
@@ -394,7 +398,7 @@ FaceReading read_hex(std::string_view text) {
   if (face.glyphs.empty()) return error(FaceError::no_glyphs, "holds no glyphs");
   bool double_byte = !narrow_only;
   for (uint32_t c : codes) double_byte = double_byte || c > 0xFF;
-  face.registry = fontx_registry(codes, double_byte, "");
+  face.coding = fontx_coding(codes, double_byte, "");
   face.keeps_coding = true;
   face.pixel_size = face.ascent = 16;
   return FaceRead{std::move(face), {}};

@@ -28,7 +28,7 @@ bool open_sources(const Args& args, codes::UnicodeCodes& codes, Sources& sources
     if (!face && !scalable) return false;
     if (face && face->face.unencoded)
       context.out << path << ": " << face->face.unencoded << " glyphs with no code of "
-                  << face->face.face.registry << " left out\n";
+                  << fontmake::charset_label(face->face.face) << " left out\n";
     inputs.emplace_back(path, face.get());
     if (face) sources.faces.push_back(std::move(face));
   }

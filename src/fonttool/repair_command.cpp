@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "fonttool/reference.h"
+#include "fonttool/repair_report.h"
 #include "fonttool/tool.h"
 #include "fontx/repair.h"
 #include "fontx/writer.h"
@@ -81,13 +82,8 @@ int repair_command(const Args& args, Context& context) {
   }
   const std::string output = args.get("output");
   if (!write_file(output, *bytes, args.has("force"), context)) return kFailure;
-  const std::string name = shown_name(input_name(path));
-  for (const std::string& change : repaired->changes) context.out << name << ": " << change << "\n";
-  context.out << name << ": wrote " << shown_name(output_name(output)) << " ("
-              << fontx::count_of(repaired->font.glyph_count(), "glyph", "glyphs");
-  if (repaired->font.double_byte())
-    context.out << " in " << fontx::count_of(repaired->font.blocks.size(), "block", "blocks");
-  context.out << ")\n";
+  context.out << repair_report(shown_name(input_name(path)), *repaired,
+                               shown_name(output_name(output)));
   if (repaired->against_evidence) {
     context.complain(input_name(path),
                      "warning: the missing block stands as the options say, against the evidence");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -41,11 +42,23 @@ uint16_t code_at(uint32_t ordinal, bool unicode) {
   return unicode ? static_cast<uint16_t>(ordinal) : kShiftJisCodes.code_at(ordinal);
 }
 
-// The blocks of the codes with ordinals [from, from + count).
+// The blocks of the codes with ordinals [from, from + count): the codes run on unbroken to the
+// end of the coding in Unicode, in Shift-JIS to the end of the trail bytes 40h..7Eh or 80h..FCh
+// of a lead byte.
 std::vector<Block> blocks_of(uint32_t from, size_t count, bool unicode) {
-  std::vector<uint16_t> codes;
-  for (uint32_t o = from; o < from + count; ++o) codes.push_back(code_at(o, unicode));
-  return runs_of(codes);
+  std::vector<Block> blocks;
+  const auto to = static_cast<uint32_t>(from + count);
+  for (uint32_t o = from; o < to;) {
+    uint32_t end = to;
+    if (!unicode) {
+      const uint16_t code = code_at(o, unicode);
+      const uint32_t last = (code & 0xFF00u) | ((code & 0xFFu) <= 0x7E ? 0x7Eu : 0xFCu);
+      end = std::min(to, rank(last + 1, unicode));
+    }
+    blocks.push_back({code_at(o, unicode), code_at(end - 1, unicode)});
+    o = end;
+  }
+  return blocks;
 }
 
 bool blank(std::string_view glyph) {
@@ -71,31 +84,77 @@ Box ink_box(std::string_view glyph, int stride, int width, int height) {
   return box;
 }
 
-// A filled box as tall as the cell: the full block.
+// A filled box as tall as the cell: the full block. Every row then holds the same one run of
+// dots, which the first row shows; the rows are compared as bytes, the bits past the width
+// masked.
 bool solid(std::string_view glyph, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
   const int stride = (width + 7) / 8;
-  const Box box = ink_box(glyph, stride, width, height);
-  if (box.right < 0 || box.top != 0 || box.bottom != height - 1) return false;
-  for (int y = box.top; y <= box.bottom; ++y)
-    for (int x = box.left; x <= box.right; ++x)
-      if (!dot(glyph, stride, x, y)) return false;
+  int left = -1, right = -1;
+  for (int x = 0; x < width; ++x)
+    if (dot(glyph, stride, x, 0)) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  if (left < 0) return false;
+  for (int x = left; x <= right; ++x)
+    if (!dot(glyph, stride, x, 0)) return false;
+  const auto pad = static_cast<uint8_t>(0xFF << (stride * 8 - width));
+  for (int y = 1; y < height; ++y)
+    for (int i = 0; i < stride; ++i) {
+      const uint8_t mask = i + 1 < stride ? 0xFF : pad;
+      const auto a = static_cast<uint8_t>(glyph[static_cast<size_t>(i)]),
+                 b = static_cast<uint8_t>(glyph[static_cast<size_t>(y * stride + i)]);
+      if ((a ^ b) & mask) return false;
+    }
   return true;
 }
 
-// Dots in common over dots in all, of two glyphs of one font.
-constexpr std::array<uint8_t, 256> kBits = [] {
-  std::array<uint8_t, 256> bits{};
-  for (size_t i = 1; i < 256; ++i) bits[i] = static_cast<uint8_t>(bits[i / 2] + (i & 1));
-  return bits;
-}();
+// The dots of eight bytes (std::popcount is a library call where the machine's instruction is
+// not assumed).
+size_t dots_in(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+}
 
-double overlap(std::string_view a, std::string_view b) {
-  size_t both = 0, all = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
-    both += kBits[x & y];
-    all += kBits[x | y];
-  }
+// The eight bytes of a glyph from i, those past its end none.
+uint64_t word_at(std::string_view glyph, size_t i) {
+  uint64_t x = 0;
+  if (i + 8 <= glyph.size())
+    std::memcpy(&x, glyph.data() + i, 8);
+  else
+    for (size_t j = i; j < glyph.size(); ++j)
+      x |= uint64_t{static_cast<uint8_t>(glyph[j])} << (8 * (j - i));
+  return x;
+}
+
+size_t dots_in(std::string_view glyph) {
+  size_t dots = 0;
+  for (size_t i = 0; i < glyph.size(); i += 8) dots += dots_in(word_at(glyph, i));
+  return dots;
+}
+
+// A glyph (no data when there is none), whether it is blank, and its dots, counted once: the
+// same glyph is compared under many runs of codes.
+struct Seen {
+  std::string_view glyph;
+  bool blank = false;
+  size_t dots = 0;
+};
+Seen seen_of(std::string_view glyph) {
+  const size_t dots = glyph.data() ? dots_in(glyph) : 0;
+  return {glyph, glyph.data() && dots == 0, dots};
+}
+
+// Dots in common over dots in all, of two glyphs of one font (as many bytes): the dots in all
+// are those of each less those in common.
+double overlap(const Seen& a, const Seen& b) {
+  size_t both = 0;
+  for (size_t i = 0; i < a.glyph.size(); i += 8)
+    both += dots_in(word_at(a.glyph, i) & word_at(b.glyph, i));
+  const size_t all = a.dots + b.dots - both;
   return all ? static_cast<double>(both) / static_cast<double>(all) : 1.0;
 }
 
@@ -223,6 +282,65 @@ size_t side_of(Extra where) {
   return static_cast<size_t>(where);
 }
 
+// The spaces and full block, and the look-alikes, of the runs of codes that hold any of them,
+// by the run's position: the others hold none, and there are many more of them.
+class RunEvidence {
+ public:
+  RunEvidence() = default;
+  // ranges: [first, last] of positions, in any order.
+  explicit RunEvidence(std::vector<std::pair<size_t, size_t>> ranges) {
+    std::sort(ranges.begin(), ranges.end());
+    size_t held = 0;
+    for (const auto& [first, last] : ranges)
+      if (!spans_.empty() && first <= spans_.back().last + 1) {
+        const size_t more = last > spans_.back().last ? last - spans_.back().last : 0;
+        spans_.back().last += more;
+        held += more;
+      } else {
+        spans_.push_back({first, last, held});
+        held += last - first + 1;
+      }
+    tallies_.assign(held, {});
+  }
+
+  // The tallies of a position that one of the ranges holds.
+  std::array<Tally, 2>& at(size_t pos) {
+    if (cursor_ >= spans_.size() || pos < spans_[cursor_].first || pos > spans_[cursor_].last)
+      cursor_ = span_of(pos);
+    return tallies_[spans_[cursor_].at + (pos - spans_[cursor_].first)];
+  }
+
+  // The tallies of a position, or nullptr where no range holds it.
+  const std::array<Tally, 2>* find(size_t pos) const {
+    const size_t i = span_of(pos);
+    if (i == spans_.size() || pos < spans_[i].first) return nullptr;
+    return &tallies_[spans_[i].at + (pos - spans_[i].first)];
+  }
+
+  // The first position from pos that a range holds, or end.
+  size_t next_from(size_t pos, size_t end) const {
+    const size_t i = span_of(pos);
+    if (i == spans_.size()) return end;
+    return std::max(pos, spans_[i].first);
+  }
+
+ private:
+  struct Span {
+    size_t first, last, at;  // positions [first, last], their tallies from at
+  };
+  // The first span that does not end before pos.
+  size_t span_of(size_t pos) const {
+    return static_cast<size_t>(
+        std::lower_bound(spans_.begin(), spans_.end(), pos,
+                         [](const Span& s, size_t p) { return s.last < p; }) -
+        spans_.begin());
+  }
+
+  std::vector<Span> spans_;
+  std::vector<std::array<Tally, 2>> tallies_;
+  size_t cursor_ = 0;
+};
+
 class Weigher {
  public:
   Weigher(const Reading& r, const Source& source, codes::UnicodeCodes& codes,
@@ -251,89 +369,134 @@ class Weigher {
   }
 
  private:
-  // A glyph (no data when there is none), and whether it is blank.
-  struct Seen {
-    std::string_view glyph;
-    bool blank = false;
-  };
-
-  // The ordinals of the codes the stated blocks hold.
+  // The ordinals of the codes the stated blocks hold, as runs: a file's table is small, the
+  // codes of the coding many.
   void find_held() {
-    held_.assign(total_ + 1, 0);
     for (const TableEntry& e : r_.table)
       if (std::optional<Block> b = r_.held_block(e)) {
         const uint32_t from = rank(b->first, unicode_), to = rank(uint32_t{b->last} + 1, unicode_);
-        std::fill(held_.begin() + from, held_.begin() + to, 1);
+        if (from < to) held_.push_back({from, to});
       }
-    // held_below_[o]: held ordinals below o.
-    held_below_.assign(total_ + 1, 0);
-    for (uint32_t o = 0; o < total_; ++o) held_below_[o + 1] = held_below_[o] + held_[o];
-    lowest_ = total_;
-    highest_ = 0;
-    for (uint32_t o = 0; o < total_; ++o)
-      if (held_[o]) {
-        lowest_ = std::min(lowest_, o);
-        highest_ = o + 1;
-      }
-    if (lowest_ == total_) lowest_ = highest_ = 0;
+    std::sort(held_.begin(), held_.end());
+    size_t merged = 0;
+    for (const Held& h : held_)
+      if (merged && h.from <= held_[merged - 1].to)
+        held_[merged - 1].to = std::max(held_[merged - 1].to, h.to);
+      else
+        held_[merged++] = h;
+    held_.resize(merged);
+    uint32_t below = 0;
+    for (Held& h : held_) {
+      h.below = below;
+      below += h.to - h.from;
+    }
+    lowest_ = held_.empty() ? 0 : held_.front().from;
+    highest_ = held_.empty() ? 0 : held_.back().to;
+  }
+
+  // The held ordinals below o.
+  uint32_t held_below(uint32_t o) const {
+    auto it = std::upper_bound(held_.begin(), held_.end(), o,
+                               [](uint32_t v, const Held& h) { return v < h.from; });
+    if (it == held_.begin()) return 0;
+    --it;
+    return it->below + std::min(o, it->to) - it->from;
+  }
+
+  // The held ordinal that n held ordinals come before.
+  uint32_t nth_held(uint32_t n) const {
+    auto it = std::upper_bound(held_.begin(), held_.end(), n,
+                               [](uint32_t v, const Held& h) { return v < h.below; });
+    --it;
+    return it->from + (n - it->below);
   }
 
   bool free_run(uint32_t first) const {
-    return first + extra_ <= total_ && held_below_[first + extra_] == held_below_[first];
+    return first + extra_ <= total_ &&
+           held_below(static_cast<uint32_t>(first + extra_)) == held_below(first);
   }
 
   // Where every run of codes the glyphs may hold starts, nearest the stated blocks first: below
-  // the lowest code held, above the highest, and in a Unicode-coded file each run from the
-  // start of a block of the standard that the stated blocks leave room for.
+  // the lowest code held (lowest_ - extra_ down to 0), above the highest (highest_ up to the
+  // last that fits), and in a Unicode-coded file each run from the start of a block of the
+  // standard that the stated blocks leave room for.
   void make_starts() {
-    for (uint32_t s = lowest_; s >= extra_; --s)
-      starts_.push_back(static_cast<uint32_t>(s - extra_));
-    below_ = starts_.size();
-    for (uint32_t s = highest_; s + extra_ <= total_; ++s) starts_.push_back(s);
-    above_ = starts_.size() - below_;
+    below_ = lowest_ >= extra_ ? lowest_ - extra_ + 1 : 0;
+    above_ = highest_ + extra_ <= total_ ? total_ - extra_ - highest_ + 1 : 0;
     if (unicode_)
       for (uint16_t b : unicode_block_starts())
-        if (b > lowest_ && b < highest_ && free_run(b)) starts_.push_back(b);
+        if (b > lowest_ && b < highest_ && free_run(b)) block_starts_.push_back(b);
   }
 
-  // Calls f(position in starts_, start) for each run of codes that holds the ordinal.
+  size_t runs() const { return below_ + above_ + block_starts_.size(); }
+
+  // Where the run at a position of the order above starts.
+  uint32_t start(size_t k) const {
+    if (k < below_) return static_cast<uint32_t>(lowest_ - extra_ - k);
+    if (k < below_ + above_) return static_cast<uint32_t>(highest_ + (k - below_));
+    return block_starts_[k - below_ - above_];
+  }
+
+  // Calls f(first, last, start of first, step) for each range of positions (in the order of
+  // start) of the runs of codes that hold the ordinals [low, high]: the runs there start at
+  // start of first, then step by step.
   template <typename F>
-  void each_run_holding(uint32_t ordinal, F f) const {
-    const uint32_t from = ordinal + 1 >= extra_ ? static_cast<uint32_t>(ordinal + 1 - extra_) : 0;
-    const uint32_t to = ordinal;
+  void each_range_holding(uint32_t low, uint32_t high, F f) const {
+    const uint32_t from = high + 1 >= extra_ ? static_cast<uint32_t>(high + 1 - extra_) : 0;
+    const uint32_t to = low;
+    if (from > to) return;
     if (below_) {
-      const uint32_t top = starts_[0];  // the below run's starts are top, top - 1, ..., 0
-      for (uint32_t s = from; s <= std::min(to, top); ++s) f(size_t{top - s}, s);
+      const uint32_t top = start(0);  // the below run's starts are top, top - 1, ..., 0
+      const uint32_t hi = std::min(to, top);
+      if (from <= hi) f(size_t{top - hi}, size_t{top - from}, hi, -1);
     }
     if (above_) {
-      const uint32_t last = starts_[below_ + above_ - 1];
-      for (uint32_t s = std::max(from, highest_); s <= std::min(to, last); ++s)
-        f(below_ + (s - highest_), s);
+      const uint32_t last = start(below_ + above_ - 1);
+      const uint32_t lo = std::max(from, highest_), hi = std::min(to, last);
+      if (lo <= hi) f(below_ + (lo - highest_), below_ + (hi - highest_), lo, 1);
     }
-    for (size_t k = below_ + above_; k < starts_.size(); ++k)
-      if (starts_[k] >= from && starts_[k] <= to) f(k, starts_[k]);
+    for (size_t k = below_ + above_; k < runs(); ++k)
+      if (start(k) >= from && start(k) <= to) f(k, k, start(k), 0);
+  }
+
+  // Calls f(its tallies in out, start) for each run of codes that holds the ordinals [low, high]:
+  // out holds every range of a point's runs, and so the tallies of a range together.
+  template <typename F>
+  void each_run_holding(uint32_t low, uint32_t high, RunEvidence& out, F f) const {
+    each_range_holding(low, high, [&](size_t first, size_t last, uint32_t s, int step) {
+      std::array<Tally, 2>* tallies = &out.at(first);
+      for (size_t k = first; k <= last; ++k, s += static_cast<uint32_t>(step))
+        f(tallies[k - first], s);
+    });
   }
 
   // The i-th glyph past the table's on a side, with whether it is blank.
   Seen missing_seen(Extra where, size_t i) {
-    const std::vector<uint8_t>& blanks = missing_blank_[side_of(where)];
-    const std::string_view g = missing_glyph(where, i);
-    return {g, i < blanks.size() ? blanks[i] != 0 : g.data() && blank(g)};
+    const size_t side = side_of(where);
+    // Where they were read at once, each is seen once.
+    if (i < missing_seen_[side].size()) return missing_seen_[side][i];
+    return seen_of(missing_glyph(where, i));
   }
 
   // The spaces and the full block (kAnchors), and the pairs of look-alikes (kAlike), that each
-  // run of codes holds, by its position in starts_: each point once for every run holding it.
-  void run_evidence(Extra where, size_t anchors, std::vector<std::array<Tally, 2>>& out) {
+  // run of codes holds, by its position: each point once for every run holding it.
+  void run_evidence(Extra where, size_t anchors, RunEvidence& out) {
     const size_t side = side_of(where);
-    out.assign(starts_.size(), {});
     auto free = [&](size_t i) { return points_[i].valid && points_[i].stated == kNone; };
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t i = 0; i < points_.size(); ++i)
+      if (free(i))
+        each_range_holding(
+            points_[i].ordinal, points_[i].ordinal,
+            [&](size_t first, size_t last, uint32_t, int) { ranges.emplace_back(first, last); });
+    out = RunEvidence(std::move(ranges));
     for (size_t a = 0; a < anchors; ++a) {
       if (!free(a)) continue;
       const uint32_t o = points_[a].ordinal;
-      each_run_holding(o, [&](size_t pos, uint32_t s) {
+      each_run_holding(o, o, out, [&](std::array<Tally, 2>& t, uint32_t s) {
         const Seen g = missing_seen(where, o - s);
         if (g.glyph.data())
-          out[pos][0].add(a + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
+          t[0].add(a + 1 < anchors ? g.blank : solid(g.glyph, r_.width, r_.height));
       });
     }
     for (const std::vector<size_t>& group : groups_)
@@ -345,17 +508,15 @@ class Weigher {
           const uint32_t o = points_[f].ordinal;
           const Seen stated = stated_seen_[side][other];
           if (!(fa && fb) && !stated.glyph.data()) continue;
-          each_run_holding(o, [&](size_t pos, uint32_t s) {
-            const Seen x = missing_seen(where, o - s);
-            Seen y = stated;
-            if (fa && fb) {
-              const uint32_t p = points_[other].ordinal;
-              if (p < s || p >= s + extra_) return;  // the other holds no glyph in this run
-              y = missing_seen(where, p - s);
-            }
-            if (!x.glyph.data() || !y.glyph.data() || (x.blank && y.blank)) return;
-            out[pos][1].add(overlap(x.glyph, y.glyph));
-          });
+          // Both free: only the runs that hold both compare them.
+          const uint32_t p = fa && fb ? points_[other].ordinal : o;
+          each_run_holding(std::min(o, p), std::max(o, p), out,
+                           [&](std::array<Tally, 2>& t, uint32_t s) {
+                             const Seen x = missing_seen(where, o - s);
+                             const Seen y = fa && fb ? missing_seen(where, p - s) : stated;
+                             if (!x.glyph.data() || !y.glyph.data() || (x.blank && y.blank)) return;
+                             t[1].add(overlap(x, y));
+                           });
         }
   }
 
@@ -478,12 +639,12 @@ class Weigher {
       const size_t side = side_of(where);
       for (const Point& p : points_) {
         const std::string_view g = p.valid ? glyph_at(stated_at(where, p)) : std::string_view();
-        stated_seen_[side].push_back({g, g.data() && blank(g)});
+        stated_seen_[side].push_back(seen_of(g));
       }
       if (extra_ <= total_ && !missing_glyph(where, 0).empty() && missing_[side] &&
           !missing_[side]->empty())
         for (size_t i = 0; i < extra_; ++i)
-          missing_blank_[side].push_back(blank(missing_glyph(where, i)));
+          missing_seen_[side].push_back(seen_of(missing_glyph(where, i)));
     }
 
     for (Extra where : {Extra::first, Extra::last}) {
@@ -505,17 +666,22 @@ class Weigher {
       run_sample(where, own[side_of(where)], sample[side_of(where)]);
     // The runs whose codes hold none of the things weighed are alike: two stand for them all
     // (none of them beats another).
-    std::vector<std::array<Tally, 2>> evidence;
+    RunEvidence evidence;
     for (Extra where : {Extra::first, Extra::last}) {
       const size_t side = side_of(where);
       begin_[side] = candidates_.size();
       size_t plain = 0;
       run_evidence(where, anchors, evidence);
-      for (size_t k = 0; k < starts_.size(); ++k) {
-        const uint32_t first = starts_[k];
+      for (size_t k = 0; k < runs(); ++k) {
+        const std::array<Tally, 2>* found = evidence.find(k);
+        // Past two plain runs, only those that hold a point or match the reference count.
+        if (!found && plain >= 2 && sample[side].empty()) {
+          k = evidence.next_from(k, runs()) - 1;
+          continue;
+        }
+        const uint32_t first = start(k);
         Candidate c{where, first, true};
-        c.run[kAnchors] = evidence[k][0];
-        c.run[kAlike] = evidence[k][1];
+        if (found) c.run[kAnchors] = (*found)[0], c.run[kAlike] = (*found)[1];
         for (size_t i : sample[side])
           if (const Shape* shape = reference_shape(first + static_cast<uint32_t>(i)))
             c.run[kMatching].add(likeness(*own[side][i], *shape));
@@ -523,7 +689,7 @@ class Weigher {
             plain++ < 2)
           candidates_.push_back(c);
       }
-      if (starts_.empty()) candidates_.push_back({where});
+      if (!runs()) candidates_.push_back({where});
       end_[side] = candidates_.size();
     }
     chance_ = kChance;
@@ -549,7 +715,7 @@ class Weigher {
       for (size_t b = a + 1; b < group.size(); ++b) {
         const Seen ga = seen(c, group[a]), gb = seen(c, group[b]);
         if (!ga.glyph.data() || !gb.glyph.data() || (ga.blank && gb.blank)) continue;
-        t.add(overlap(ga.glyph, gb.glyph));
+        t.add(overlap(ga, gb));
       }
   }
 
@@ -557,12 +723,11 @@ class Weigher {
   std::vector<std::pair<Point, Shape>> stated_sample() {
     std::vector<std::pair<Point, Shape>> sample;
     if (!reference_) return sample;
-    const size_t held = held_below_[total_];
+    const size_t held =
+        held_.empty() ? 0 : held_.back().below + held_.back().to - held_.back().from;
     const size_t asked = std::min<size_t>(held, kReferenceSample * 3);
-    size_t k = 0;
-    for (uint32_t o = 0; o < total_ && k < asked && sample.size() < kReferenceSample; ++o) {
-      if (!held_[o] || held_below_[o] != k * held / asked) continue;
-      ++k;
+    for (size_t k = 0; k < asked && sample.size() < kReferenceSample; ++k) {
+      const uint32_t o = nth_held(static_cast<uint32_t>(k * held / asked));
       if (const Shape* shape = reference_shape(o)) {
         const uint16_t code = code_at(o, unicode_);
         Point p = point_of(unicode_ ? code : codes_.from_sjis(code));
@@ -712,7 +877,7 @@ class Weigher {
       SideWeighing& s = w.sides[side];
       const Candidate& c = candidates_[best[side]];
       s.best = placement(c);
-      s.runs = starts_.size();
+      s.runs = runs();
       s.codes =
           !c.fits ? Strength::none : beats_all(best[side], begin_[side], end_[side], runner[side]);
       if (c.fits && runner[side] != SIZE_MAX)
@@ -746,7 +911,7 @@ class Weigher {
         lines.push_back(
             "no run of " + count_of(extra_, "code", "codes") + " fits " +
             (s == side_of(Extra::first) ? "before the first block" : "after the last block"));
-    const size_t weighed = 2 * std::max<size_t>(starts_.size(), 1);
+    const size_t weighed = 2 * std::max<size_t>(runs(), 1);
     lines.push_back(std::string(w.strength == Strength::none ? "the likeliest" : "the placement") +
                     " of " + std::to_string(weighed) + " weighed: " + describe(chosen) +
                     figures(chosen, runner_up != SIZE_MAX ? candidates_[runner_up] : chosen));
@@ -792,11 +957,15 @@ class Weigher {
   const bool unicode_;
   const uint32_t total_;  // codes of the coding
   size_t extra_ = 0;
-  std::vector<uint8_t> held_;          // by ordinal: a stated block holds the code
-  std::vector<uint32_t> held_below_;   // held ordinals below each
-  uint32_t lowest_ = 0, highest_ = 0;  // the held ordinals are within [lowest_, highest_)
-  std::vector<uint32_t> starts_;       // the ordinals where the runs of codes weighed start
-  size_t below_ = 0, above_ = 0;       // how many start below the stated codes, and above
+  // A run of held ordinals [from, to), and the held ordinals below it.
+  struct Held {
+    uint32_t from, to, below = 0;
+    bool operator<(const Held& o) const { return from < o.from || (from == o.from && to < o.to); }
+  };
+  std::vector<Held> held_;              // apart and in order
+  uint32_t lowest_ = 0, highest_ = 0;   // the held ordinals are within [lowest_, highest_)
+  size_t below_ = 0, above_ = 0;        // how many runs start below the stated codes, and above
+  std::vector<uint32_t> block_starts_;  // then the starts of the standard's blocks weighed
   std::vector<Candidate> candidates_;
   size_t begin_[2] = {}, end_[2] = {};  // each side's candidates
   std::vector<Point> points_;           // the spaces, the full block, then the look-alikes
@@ -806,9 +975,9 @@ class Weigher {
   std::unordered_map<uint64_t, std::string> glyphs_;
   // The glyphs past the table's, by side, read at once; empty when they cannot be.
   std::optional<std::string> missing_[2];
-  std::vector<uint8_t> missing_blank_[2];  // whether each of them is blank, where read at once
-  std::vector<Seen> stated_seen_[2];       // each point's stated glyph, by side
-  std::vector<int32_t> reference_index_;   // by ordinal: -2 not looked up, -1 none
+  std::vector<Seen> missing_seen_[2];     // each of them, where read at once
+  std::vector<Seen> stated_seen_[2];      // each point's stated glyph, by side
+  std::vector<int32_t> reference_index_;  // by ordinal: -2 not looked up, -1 none
   std::vector<Shape> reference_shapes_;
 };
 

@@ -20,7 +20,13 @@ struct BitmapGlyph {
   std::string rows;
 };
 
+// What a face's glyph encodings are: codes of the charset its registry names (a BDF, a PCF),
+// or codes as FONTX2 files have them (a FONTX2 file, a sheet, a raw or text font): Shift-JIS,
+// bytes, or Unicode code points as the files of some display libraries hold them.
+enum class FaceCoding : uint8_t { registry, fontx_shift_jis, fontx_bytes, fontx_unicode };
+
 struct BitmapFace {
+  FaceCoding coding = FaceCoding::registry;
   std::string registry;  // CHARSET_REGISTRY-CHARSET_ENCODING, upper case: "JISX0208.1983-0"
   std::string family;    // FAMILY_NAME, or empty
   int pixel_size = 0;    // the cell height

@@ -1,10 +1,8 @@
 #include "host/key_map.h"
 
-#include <algorithm>
 #include <string_view>
 
-#include "codes/sjis.h"
-#include "codes/utf8.h"
+#include "pc/keys.h"
 
 namespace host {
 
@@ -22,83 +20,59 @@ enum class Needs : uint8_t {
 struct KeyRow {
   Key host;
   Needs needs;
-  std::string_view typed;
+  const pc::Bytes& typed;
 };
 
 // Host key -> PC key. The first matching row wins; printable keys are not listed (they
 // arrive as committed text, so that an input method can compose them).
 constexpr KeyRow kKeyTable[] = {
-    {Key::a, Needs::ctrl, "\x01"sv},
-    {Key::b, Needs::ctrl, "\x02"sv},
-    {Key::c, Needs::ctrl, "\x03"sv},
-    {Key::d, Needs::ctrl, "\x04"sv},
-    {Key::e, Needs::ctrl, "\x05"sv},
-    {Key::f, Needs::ctrl, "\x06"sv},
-    {Key::g, Needs::ctrl, "\x07"sv},
-    {Key::h, Needs::ctrl, "\x08"sv},
-    {Key::i, Needs::ctrl, "\x09"sv},
-    {Key::j, Needs::ctrl, "\x0A"sv},
-    {Key::k, Needs::ctrl, "\x0B"sv},
-    {Key::l, Needs::ctrl, "\x0C"sv},
-    {Key::m, Needs::ctrl, "\x0D"sv},
-    {Key::n, Needs::ctrl, "\x0E"sv},
-    {Key::o, Needs::ctrl, "\x0F"sv},
-    {Key::p, Needs::ctrl, "\x10"sv},
-    {Key::q, Needs::ctrl, "\x11"sv},
-    {Key::r, Needs::ctrl, "\x12"sv},
-    {Key::s, Needs::ctrl, "\x13"sv},
-    {Key::t, Needs::ctrl, "\x14"sv},
-    {Key::u, Needs::ctrl, "\x15"sv},
-    {Key::v, Needs::ctrl, "\x16"sv},
-    {Key::w, Needs::ctrl, "\x17"sv},
-    {Key::x, Needs::ctrl, "\x18"sv},
-    {Key::y, Needs::ctrl, "\x19"sv},
-    {Key::z, Needs::ctrl, "\x1A"sv},
-    {Key::left_bracket, Needs::ctrl, "\x1B"sv},
-    {Key::backslash, Needs::ctrl, "\x1C"sv},
-    {Key::right_bracket, Needs::ctrl, "\x1D"sv},
+    {Key::enter, Needs::any, pc::key::enter},
+    {Key::keypad_enter, Needs::any, pc::key::enter},
+    {Key::escape, Needs::any, pc::key::esc},
+    {Key::tab, Needs::shift, pc::key::shift_tab},
+    {Key::tab, Needs::any, pc::key::tab},
+    {Key::backspace, Needs::any, pc::key::backspace},
 
-    {Key::enter, Needs::any, "\r"sv},
-    {Key::keypad_enter, Needs::any, "\r"sv},
-    {Key::escape, Needs::any, "\x1B"sv},
-    {Key::tab, Needs::shift, "\0\x0F"sv},
-    {Key::tab, Needs::any, "\t"sv},
-    {Key::backspace, Needs::any, "\b"sv},
+    {Key::up, Needs::any, pc::key::up},
+    {Key::down, Needs::any, pc::key::down},
+    {Key::left, Needs::any, pc::key::left},
+    {Key::right, Needs::any, pc::key::right},
+    {Key::page_up, Needs::any, pc::key::pg_up},
+    {Key::page_down, Needs::any, pc::key::pg_dn},
+    {Key::home, Needs::any, pc::key::home},
+    {Key::end, Needs::any, pc::key::end},
+    {Key::insert, Needs::any, pc::key::ins},
+    {Key::del, Needs::any, pc::key::del},
 
-    {Key::up, Needs::any, "\0\x48"sv},
-    {Key::down, Needs::any, "\0\x50"sv},
-    {Key::left, Needs::any, "\0\x4B"sv},
-    {Key::right, Needs::any, "\0\x4D"sv},
-    {Key::page_up, Needs::any, "\0\x49"sv},
-    {Key::page_down, Needs::any, "\0\x51"sv},
-    {Key::home, Needs::any, "\0\x47"sv},
-    {Key::end, Needs::any, "\0\x4F"sv},
-    {Key::insert, Needs::any, "\0\x52"sv},
-    {Key::del, Needs::any, "\0\x53"sv},
-
-    {Key::f1, Needs::any, "\0\x3B"sv},
-    {Key::f2, Needs::any, "\0\x3C"sv},
-    {Key::f3, Needs::any, "\0\x3D"sv},
-    {Key::f4, Needs::any, "\0\x3E"sv},
-    {Key::f5, Needs::any, "\0\x3F"sv},
-    {Key::f6, Needs::any, "\0\x40"sv},
-    {Key::f7, Needs::any, "\0\x41"sv},
-    {Key::f8, Needs::any, "\0\x42"sv},
-    {Key::f9, Needs::any, "\0\x43"sv},
-    {Key::f10, Needs::any, "\0\x44"sv},
+    {Key::f1, Needs::any, pc::key::f1},
+    {Key::f2, Needs::any, pc::key::f2},
+    {Key::f3, Needs::any, pc::key::f3},
+    {Key::f4, Needs::any, pc::key::f4},
+    {Key::f5, Needs::any, pc::key::f5},
+    {Key::f6, Needs::any, pc::key::f6},
+    {Key::f7, Needs::any, pc::key::f7},
+    {Key::f8, Needs::any, pc::key::f8},
+    {Key::f9, Needs::any, pc::key::f9},
+    {Key::f10, Needs::any, pc::key::f10},
 
     // With Num Lock on the keypad types digits and the point, which arrive as text.
-    {Key::keypad_8, Needs::numlock_off, "\0\x48"sv},
-    {Key::keypad_2, Needs::numlock_off, "\0\x50"sv},
-    {Key::keypad_4, Needs::numlock_off, "\0\x4B"sv},
-    {Key::keypad_6, Needs::numlock_off, "\0\x4D"sv},
-    {Key::keypad_9, Needs::numlock_off, "\0\x49"sv},
-    {Key::keypad_3, Needs::numlock_off, "\0\x51"sv},
-    {Key::keypad_7, Needs::numlock_off, "\0\x47"sv},
-    {Key::keypad_1, Needs::numlock_off, "\0\x4F"sv},
-    {Key::keypad_0, Needs::numlock_off, "\0\x52"sv},
-    {Key::keypad_period, Needs::numlock_off, "\0\x53"sv},
+    {Key::keypad_8, Needs::numlock_off, pc::key::up},
+    {Key::keypad_2, Needs::numlock_off, pc::key::down},
+    {Key::keypad_4, Needs::numlock_off, pc::key::left},
+    {Key::keypad_6, Needs::numlock_off, pc::key::right},
+    {Key::keypad_9, Needs::numlock_off, pc::key::pg_up},
+    {Key::keypad_3, Needs::numlock_off, pc::key::pg_dn},
+    {Key::keypad_7, Needs::numlock_off, pc::key::home},
+    {Key::keypad_1, Needs::numlock_off, pc::key::end},
+    {Key::keypad_0, Needs::numlock_off, pc::key::ins},
+    {Key::keypad_period, Needs::numlock_off, pc::key::del},
 };
+
+// The keys from a to ] type their control code with Ctrl (and nothing without it): they run
+// in the order of the ASCII letters and [ \ ].
+bool types_control_code(Key key) {
+  return key <= Key::right_bracket;
+}
 
 bool satisfied(Needs needs, Modifiers mod) {
   switch (needs) {
@@ -155,6 +129,10 @@ std::optional<Key> dom_key(std::string_view key, std::string_view code) {
 }
 
 pc::Bytes pc_key(Key key, Modifiers mod) {
+  if (types_control_code(key)) {
+    if (!mod.ctrl) return {};
+    return pc::Bytes(1, pc::key::ctrl(static_cast<char>('A' + static_cast<int>(key))));
+  }
   for (const KeyRow& row : kKeyTable)
     if (row.host == key && satisfied(row.needs, mod)) return pc::Bytes(row.typed);
   return {};
@@ -171,24 +149,13 @@ uint8_t shift_flags(Modifiers mod) {
 
 std::vector<pc::Bytes> text_keys(const codes::ShiftJisText& text, const std::string& utf8) {
   std::vector<pc::Bytes> keys;
-  for (size_t i = 0; i < utf8.size();) {
-    // A byte that begins no character is a key of none.
-    const size_t n = std::max<size_t>(codes::decode_utf8(utf8, i).length, 1);
-    std::string ch = utf8.substr(i, n);
-    i += n;
-    auto first = static_cast<uint8_t>(ch[0]);
-    if (n == 1) {
-      if (first >= 0x20 && first < 0x7F) keys.push_back(ch);
-      continue;
-    }
-    pc::Bytes sjis = text.to_sjis(ch);
-    if (sjis == ch) continue;  // no Shift-JIS form
-    if (sjis.size() == 1 && !codes::is_lead_byte(static_cast<uint8_t>(sjis[0]))) {
-      keys.push_back(sjis);
-    } else if (sjis.size() == 2 && codes::is_lead_byte(static_cast<uint8_t>(sjis[0]))) {
-      keys.push_back(sjis.substr(0, 1));
-      keys.push_back(sjis.substr(1, 1));
-    }
+  for (pc::key::CharacterKeys& c : pc::key::character_keys(text, utf8)) {
+    // What types nothing is dropped, and so are the control codes: the keys that type them
+    // are the host's own.
+    const bool control =
+        c.character.size() == 1 && (c.character[0] < 0x20 || c.character[0] == 0x7F);
+    if (control) continue;
+    for (pc::Bytes& key : c.keys) keys.push_back(std::move(key));
   }
   return keys;
 }

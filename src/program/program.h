@@ -51,7 +51,9 @@ enum class Coding : uint8_t { shift_jis, unicode };
 // The open font file: its loaded header and page table.
 struct FontFile {
   uint16_t handle = 0;  // 0: not open
-  int16_t read_only = 0;
+  // Shown but never written: a read-only, hidden or system file, or a layout the editor
+  // cannot write back.
+  bool read_only = false;
   Bytes font_name;  // 8 header bytes, or kHeaderlessName for a headerless file
   int16_t glyph_width = 0;
   int16_t glyph_height = 0;

@@ -113,9 +113,11 @@ class Host {
 
 int run(const Options& options, std::istream& script, const Program& program, std::ostream& out,
         std::ostream& err) {
-  auto parsed = read_script(script);
-  if (auto* e = std::get_if<ScriptError>(&parsed)) {
-    err << "kdj-replay: script line " << e->line << ": " << e->message << '\n' << std::flush;
+  Script parsed = read_script(script);
+  if (!parsed) {
+    err << "kdj-replay: script line " << parsed.error().kind.line << ": " << parsed.message()
+        << '\n'
+        << std::flush;
     return kExitUsage;
   }
 
@@ -147,7 +149,7 @@ int run(const Options& options, std::istream& script, const Program& program, st
   machine.dos.on_console = [&](const std::string& text) { err << text << std::flush; };
   machine.dos.on_file_service = stop_on_signal;
 
-  Host host(machine, std::move(std::get<std::vector<Command>>(parsed)), options.shots);
+  Host host(machine, std::move(parsed).value(), options.shots);
   int status;
   try {
     const std::optional<int> code = host::run_reporting_failure(

@@ -8,8 +8,7 @@
 #include <span>
 
 #include "codes/ascii.h"
-#include "codes/sjis.h"
-#include "codes/utf8.h"
+#include "pc/keys.h"
 
 namespace replay {
 
@@ -17,29 +16,24 @@ namespace {
 
 struct NamedKey {
   const char* name;
-  const char* key;
-  size_t length;
+  const pc::Bytes& key;
 };
 
-#define KEY(name, bytes) \
-  { name, bytes, sizeof(bytes) - 1 }
-// Extended keys are 00h followed by the scan code.
-constexpr std::array kNamedKeys = {
-    NamedKey KEY("Esc", "\x1B"),     NamedKey KEY("Enter", "\x0D"),
-    NamedKey KEY("Tab", "\x09"),     NamedKey KEY("Backspace", "\x08"),
-    NamedKey KEY("Space", " "),      NamedKey KEY("Up", "\0\x48"),
-    NamedKey KEY("Down", "\0\x50"),  NamedKey KEY("Left", "\0\x4B"),
-    NamedKey KEY("Right", "\0\x4D"), NamedKey KEY("PgUp", "\0\x49"),
-    NamedKey KEY("PgDn", "\0\x51"),  NamedKey KEY("Home", "\0\x47"),
-    NamedKey KEY("End", "\0\x4F"),   NamedKey KEY("Ins", "\0\x52"),
-    NamedKey KEY("Del", "\0\x53"),   NamedKey KEY("F1", "\0\x3B"),
-    NamedKey KEY("F2", "\0\x3C"),    NamedKey KEY("F3", "\0\x3D"),
-    NamedKey KEY("F4", "\0\x3E"),    NamedKey KEY("F5", "\0\x3F"),
-    NamedKey KEY("F6", "\0\x40"),    NamedKey KEY("F7", "\0\x41"),
-    NamedKey KEY("F8", "\0\x42"),    NamedKey KEY("F9", "\0\x43"),
-    NamedKey KEY("F10", "\0\x44"),
+const NamedKey kNamedKeys[] = {
+    {"Esc", pc::key::esc},     {"Enter", pc::key::enter},
+    {"Tab", pc::key::tab},     {"Backspace", pc::key::backspace},
+    {"Space", pc::key::space}, {"Up", pc::key::up},
+    {"Down", pc::key::down},   {"Left", pc::key::left},
+    {"Right", pc::key::right}, {"PgUp", pc::key::pg_up},
+    {"PgDn", pc::key::pg_dn},  {"Home", pc::key::home},
+    {"End", pc::key::end},     {"Ins", pc::key::ins},
+    {"Del", pc::key::del},     {"F1", pc::key::f1},
+    {"F2", pc::key::f2},       {"F3", pc::key::f3},
+    {"F4", pc::key::f4},       {"F5", pc::key::f5},
+    {"F6", pc::key::f6},       {"F7", pc::key::f7},
+    {"F8", pc::key::f8},       {"F9", pc::key::f9},
+    {"F10", pc::key::f10},
 };
-#undef KEY
 
 bool blank(char c) {
   return c == ' ' || c == '\t';
@@ -75,11 +69,11 @@ std::optional<pc::Bytes> key_named(std::string_view name) {
     return std::nullopt;
   }
   for (const auto& k : kNamedKeys) {
-    if (codes::equal_ignoring_case(name, k.name)) return pc::Bytes(k.key, k.length);
+    if (codes::equal_ignoring_case(name, k.name)) return k.key;
   }
   if (name.size() == 2 && name[0] == '^') {
     const char c = codes::upper_letter(name[1]);
-    if ((c >= 'A' && c <= 'Z') || c == '[') return pc::Bytes(1, static_cast<char>(c - '@'));
+    if ((c >= 'A' && c <= 'Z') || c == '[') return pc::Bytes(1, pc::key::ctrl(c));
     return std::nullopt;
   }
   if (name.size() == 4 && (name.substr(0, 2) == "0x" || name.substr(0, 2) == "0X")) {
@@ -92,29 +86,19 @@ std::optional<pc::Bytes> key_named(std::string_view name) {
 std::optional<std::vector<pc::Bytes>> text_keys(const codes::ShiftJisText& text,
                                                 std::string_view utf8, std::string& error) {
   std::vector<pc::Bytes> keys;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    // The script is the user's text: a byte that begins no character, an overlong form or a
-    // surrogate among them, is an error in it.
-    size_t n = codes::decode_utf8(utf8, i).length;
-    if (n == 0) {
-      error = "not UTF-8 text";
-      return std::nullopt;
+  // The script is the user's text: a character that types nothing is an error in it.
+  for (pc::key::CharacterKeys& c : pc::key::character_keys(text, utf8)) {
+    switch (c.fault) {
+      case pc::key::CharacterKeys::Fault::not_utf8:
+        error = "not UTF-8 text";
+        return std::nullopt;
+      case pc::key::CharacterKeys::Fault::no_shift_jis:
+        error = "no Shift-JIS form for \"" + std::string(c.character) + "\"";
+        return std::nullopt;
+      case pc::key::CharacterKeys::Fault::none:
+        break;
     }
-    std::string ch(utf8.substr(i, n));
-    i += n;
-    if (n == 1) {
-      keys.push_back(ch);
-      continue;
-    }
-    pc::Bytes sjis = text.to_sjis(ch);
-    bool single = sjis.size() == 1 && !codes::is_lead_byte(sjis[0]);
-    bool pair = sjis.size() == 2 && codes::is_lead_byte(sjis[0]);
-    if (sjis == ch || !(single || pair)) {
-      error = "no Shift-JIS form for \"" + ch + "\"";
-      return std::nullopt;
-    }
-    for (char b : sjis) keys.push_back(pc::Bytes(1, b));
+    for (pc::Bytes& key : c.keys) keys.push_back(std::move(key));
   }
   return keys;
 }
@@ -236,10 +220,10 @@ constexpr CommandRow kCommands[] = {
 
 // One line of the script, its line end removed: a command added to `commands`, nothing (a
 // blank line or a comment), or the error.
-std::optional<ScriptError> parse_line(std::string_view line, int line_number,
-                                      const codes::ShiftJisText& sjis,
-                                      std::vector<Command>& commands) {
-  auto fail = [&](std::string message) -> ScriptError { return {line_number, message}; };
+std::optional<result::Error<ScriptError>> parse_line(std::string_view line, int line_number,
+                                                     const codes::ShiftJisText& sjis,
+                                                     std::vector<Command>& commands) {
+  auto fail = [&](std::string message) { return result::error(ScriptError{line_number}, message); };
   if (line.size() > kMaxLineBytes)
     return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
   const std::vector<std::string_view> w = words(line);
@@ -267,7 +251,7 @@ std::string_view without_cr(std::string_view line) {
 
 }  // namespace
 
-std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text) {
+Script parse_script(std::string_view text) {
   std::vector<Command> commands;
   const codes::ShiftJisText sjis;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
@@ -283,7 +267,7 @@ std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view te
   return commands;
 }
 
-std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in) {
+Script read_script(std::istream& in) {
   std::vector<Command> commands;
   const codes::ShiftJisText sjis;
   std::string line;
@@ -306,8 +290,9 @@ std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in) {
     ++line_number;
     if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (total > kMaxScriptBytes)
-      return ScriptError{line_number,
-                         "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes"};
+      return result::error(
+          ScriptError{line_number},
+          "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
     if (auto e = parse_line(without_cr(line), line_number, sjis, commands)) return *e;
     if (!ended) return commands;
   }

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "codes/text.h"
 #include "pc/bytes.h"
 #include "pc/keyboard.h"
+#include "result/result.h"
 
 namespace replay {
 
@@ -36,16 +36,17 @@ struct Command {
   std::string name;                // shot, dump: a plain file name, without extension
 };
 
+// An error of the script is the line it is on (the error's kind) and what is wrong there.
 struct ScriptError {
   int line = 0;
-  std::string message;
 };
+using Script = result::Result<std::vector<Command>, ScriptError>;
 
 // Parses the whole text; the first line it cannot read is the error.
-std::variant<std::vector<Command>, ScriptError> parse_script(std::string_view text);
+Script parse_script(std::string_view text);
 // Reads and parses a script a line at a time, stopping at the first line it cannot read, a
 // line longer than kMaxLineBytes or the script's kMaxScriptBytes.
-std::variant<std::vector<Command>, ScriptError> read_script(std::istream& in);
+Script read_script(std::istream& in);
 
 // The key a name stands for: Esc, Enter, ..., F1..F10, ^A..^Z, ^[, 0xHH or one printable
 // ASCII character. nullopt for anything else.

@@ -169,7 +169,7 @@ void load_font(Program& p) {
     }
   }
   // A short file, an empty glyph or a wrapped count is shown but never edited or renamed.
-  if (!layout.writable()) f.read_only |= 1;
+  if (!layout.writable()) f.read_only = true;
 }
 
 }  // namespace kdj

@@ -73,7 +73,7 @@ void start(Program& p, const Bytes& command_line) {
   const int16_t attribute = file_attributes(p, p.font_path);
   if (attribute == -1) fail(p, 8, true);
   if (attribute & 0x18) fail(p, 10, true);
-  p.font.read_only = static_cast<int16_t>(attribute & 7);
+  p.font.read_only = (attribute & 7) != 0;
 
   load_font(p);
   p.font.bytes_per_glyph = static_cast<int16_t>((p.font.glyph_width + 7) / 8 * p.font.glyph_height);

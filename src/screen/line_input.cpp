@@ -112,7 +112,7 @@ void input_line(Program& p, Bytes& text, Bytes& key, int16_t row, int16_t column
       if (!key.empty()) break;
     }
     if (starts_with_lead_byte(key) && key.size() == 1) key += read_key_waiting(p);
-    if (key == "\r" || key == "\x1b") break;
+    if (key == key::enter || key == key::esc) break;
     edit_line(p, text, key);
   }
   set_highlight_index(p, 0);

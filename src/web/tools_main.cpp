@@ -14,11 +14,13 @@
 #include "codes/utf8.h"
 #include "fontmake/code_space.h"
 #include "fonttool/check_report.h"
+#include "fonttool/repair_report.h"
 #include "fontx/bdf.h"
 #include "fontx/c_header.h"
 #include "fontx/charset.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
+#include "fontx/repair.h"
 #include "fontx/text_drawing.h"
 #include "fontx/writer.h"
 #include "json/json.h"
@@ -92,8 +94,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
   if (kind == "c") {
     if (r.has(fontx::Severity::error))
       return refused(
-          "has faults (Check lists them); kdj-font repair, the command-line tool built with "
-          "kdj (see its README), makes a sound copy to export",
+          "has faults (Check lists them); Repair makes a sound copy, as kdj-font repair does, "
+          "to open and export",
           size);
     fontx::CHeaderOptions options;
     options.source = base_name(name);
@@ -113,6 +115,33 @@ EMSCRIPTEN_KEEPALIVE uint8_t* kdj_export(const char* name, const uint8_t* data, 
     return done(fontx::write_bdf(*font, options).text, size);
   }
   return refused("the format is bdf or c", size);
+}
+
+// kdj-font repair's sound copy of the font `name`, written as `output`, with no options and no
+// driver fonts to weigh a missing block's glyphs against: what kdj-font says of it (as JSON:
+// "report", and "written" false where there is nothing to repair), a line feed, and the file.
+EMSCRIPTEN_KEEPALIVE uint8_t* kdj_repair(const char* name, const uint8_t* data, int length,
+                                         const char* output, int* size) {
+  fontx::MemorySource source(bytes_of(data, length));
+  const fontx::Reading r = fontx::read(source);
+  result::Result<fontx::Repaired, fontx::RepairError> repaired = fontx::repair(r, source);
+  if (!repaired) return refused("cannot be repaired: " + repaired.message(), size);
+  if (!repaired->needed)
+    return done(
+        json::Object()
+                .field("report", std::string(name) + ": nothing to repair; nothing written\n")
+                .field("written", false)
+                .str() +
+            "\n",
+        size);
+  result::Result<std::string, fontx::WriteError> file = fontx::encode(repaired->font);
+  if (!file) return refused("cannot be repaired: " + file.message(), size);
+  return done(json::Object()
+                      .field("report", fonttool::repair_report(name, *repaired, output))
+                      .field("written", true)
+                      .str() +
+                  "\n" + *file,
+              size);
 }
 
 // kdj-font export's PNG sheet of a font, before it is encoded: scale 1 to 64, lit dots white on

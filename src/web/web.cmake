@@ -33,8 +33,10 @@ add_library(kdj_json STATIC src/json/json.cpp)
 target_link_libraries(kdj_json PUBLIC kdj_codes)
 kdj_folder_headers(kdj_json json)
 
-# What the page's tools take from kdj-font: the code spaces of `new` and the check report.
-add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp)
+# What the page's tools take from kdj-font: the code spaces of `new`, the check report, and
+# repair with its report.
+add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp
+  src/fontx/repair.cpp src/fonttool/repair_report.cpp)
 target_link_libraries(kdj_web_tools PUBLIC kdj_fontx kdj_json kdj_result)
 kdj_folder_headers(kdj_web_tools fontmake)
 kdj_folder_headers(kdj_web_tools fonttool)
@@ -93,7 +95,13 @@ add_custom_command(OUTPUT ${KDJ_WEB_OUT}/replay.html
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/replay.md ${CMAKE_SOURCE_DIR}/tools/keys_html.mjs)
 add_custom_target(web_help ALL DEPENDS ${KDJ_WEB_OUT}/help.html ${KDJ_WEB_OUT}/replay.html)
 
+# Every file but the pages people open asked for under a URL that changes with its contents
+# (FILE?v=HASH, through index.html's import map), which a server may let browsers keep.
+add_custom_target(web_versioned ALL
+  COMMAND ${KDJ_NODE} ${CMAKE_SOURCE_DIR}/tools/version_web.mjs ${KDJ_WEB_OUT}
+  DEPENDS kdj-web kdj-tools web_page web_help)
+
 # Every file also gzipped and in Brotli, beside it, for servers that send them.
 add_custom_target(web_compressed ALL
   COMMAND sh ${CMAKE_SOURCE_DIR}/tools/compress_web.sh ${KDJ_WEB_OUT}
-  DEPENDS kdj-web kdj-tools web_page web_help)
+  DEPENDS web_versioned)

@@ -12,6 +12,7 @@
 #include "fontx/c_header.h"
 #include "fontx/png_sheet.h"
 #include "fontx/reader.h"
+#include "fontx/repair.h"
 #include "support/replay.h"
 
 namespace {
@@ -75,6 +76,23 @@ void BM_FontxExportInMemory(benchmark::State& state, const char* format) {
   }
 }
 
+// The library's repair, in memory, of a double-byte fixture with one table entry dropped (its
+// glyphs left where they are): the missing block's placement weighed over every run of codes
+// the gap can hold, without a reference font, as the fuzz target repairs.
+void BM_FontxRepairMissingBlock(benchmark::State& state, const char* name, bool first) {
+  const fs::path font = fs::path(KDJ_SOURCE_DIR) / "tests" / "fixtures" / name;
+  std::string bytes = kdjtest::read_file(font);
+  if (bytes.size() < 22 || bytes[16] != 1 || static_cast<uint8_t>(bytes[17]) < 2)
+    return state.SkipWithError(("missing or not double-byte: " + font.string()).c_str());
+  const size_t count = static_cast<uint8_t>(bytes[17]);
+  bytes.erase(first ? 18 : 18 + 4 * (count - 1), 4);
+  bytes[17] = static_cast<char>(count - 1);
+  for (auto _ : state) {
+    fontx::MemorySource source(bytes);
+    benchmark::DoNotOptimize(fontx::repair(fontx::read(source), source));
+  }
+}
+
 BENCHMARK(BM_FontToolReadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontToolCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FontToolExport, bdf, "bdf")->Unit(benchmark::kMillisecond);
@@ -83,5 +101,13 @@ BENCHMARK_CAPTURE(BM_FontToolExport, c, "h")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FontxExportInMemory, bdf, "bdf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FontxExportInMemory, png, "png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FontxExportInMemory, c, "c")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxRepairMissingBlock, unscii8_first, "unscii-8.fnt", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxRepairMissingBlock, unscii8_last, "unscii-8.fnt", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxRepairMissingBlock, shnmk16_first, "shnmk16.fnt", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FontxRepairMissingBlock, ilgz16xb_last, "ILGZ16XB.FNT", false)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

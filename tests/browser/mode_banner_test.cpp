@@ -11,7 +11,7 @@ namespace {
 struct BannerCase {
   const char* name;
   kdj::EditMode mode;
-  int16_t read_only;
+  bool read_only;
   std::string banner;
   int column;
 };
@@ -33,13 +33,12 @@ TEST_P(Banner, NamesTheModeOnTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Banner,
-    testing::Values(BannerCase{"Select", kdj::EditMode::select, 0, " Select Mode ", 60},
-                    BannerCase{"Readonly", kdj::EditMode::select, 1, " Readonly Mode ", 59},
-                    BannerCase{"Hidden", kdj::EditMode::select, 2, " Readonly Mode ", 59},
-                    BannerCase{"Save", kdj::EditMode::save, 0, " Save Mode ", 61},
-                    BannerCase{"SaveReadonly", kdj::EditMode::save, 1, " Save Mode ", 61},
-                    BannerCase{"Impose", kdj::EditMode::impose, 1, " Impose Mode ", 60},
-                    BannerCase{"View", kdj::EditMode::view, 0, " View Mode ", 61}),
+    testing::Values(BannerCase{"Select", kdj::EditMode::select, false, " Select Mode ", 60},
+                    BannerCase{"Readonly", kdj::EditMode::select, true, " Readonly Mode ", 59},
+                    BannerCase{"Save", kdj::EditMode::save, false, " Save Mode ", 61},
+                    BannerCase{"SaveReadonly", kdj::EditMode::save, true, " Save Mode ", 61},
+                    BannerCase{"Impose", kdj::EditMode::impose, true, " Impose Mode ", 60},
+                    BannerCase{"View", kdj::EditMode::view, false, " View Mode ", 61}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ModeBanner, ArrowPictureAndKeyHelp) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "browser/table_navigation.h"
@@ -195,6 +197,42 @@ TEST(TableCellAt, FindsTheCellUnderAPixelAndNoneOutsideTheCells) {
   for (const auto& c : cases) {
     EXPECT_EQ(table_cell_at(table_layout(c.width, c.height), c.x, c.y), c.cell)
         << c.width << " x " << c.height << " at (" << c.x << ", " << c.y << ")";
+  }
+}
+
+// The table's and the code map's keys: the cursor keys and the WordStar Ctrl letters stand for
+// the same moves; the Ctrl letters with no move of their own, and the plain letters, stand
+// for none.
+TEST(TableKeys, CursorKeysAndTheirCtrlLetters) {
+  struct Case {
+    std::string key;
+    std::optional<TableKey> stands_for;
+  };
+  const Case cases[] = {
+      {std::string("\0\x48", 2), TableKey::Up},
+      {"\x05", TableKey::Up},
+      {std::string("\0\x50", 2), TableKey::Down},
+      {"\x18", TableKey::Down},
+      {std::string("\0\x4B", 2), TableKey::Left},
+      {"\x13", TableKey::Left},
+      {std::string("\0\x4D", 2), TableKey::Right},
+      {"\x04", TableKey::Right},
+      {std::string("\0\x49", 2), TableKey::PageUp},
+      {"\x12", TableKey::PageUp},
+      {std::string("\0\x51", 2), TableKey::PageDown},
+      {"\x03", TableKey::PageDown},
+      {std::string("\0\x47", 2), TableKey::Home},
+      {std::string("\0\x4F", 2), TableKey::End},
+      {"E", std::nullopt},
+      {"e", std::nullopt},
+      {"\x11", std::nullopt},
+      {"\x10", std::nullopt},
+      {"\x01", std::nullopt},
+      {std::string("\0\x05", 2), std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(table_key(c.key), c.stands_for) << testing::PrintToString(c.key);
   }
 }
 

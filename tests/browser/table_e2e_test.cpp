@@ -10,6 +10,7 @@
 
 #include "dialogs/test_rig.h"
 #include "host/exit_status.h"
+#include "program/sjis_literal.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 #include "support/screen.h"
@@ -497,15 +498,13 @@ TEST(TableBadInput, BrowsesOddFontsWithoutWriting) {
   }
 }
 
-const std::string kSaveHere =
-    "\x82\xB1\x82\xCC\x88\xCA\x92u\x82\xC9Save\x82\xB5\x82\xDC\x82\xB7.";  // この位置にSaveします.
-const std::string kStopSave =
-    "Save\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.";  // Save処理を中止します.
-const std::string kStopView =
-    "View\x8F\x88\x97\x9D\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7.";  // View処理を中止します.
-const std::string kCombine =
-    "  \x95\xB6\x8E\x9A\x8D\x87\x90\xAC\x82\xB5\x82\xDC\x82\xB7.";  //   文字合成します.
-const std::string kYes = " \x82\xCD \x82\xA2 ";                     //  は い
+using kdj::operator""_sjis;
+
+const std::string kSaveHere = u8"この位置にSaveします."_sjis;
+const std::string kStopSave = u8"Save処理を中止します."_sjis;
+const std::string kStopView = u8"View処理を中止します."_sjis;
+const std::string kCombine = u8"  文字合成します."_sjis;
+const std::string kYes = u8" は い "_sjis;
 
 // The enlarged view of a 16 x 16 pattern: the 8 x 8 cell of every dot, set or clear.
 bool magnified(Memory m, const std::string& g) {
@@ -526,12 +525,67 @@ std::string or_of(std::string a, const std::string& b) {
   return a;
 }
 
-// Save mode, borrowed by the dot editor: no code values, the edited pattern in the enlarged
-// view and, on Enter, in the cell; no answers stay, Esc asks with yes preselected.
-TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
+// The modes the dot editor borrows the table for, entered by their key with the cursor moved
+// to 8141h: each on its reference screen with the pattern it previews in the enlarged view;
+// Esc asks with yes preselected, or (no question) goes back to the editor at once.
+struct ModeCase {
+  const char* name;
+  const char* key;
+  const char* screen;  // the reference screen
+  std::string (*preview)(const FontxView& font);
+  const std::string* esc_asks;  // nullptr: no question
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TableModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(TableModes, ShowTheirScreenAndPreviewAndEscAsksAsTheModeSays) {
+  const ModeCase& c = GetParam();
+  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
+  TableRun t =
+      run(font, "key Enter\nkey Esc\nkey " + std::string(c.key) +
+                    "\nkey Right\ndump mode\nshot mode\nkey Esc\ndump esc\n" +
+                    (c.esc_asks ? "key Enter\n" : "") + "key Esc\nkey Q\nkey Esc\nkey y\n");
+  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
+  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("mode"), c.screen), "");
+  EXPECT_TRUE(magnified(t.r.dump("mode"), c.preview(FontxView(font))));
+  const std::vector<uint8_t> esc = t.r.dump("esc");
+  if (c.esc_asks) {
+    EXPECT_TRUE(shows_text(esc, *c.esc_asks, 56, 280, 0));
+    EXPECT_TRUE(shows_text(esc, kYes, 59, 336, 1));
+  } else {
+    // The editor's screen: the mode's frame gone, and no dialog.
+    EXPECT_NE(rect_diff(t.r.dump("mode"), esc, 54, 248, 26, 140), "");
+    EXPECT_FALSE(shows_text(esc, kYes, 59, 336, 1));
+    EXPECT_FALSE(shows_text(esc, kYes, 59, 336, 0));
+  }
+  EXPECT_TRUE(t.lines("write").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TableModes,
+    testing::Values(
+        // The edited pattern (8140h's), not the glyph under the cursor.
+        ModeCase{"Save", "S", "table-save-mode", [](const FontxView& f) { return f.glyph(0x8140); },
+                 &kStopSave},
+        // The glyph under the cursor with the edited pattern laid over it.
+        ModeCase{"Impose", "I", "table-impose-mode",
+                 [](const FontxView& f) { return or_of(f.glyph(0x8141), f.glyph(0x8140)); },
+                 nullptr},
+        // The plain glyph under the cursor.
+        ModeCase{"View", "V", "table-view-mode", [](const FontxView& f) { return f.glyph(0x8141); },
+                 &kStopView}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Save mode: no code values; on Enter the edited pattern in the cell and a question with yes
+// preselected; no answers stay, and yes writes the slot.
+TEST(TableSaveMode, AsksAndWritesTheSlot) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
-                   "key Enter\nkey Esc\nkey S\nkey Right\ndump save\nshot save\n"
+                   "key Enter\nkey Esc\nkey S\nkey Right\ndump save\n"
                    "key Enter\ndump asked\nshot asked\nkey n\ndump stayed\n"
                    "key Esc\ndump stop\nkey Enter\n"
                    "key Esc\nkey S\nkey Right\nkey Enter\nkey y\n"
@@ -539,13 +593,9 @@ TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
   FontxView f(font), after(t.after());
   const std::string g0 = f.glyph(0x8140);
-  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("save"), "table-save-mode"), "");
   EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("asked"), "table-save-question"), "");
   const std::vector<uint8_t> save = t.r.dump("save");
-  EXPECT_TRUE(shows_text(save, " Save Mode ", 61, 248, 1));
-  EXPECT_TRUE(shows_text(save, " Save Font Pattarn", 57, 24, 0));
   EXPECT_TRUE(rect_is(save, 75, 24, 5, 16, 0)) << "no code values";
-  EXPECT_TRUE(magnified(save, g0)) << "the edited pattern, not the glyph under the cursor";
   const std::vector<uint8_t> asked = t.r.dump("asked");
   EXPECT_EQ(cell(asked, 1, 16, 16), drawn(g0, 16, true));
   EXPECT_TRUE(shows_text(asked, kSaveHere, 56, 280, 0));
@@ -560,40 +610,17 @@ TEST(TableModes, SaveModeAsksAndWritesTheSlot) {
   EXPECT_EQ(t.lines("write"), std::vector<std::string>{"write FONT.FNT 30 3200"});
 }
 
-TEST(TableModes, ImposePreviewsTheOverlayAndEscReturnsAtOnce) {
+// Impose mode: the codes of the glyph under the cursor; Enter asks with yes preselected, and
+// no writes nothing.
+TEST(TableImposeMode, AsksBeforeCombining) {
   const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
   TableRun t = run(font,
-                   "key Enter\nkey Esc\nkey I\nkey Right\ndump imp\nshot imp\nkey Enter\n"
-                   "dump asked\n"
-                   "key n\nkey Esc\ndump editor\nkey Esc\nkey Q\nkey Esc\nkey y\n");
+                   "key Enter\nkey Esc\nkey I\nkey Right\ndump imp\nkey Enter\ndump asked\n"
+                   "key n\nkey Esc\nkey Esc\nkey Q\nkey Esc\nkey y\n");
   ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  FontxView f(font);
-  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("imp"), "table-impose-mode"), "");
-  const std::vector<uint8_t> imp = t.r.dump("imp");
-  EXPECT_TRUE(shows_text(imp, " Impose Mode ", 60, 248, 1));
-  expect_codes(imp, "8141", "2122");
-  EXPECT_TRUE(magnified(imp, or_of(f.glyph(0x8141), f.glyph(0x8140))));
+  expect_codes(t.r.dump("imp"), "8141", "2122");
   EXPECT_TRUE(shows_text(t.r.dump("asked"), kCombine, 56, 280, 0));
   EXPECT_TRUE(shows_text(t.r.dump("asked"), kYes, 59, 336, 1));
-  // Esc left the table without a question: the editor's screen, not a dialog.
-  EXPECT_FALSE(shows_text(t.r.dump("editor"), " Impose Mode ", 60, 248, 1));
-  EXPECT_TRUE(t.lines("write").empty());
-}
-
-TEST(TableModes, ViewShowsThePlainGlyphAndEscAsksWithYes) {
-  const std::string font = fontx2_double("TESTFONT", 16, 16, kThreePages);
-  TableRun t = run(font,
-                   "key Enter\nkey Esc\nkey V\nkey Right\ndump view\nshot view\nkey Esc\n"
-                   "dump stop\n"
-                   "key Enter\nkey Esc\nkey Q\nkey Esc\nkey y\n");
-  ASSERT_EQ(t.r.exit_code, 0) << t.r.err;
-  FontxView f(font);
-  EXPECT_EQ(screen_mismatch(t.r.pbm_pixels("view"), "table-view-mode"), "");
-  const std::vector<uint8_t> view = t.r.dump("view");
-  EXPECT_TRUE(shows_text(view, " View Mode ", 61, 248, 1));
-  EXPECT_TRUE(magnified(view, f.glyph(0x8141)));
-  EXPECT_TRUE(shows_text(t.r.dump("stop"), kStopView, 56, 280, 0));
-  EXPECT_TRUE(shows_text(t.r.dump("stop"), kYes, 59, 336, 1));
   EXPECT_TRUE(t.lines("write").empty());
 }
 

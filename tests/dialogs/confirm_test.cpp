@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/test_rig.h"
+#include "program/sjis_literal.h"
 
 namespace kdjtest {
 namespace {
 
-const std::string kYes = " \x82\xCD \x82\xA2 ";        //  は い
-const std::string kNo = " \x82\xA2\x82\xA2\x82\xA6 ";  //  いいえ
-const std::string kAllRight =
-    "\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";  // よろしいですか？
-const std::string kQuit = "   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.";
-const std::string kClear =
-    "\x89\xE6\x96\xCA\x82\xF0\x83N\x83\x8A\x83"
-    "A\x82\xB5\x82\xDC\x82\xB7\x82\xAA\x82\xE6"
-    "\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";  // 画面をクリアしますがよろしいですか？
+using kdj::operator""_sjis;
+
+const std::string kYes = u8" は い "_sjis;
+const std::string kNo = u8" いいえ "_sjis;
+const std::string kAllRight = u8"よろしいですか？"_sjis;
+const std::string kQuit = u8"   KD を終了します."_sjis;
+const std::string kClear = u8"画面をクリアしますがよろしいですか？"_sjis;
 
 struct AnswerCase {
   const char* name;

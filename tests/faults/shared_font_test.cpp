@@ -23,6 +23,7 @@
 #include "pc/pc.h"
 #include "run/run.h"
 #include "support/fonts.h"
+#include "support/keys.h"
 #include "support/replay.h"
 
 namespace kdjtest {
@@ -36,10 +37,7 @@ using Keys = std::vector<pc::KeyEntry>;
 const char kBeep[] = "beep L64T142O4C<A";
 const char kWriteRefused[] = "書き込みができません.\r\n";
 
-pc::KeyEntry ext(uint8_t scan) {
-  return {Bytes(1, '\0') + static_cast<char>(scan)};
-}
-const pc::KeyEntry kEnter{"\r"}, kSpace{" "}, kEsc{"\x1b"}, kRight = ext(0x4D);
+const pc::KeyEntry kEnter{"\r"}, kSpace{" "}, kEsc{"\x1b"}, kRight{ext(0x4D)};
 const Keys kLeave = {kEsc, {"y"}};
 
 // One editor on its own machine, in a thread of its own. It runs only while the test waits
@@ -223,8 +221,8 @@ struct Writer {
 const Writer kWriters[] = {
     {"glyph write-back", {kEnter, kSpace, kEsc, {"C"}}, {{"y"}}, 0x8140},
     {"save to another slot", {kEnter, kSpace, kEsc, {"S"}, kRight, kEnter}, {{"y"}}, 0x8141},
-    {"page scroll", {{"\x11"}}, {ext(0x4B)}, 0x8145},
-    {"name change", {ext(0x3C), {"Z"}}, {kEnter}, 0},
+    {"page scroll", {{"\x11"}}, {{ext(0x4B)}}, 0x8145},
+    {"name change", {{ext(0x3C)}, {"Z"}}, {kEnter}, 0},
 };
 const Writer& writer(const std::string& name) {
   for (const Writer& w : kWriters)

@@ -20,6 +20,7 @@
 #include "startup/startup_rig.h"
 #include "support/file_size_limit.h"
 #include "support/fonts.h"
+#include "support/keys.h"
 #include "support/replay.h"
 
 namespace kdjtest {
@@ -30,19 +31,9 @@ using pc::Bytes;
 using Lines = std::vector<std::string>;
 
 const char kBeep[] = "beep L64T142O4C<A";
-// 書き込みができません.
-const char kWriteRefused[] =
-    "\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\x8C\xE3\x81\xA7\xE3\x81\x8D\xE3\x81"
-    "\xBE\xE3\x81\x9B\xE3\x82\x93.\r\n";
-// 番のエラーが発生しました.作者に連絡ください.
-const char kErrorLineTail[] =
-    "\xE7\x95\xAA\xE3\x81\xAE\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC\xE3\x81\x8C\xE7\x99\xBA\xE7\x94"
-    "\x9F\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\xE4\xBD\x9C\xE8\x80\x85\xE3\x81\xAB\xE9"
-    "\x80\xA3\xE7\xB5\xA1\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95\xE3\x81\x84.\r\n";
-
-Bytes ext(uint8_t scan) {
-  return Bytes(1, '\0') + static_cast<char>(scan);
-}
+// The console's lines, in UTF-8.
+const char kWriteRefused[] = "書き込みができません.\r\n";
+const char kErrorLineTail[] = "番のエラーが発生しました.作者に連絡ください.\r\n";
 
 // A 24 x 24 font whose first page (189 glyphs, 13,608 bytes from offset 26) spans whole
 // 4 KiB blocks, so that a copy with those blocks left as holes needs new space when the

@@ -3,6 +3,7 @@
 // re-coded, cut and merged, and broken input is refused with its line.
 #include <png.h>
 
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -572,6 +573,21 @@ TEST(ConvertBdf, GrayLevelsAndLongRows) {
             std::string::npos)
       << long_rows.err;
   EXPECT_EQ(FontxView(slurp(dir.path("L.FNT"))).glyph(0x41), std::string("\xA0\x50", 2));
+}
+
+// Glyphs no code of a BDF's charset names are counted by its registry.
+TEST(ConvertBdf, GlyphsWithNoCodeAreCountedByTheRegistry) {
+  TempDir dir;
+  // 8140h to 8143h, the first two glyphs (JIS 2121h and 2122h) unencoded.
+  std::string text = bdf_of(FontxView(fontx2_double("J", 16, 16, {{0x8140, 0x8143}})), false, 2);
+  for (const char* encoding : {"ENCODING 8481\n", "ENCODING 8482\n"})
+    text.replace(text.find(encoding), std::strlen(encoding), "ENCODING -1\n");
+  const std::string bdf = dir.write("J.bdf", text);
+  Outcome converted = kdj_font({"convert", bdf, "-o", dir.path("OUT.FNT")});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_NE(converted.out.find(bdf + ": 2 glyphs with no code of JISX0208.1983-0 left out\n"),
+            std::string::npos)
+      << converted.out;
 }
 
 }  // namespace

@@ -98,6 +98,22 @@ std::string rows_of(const std::string& glyph, int width, int height) {
   return rows;
 }
 
+// A yaff coded as a Shift-JIS FONTX2 file is: a glyph under a code below 100h has no code
+// there, and is counted as such.
+TEST(Yaff, ASingleByteCodeInAShiftJisFontIsLeftOutAndCounted) {
+  TempDir dir;
+  const std::string source = fixture_font("ILGZ16XB.FNT").string();
+  ASSERT_EQ(kdj_font({"export", source, "--format", "yaff", "-o", dir.path("out")}).status, 0);
+  const std::string yaff =
+      dir.write("low.yaff", slurp(dir.path("out")) + "\n0x0041:\n" +
+                                rows_of(FontxView(slurp(source)).glyph(0x889F), 16, 16));
+  Outcome converted = kdj_font({"convert", yaff, "-o", dir.path("OUT.FNT")});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_NE(converted.out.find(yaff + ": 1 glyphs with no code of SHIFT_JIS-FONTX2 left out\n"),
+            std::string::npos)
+      << converted.out;
+}
+
 TEST(Yaff, GlyphsStandUnderTheirCodeAndCharacter) {
   TempDir dir;
   const std::string source = fixture_font("ILGZ16XB.FNT").string();

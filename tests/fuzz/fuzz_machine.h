@@ -14,6 +14,7 @@
 #include "pc/host_files.h"
 #include "pc/pc.h"
 #include "run/run.h"
+#include "support/keys.h"
 
 namespace kdjfuzz {
 
@@ -24,9 +25,7 @@ struct Key {
   uint8_t shift = 0;
 };
 
-inline std::string ext(uint8_t scan) {
-  return std::string(1, '\0') + static_cast<char>(scan);
-}
+using kdjtest::ext;
 
 // A tiny driver font: 8 x 16 single-byte and 16 x 16 double-byte glyphs for every code.
 inline std::string driver_font_single() {

@@ -103,7 +103,7 @@ void compare(const std::string& bytes, const Loaded& l, const fontx::Reading& r,
     check(!l.refused, "a headerless font refused");
     check(l.font.header_length == 0 && l.font.code_type == 0, "a headerless font's layout");
     compare_single_byte_pages(l.font);
-    return check(l.font.read_only == 0, "a headerless font read-only");
+    return check(!l.font.read_only, "a headerless font read-only");
   }
   const int width = byte_at(bytes, 14), height = byte_at(bytes, 15);
   if (width > largest || height > largest)

@@ -13,6 +13,7 @@
 #include "replay/script.h"
 #include "stub_program.h"
 #include "support/fonts.h"
+#include "support/keys.h"
 #include "support/replay.h"
 #include "support/screen.h"
 
@@ -51,10 +52,6 @@ StubRun run_stub(Stub& stub, const std::string& script, std::vector<std::string>
   r.err = err.str();
   r.trace = read_file(work / "trace");
   return r;
-}
-
-std::string ext(uint8_t scan) {
-  return std::string(1, '\0') + static_cast<char>(scan);
 }
 
 TEST(Runner, KeysReachTheProgramInOrderOnlyWhenItFindsTheBufferEmpty) {

@@ -6,15 +6,14 @@ namespace {
 
 using replay::Command;
 using replay::Op;
-using replay::ScriptError;
 
 std::vector<Command> parse_ok(const std::string& text) {
   auto r = replay::parse_script(text);
-  if (auto* e = std::get_if<ScriptError>(&r)) {
-    ADD_FAILURE() << "line " << e->line << ": " << e->message;
+  if (!r) {
+    ADD_FAILURE() << "line " << r.error().kind.line << ": " << r.message();
     return {};
   }
-  return std::get<std::vector<Command>>(r);
+  return std::move(r).value();
 }
 
 std::vector<std::string> keys_of(const std::string& text) {
@@ -155,10 +154,9 @@ TEST(ScriptParse, AnUnreadableLineIsReportedByItsNumber) {
   for (const char* line : bad) {
     std::string script = "# first\n\nkey A\n" + std::string(line) + "\nkey B\n";
     auto r = replay::parse_script(script);
-    auto* e = std::get_if<ScriptError>(&r);
-    ASSERT_NE(e, nullptr) << line;
-    EXPECT_EQ(e->line, 4) << line;
-    EXPECT_FALSE(e->message.empty());
+    ASSERT_FALSE(r) << line;
+    EXPECT_EQ(r.error().kind.line, 4) << line;
+    EXPECT_FALSE(r.message().empty());
   }
 }
 
@@ -183,10 +181,9 @@ TEST(ScriptParse, WhatOneLineMayAskIsBounded) {
         "#" + std::string(4096, '#')}) {
     SCOPED_TRACE(line.substr(0, 12) + "... " + std::to_string(line.size()));
     auto r = replay::parse_script("key A\n" + line + "\nkey B\n");
-    auto* e = std::get_if<ScriptError>(&r);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->line, 2);
-    EXPECT_FALSE(e->message.empty());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind.line, 2);
+    EXPECT_FALSE(r.message().empty());
   }
 }
 
@@ -218,9 +215,8 @@ TEST(ScriptParse, EachShapeOfArgumentsHasItsMessage) {
   };
   for (const auto& [line, message] : cases) {
     auto r = replay::parse_script(std::string(line) + "\n");
-    auto* e = std::get_if<ScriptError>(&r);
-    ASSERT_NE(e, nullptr) << line;
-    EXPECT_EQ(e->message, message) << line;
+    ASSERT_FALSE(r) << line;
+    EXPECT_EQ(r.message(), message) << line;
   }
   // And what each shape reads.
   const std::vector<Command> ok = parse_ok(
@@ -252,10 +248,9 @@ TEST(ScriptParse, TextOfBytesThatAreNoCharacterIsNotUtf8) {
                            "text \xF4\x90\x80\x80", "text \xE3\x81"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(line)));
     auto r = replay::parse_script("key A\n" + std::string(line) + "\n");
-    auto* e = std::get_if<ScriptError>(&r);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->line, 2);
-    EXPECT_EQ(e->message, "text: not UTF-8 text");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind.line, 2);
+    EXPECT_EQ(r.message(), "text: not UTF-8 text");
   }
 }
 

@@ -56,7 +56,9 @@ TEST(FontFixtures, HeaderlessAndDefaultGlyphs) {
   EXPECT_EQ(v.offset(128), 2048u);
 
   EXPECT_NE(default_glyph(0x41, 8, 16), default_glyph(0x42, 8, 16));
-  EXPECT_EQ(default_glyph(0x41, 8, 16), default_glyph(0x41, 8, 16));
+  // The file holds each code's default pattern at its place.
+  EXPECT_EQ(v.glyph(0x41), default_glyph(0x41, 8, 16));
+  EXPECT_EQ(f.substr(0xFF * 16), default_glyph(0xFF, 8, 16));
   // Spare bits beyond the width stay clear.
   std::string g = default_glyph(0x1234, 12, 12);
   for (int row = 0; row < 12; ++row) EXPECT_EQ(g[row * 2 + 1] & 0x0F, 0);

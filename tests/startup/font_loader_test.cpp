@@ -89,7 +89,7 @@ struct Loaded {
   std::vector<std::string> trace;
 };
 
-Loaded load(const std::string& bytes, int16_t read_only = 0) {
+Loaded load(const std::string& bytes, bool read_only = false) {
   auto dir = temp_dir();
   write_file(dir / "F.FNT", bytes);
   StartupRig rig;
@@ -157,7 +157,7 @@ TEST(LoadFont, HeaderlessFont) {
   EXPECT_EQ(l.font.page_start, (std::vector<uint16_t>{0, 128}));
   EXPECT_EQ(l.font.page_size, (std::vector<uint16_t>{128, 128}));
   EXPECT_EQ(l.font.header_length + kdj::page_position(l.font, 1), 2048);
-  EXPECT_EQ(l.font.read_only, 0);
+  EXPECT_FALSE(l.font.read_only);
   EXPECT_NE(l.font.handle, 0);
   EXPECT_EQ(l.open_files, 1u);
 }
@@ -181,7 +181,7 @@ TEST(LoadFont, SingleByte24By24) {
   EXPECT_EQ(l.font.header_length, 17);
   // Code 200: page 1, position 72.
   EXPECT_EQ(l.font.header_length + kdj::page_position(l.font, 1) + 72 * (200 - 128), 14417);
-  EXPECT_EQ(l.font.read_only, 0);
+  EXPECT_FALSE(l.font.read_only);
 }
 
 TEST(LoadFont, DoubleByteHeaderAndPages) {
@@ -194,7 +194,7 @@ TEST(LoadFont, DoubleByteHeaderAndPages) {
   EXPECT_EQ(l.font.page_start[1], 0x889F);
   EXPECT_EQ(l.font.page_start[33], 0xE040);
   EXPECT_EQ(kdj::page_position(l.font, 33), (189 + 5982) * 32);
-  EXPECT_EQ(l.font.read_only, 0);
+  EXPECT_FALSE(l.font.read_only);
 }
 
 TEST(LoadFont, ZeroBlocksGiveNoPages) {
@@ -202,7 +202,7 @@ TEST(LoadFont, ZeroBlocksGiveNoPages) {
   ASSERT_FALSE(l.ended) << l.out;
   EXPECT_EQ(l.font.header_length, 18);
   EXPECT_EQ(l.font.page_total, 0);
-  EXPECT_EQ(l.font.read_only, 0);
+  EXPECT_FALSE(l.font.read_only);
 }
 
 TEST(LoadFont, IncompleteFontsOpenReadOnly) {
@@ -226,7 +226,7 @@ TEST(LoadFont, IncompleteFontsOpenReadOnly) {
     Loaded l = load(c.bytes);
     ASSERT_FALSE(l.ended) << l.out;
     EXPECT_EQ(l.out, "");
-    EXPECT_NE(l.font.read_only, 0);
+    EXPECT_TRUE(l.font.read_only);
     EXPECT_EQ(l.font.file_length, c.bytes.size());
   }
   // Block entries cut off by the end of the file name no codes.
@@ -235,9 +235,8 @@ TEST(LoadFont, IncompleteFontsOpenReadOnly) {
   EXPECT_EQ(cut.font.page_start, (std::vector<uint16_t>{0x8140}));
   EXPECT_EQ(cut.font.header_length, 26);
   EXPECT_EQ(load(short_table).font.page_total, 0);
-  // The attribute bits set by start-up are kept.
-  Loaded hidden = load(full, 2);
-  EXPECT_EQ(hidden.font.read_only, 2);
+  // The read-only state start-up gave a writable file is kept.
+  EXPECT_TRUE(load(full, true).font.read_only);
 }
 
 // Blocks of one code each, codes 0, 1, 2, ...: n blocks give a count byte of n mod 256.
@@ -322,7 +321,7 @@ TEST(LoadFont, WrappedCountByte) {
     EXPECT_EQ(l.out, "");
     EXPECT_EQ(l.font.header_length, 18 + 4 * c.blocks);
     EXPECT_EQ(l.font.page_total, c.pages);
-    EXPECT_EQ(l.font.read_only, c.wrapped ? 1 : 0);
+    EXPECT_EQ(l.font.read_only, c.wrapped);
     EXPECT_EQ(l.open_files, 1u);
     EXPECT_NE(l.font.handle, 0);
     const auto reads = std::count_if(l.trace.begin(), l.trace.end(), [](const std::string& line) {

@@ -2,12 +2,13 @@
 // loopback and on a throttled link (9 Mbit/s, 40 ms round trips, the browser's own network
 // emulation); from choosing a font to its first screen; from a key press to its effect on the
 // canvas; the processor time an idle page takes in each screen, and its ratio to a blank page
-// blinking one cell at the same rate; and the size of what the page
-// downloads. Runs: make web && cd tests/web && node bench.mjs
+// blinking one cell at the same rate; the size of what the page downloads; and Lighthouse's
+// scores of make serve-web's page (its default, mobile preset). Runs: make web && cd tests/web
+// && node bench.mjs
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {chooseFont, copyFont, openPage, press, settled, tempDir, webDir} from './harness.mjs';
+import {chooseFont, copyFont, openPage, press, serveWeb, settled, tempDir, webDir} from './harness.mjs';
 
 const RUNS = Number(process.env.RUNS || 10);
 const IDLE_SECONDS = Number(process.env.IDLE_SECONDS || 10);
@@ -142,6 +143,21 @@ const BLANK = `<!doctype html><canvas id="c" width="640" height="400" style="wid
   idle['a blank page blinking one cell'] = await idleShare(browser, page);
   await done();
 }
+// Lighthouse (tests/web's package-lock.json pins it) on make serve-web's server, in the
+// browser the tests use.
+const lighthouse = {};
+{
+  const url = await serveWeb(t);
+  const {browser} = await openPage(t, {ready: false, url: 'about:blank'});
+  const port = Number(new URL(browser.wsEndpoint()).port);
+  const run = (await import('lighthouse')).default;
+  const {lhr} = await run(url, {port, logLevel: 'error', output: 'json'});
+  for (const [id, c] of Object.entries(lhr.categories)) lighthouse[c.title] = Math.round(c.score * 100);
+  for (const id of ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
+    'cumulative-layout-shift', 'speed-index']) lighthouse[lhr.audits[id].title] = lhr.audits[id].displayValue;
+  lighthouse.version = lhr.lighthouseVersion;
+  await done();
+}
 fs.rmSync(dir, {recursive: true, force: true});
 
 const size = (name) => {
@@ -168,3 +184,5 @@ for (const f of files) {
   const s = size(f);
   console.log(`${f}: ${s.raw} bytes, ${s.gzip} gzipped, ${s.br} in Brotli`);
 }
+console.log(`Lighthouse ${lighthouse.version}, mobile preset, make serve-web: ${Object.entries(lighthouse)
+  .filter(([k]) => k !== 'version').map(([k, v]) => `${k} ${v}`).join(', ')}`);

@@ -1,11 +1,12 @@
 // What the web page tests share: a static server for build/web on a random local port,
 // headless Chromium from PATH with a fresh profile, the page opened and ready, and kdj-replay
 // runs of the same scripts to compare with.
-import {execFileSync, spawnSync} from 'node:child_process';
+import {execFileSync, spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 
@@ -61,6 +62,25 @@ export function startServer(root = webDir) {
     server.listen(0, '127.0.0.1', () => {
       resolve({server, requests, url: `http://127.0.0.1:${server.address().port}/`});
     });
+  });
+}
+
+// make serve-web's server (tools/serve_web.py) on a free port, ended with the test; resolves
+// with its URL once it says it serves.
+export function serveWeb(t) {
+  const server = spawn('python3', [path.join(sourceDir, 'tools', 'serve_web.py'), webDir, '0'],
+    {stdio: ['ignore', 'pipe', 'ignore']});
+  t.after(() => server.kill());
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('serve_web.py did not start')), WAIT_MS);
+    readline.createInterface({input: server.stdout}).on('line', (line) => {
+      const m = /on (http:\S+)$/.exec(line);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`serve_web.py ended: ${code}`)));
   });
 }
 
@@ -136,6 +156,16 @@ export async function chooseFont(page, file) {
   await input.uploadFile(file);
   await page.waitForFunction(() => window.kdjPage.running());
   await settled(page);
+}
+
+// The page opened (as openPage opens it) on a copy of the fixture `font`, named `as`, in a
+// folder of its own (`own`) that goes with the test.
+export async function openWithFont(t, font, as, options = {}) {
+  const opened = await openPage(t, options);
+  const own = tempDir();
+  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
+  await chooseFont(opened.page, copyFont(font, own, as));
+  return {...opened, own};
 }
 
 // Waits until the program has taken every key and waits for more.

@@ -8,7 +8,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen, settled, tempDir,
+  chooseFont, copyFont, difference, openPage, openWithFont, press, readPbm, replay, screen, settled,
+  tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
@@ -23,13 +24,7 @@ function shots(script) {
   return {dir, shot};
 }
 
-async function opened(t, options) {
-  const opened = await openPage(t, options);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(opened.page, copyFont(FONT, own, NAME));
-  return {...opened, own};
-}
+const opened = (t, options) => openWithFont(t, FONT, NAME, options);
 
 // The window's point on the middle of a screen dot.
 async function dotPoint(page, x, y) {

@@ -7,19 +7,13 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, difference, openPage, press, readPbm, replay, screen, settled, tempDir,
+  copyFont, difference, openWithFont, press, readPbm, replay, screen, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
 const NAME = 'SHNMK16.FNT';
 
-async function opened(t, options) {
-  const o = await openPage(t, options);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(o.page, copyFont(FONT, own, NAME));
-  return o;
-}
+const opened = (t, options) => openWithFont(t, FONT, NAME, options);
 
 const shown = (page) => page.evaluate(() => {
   const r = document.getElementById('screen').getBoundingClientRect();
@@ -39,7 +33,10 @@ const inView = (page) => page.evaluate(() => {
   if (getComputedStyle(document.getElementById('keybar')).display !== 'none') boxes.keys = box('#keybar');
   const out = Object.entries(boxes).filter(([, r]) => r.top < 0 || r.left < 0 ||
     r.bottom > innerHeight + 0.5 || r.right > innerWidth + 0.5).map(([n]) => n);
-  if (boxes.screen.bottom > boxes.dock.top + 1) out.push('the screen under the dock');
+  const meet = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 &&
+    Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
+  if (meet(boxes.screen, boxes.dock)) out.push('the screen under the dock');
+  if (meet(boxes.screen, box('header'))) out.push('the screen under the controls');
   return out;
 });
 
@@ -54,10 +51,21 @@ async function saveOne(page) {
   await page.waitForSelector('#latest a.download');
 }
 
+// The largest screen of whole device pixels a dot, at least a CSS pixel each, that the window
+// holds with the status line in sight. At ratio 1 a 2x screen is 800 pixels high, more than the
+// inside of a browser's window on a 1280 x 800, 1366 x 768 or 1440 x 900 display (713, 681 and
+// 789 pixels): 1x there, wherever the controls stand. At ratio 2, 1280 x 713 holds 3 device
+// pixels a dot (1.5x, 600 high). A window whose height alone keeps 2x from it under the dock
+// puts the controls beside the screen.
 const windows = [
   {what: 'a 1280 x 800 window', width: 1280, height: 800, scale: 1},
   {what: 'a 1440 x 900 window', width: 1440, height: 900, scale: 2},
   {what: 'a 1366 x 768 window', width: 1366, height: 768, scale: 1},
+  {what: 'the inside of a browser on a 1280 x 800 display', width: 1280, height: 713, scale: 1},
+  {what: 'the inside of a browser on a 1366 x 768 display', width: 1366, height: 681, scale: 1},
+  {what: 'the inside of a browser on a 1440 x 900 display', width: 1440, height: 789, scale: 1},
+  {what: 'the inside of a browser on a 1280 x 800 display at ratio 2', width: 1280, height: 713, ratio: 2, scale: 3},
+  {what: 'a wide window 815 pixels high', width: 1700, height: 815, scale: 2, beside: true},
   {what: 'the window of a phone held sideways', width: 844, height: 390, ratio: 3, touch: true, mobile: true},
 ];
 for (const w of windows) {
@@ -65,6 +73,8 @@ for (const w of windows) {
     const {page, errors} = await opened(t, {width: w.width, height: w.height, scale: w.ratio,
       touch: w.touch, mobile: w.mobile});
     if (w.scale) assert.equal((await shown(page)).scale, w.scale);
+    assert.equal(await page.evaluate(() => document.body.classList.contains('beside')), !!w.beside,
+      'the controls beside the screen');
     assert.deepEqual(await inView(page), [], 'opened');
     await saveOne(page);
     assert.deepEqual(await inView(page), [], 'saved');
@@ -173,3 +183,22 @@ test('on a phone the magnifier zooms to 9 pixels a cell or more, in view, and a 
   assert.ok((await magnifier()).cell < 9, 'back');
   assert.deepEqual(errors, []);
 });
+
+// What appears once the page is ready (the first visit's line, the status line's sentence)
+// moves nothing: no layout shift from loading to ready, at a phone's width and a desktop's.
+for (const w of [{width: 412, height: 823, scale: 1.75, touch: true, mobile: true}, {width: 1280, height: 713}]) {
+  test(`loading moves nothing in a ${w.width} x ${w.height} window`, async (t) => {
+    const {page, errors} = await openPage(t, {...w, before: (p) => p.evaluateOnNewDocument(() => {
+      window.shifts = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.shifts.push(e.sources.map((s) => s.node && s.node.id));
+      }).observe({type: 'layout-shift', buffered: true});
+    })});
+    assert.equal(await page.$eval('#first-visit', (e) => e.hidden), false, 'a first visit');
+    // Two frames drawn since ready: any shift of the change is reported.
+    const shifts = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
+      requestAnimationFrame(() => setTimeout(() => resolve(window.shifts))))));
+    assert.deepEqual(shifts, []);
+    assert.deepEqual(errors, []);
+  });
+}

@@ -9,19 +9,11 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  buildDir, chooseFont, copyFont, decodePng, downloaded, fontsDir, openPage, press, settled, tempDir,
-  webDir,
+  buildDir, copyFont, decodePng, downloaded, fontsDir, openPage, openWithFont, press, settled,
+  tempDir, webDir,
 } from './harness.mjs';
 
 const kdjFont = (dir, ...args) => spawnSync(path.join(buildDir, 'kdj-font'), args, {cwd: dir});
-
-async function opened(t, font, as) {
-  const o = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(o.page, copyFont(font, own, as));
-  return o;
-}
 
 test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', async (t) => {
   const dir = tempDir();
@@ -34,7 +26,7 @@ test('Check shows kdj-font check\'s report; the exports are kdj-font\'s bytes', 
     const report = spawnSync(path.join(buildDir, 'kdj-font'), ['check', as], {
       cwd: dir, env: {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')},
     }).stdout.toString();
-    const {page, downloads, errors} = await opened(t, font, as);
+    const {page, downloads, errors} = await openWithFont(t, font, as);
     await page.click('#check');
     await page.waitForSelector('#report:not([hidden])');
     assert.equal(await page.$eval('#report', (e) => e.textContent), report, `${as}: the report`);
@@ -64,7 +56,7 @@ test('the PNG sheet is kdj-font export\'s image and texts, and converts back int
   ];
   for (const [font, options] of cases) {
     copyFont(font, dir);
-    const {page, downloads, errors} = await opened(t, font, font);
+    const {page, downloads, errors} = await openWithFont(t, font, font);
     const out = `${font.replace(/\.[^.]*$/, '')}.png`;
     for (const [scale, labels, invert] of options) {
       const what = `${font} at ${scale}${labels ? ', labels' : ''}${invert ? ', inverted' : ''}`;
@@ -101,9 +93,11 @@ test('the PNG sheet is kdj-font export\'s image and texts, and converts back int
 });
 
 test('a C header of a font with faults, and a sheet too large, are refused as kdj-font refuses them', async (t) => {
-  const {page, downloads, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+  const {page, downloads, errors} = await openWithFont(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   await page.click('#export-c');
   await page.waitForFunction(() => /has faults/.test(document.getElementById('status').textContent));
+  // It offers the page's Repair.
+  assert.match(await page.$eval('#status', (e) => e.textContent), /Repair makes a sound copy/);
   await page.$eval('#sheet-scale', (e) => { e.value = '64'; });
   await page.click('#export-png');
   await page.waitForFunction(() => /sheet would be too large/.test(document.getElementById('status').textContent));
@@ -111,6 +105,41 @@ test('a C header of a font with faults, and a sheet too large, are refused as kd
     'SHNMK16.FNT: the sheet would be too large; use a smaller scale');
   assert.deepEqual(fs.readdirSync(downloads), []);
   assert.deepEqual(errors, []);
+});
+
+// Repair is kdj-font repair's, without driver fonts as the page's check is: the repaired file's
+// bytes and what kdj-font says of it, its refusal, and a sound font left as it is.
+test('Repair downloads kdj-font repair\'s file, says what it says, and its reason where it refuses', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const env = {...process.env, KDJ_FONTS: path.join(webDir, 'fonts', 'S0816.FNT')};
+  // Overlapping blocks; a missing block the evidence places; a missing block it cannot; sound.
+  for (const font of ['font7x14.fnt', 'unscii-8.fnt', 'shnmk16.fnt', 'ILGH16XB.FNT']) {
+    copyFont(font, dir);
+    const out = font.replace(/\.([^.]*)$/, '-repaired.$1');
+    const r = spawnSync(path.join(buildDir, 'kdj-font'), ['repair', font, '-o', out, '--force'], {cwd: dir, env});
+    const {page, downloads, errors} = await opened(t, font, font);
+    await page.click('#repair');
+    await page.waitForSelector('#report:not([hidden])');
+    const report = await page.$eval('#report', (e) => e.textContent);
+    if (fs.existsSync(path.join(dir, out))) {
+      assert.equal(r.status, 0, `${font}: ${r.stderr}`);
+      assert.equal(report, r.stdout.toString(), `${font}: the report`);
+      assert.deepEqual(await downloaded(downloads, out), fs.readFileSync(path.join(dir, out)), out);
+      assert.match(await page.$eval('#status', (e) => e.textContent), new RegExp(`^Repaired ${font.replace('.', '\\.')} as `));
+    } else if (r.status === 0) {
+      assert.equal(report, r.stdout.toString(), `${font}: nothing to repair`);
+      assert.deepEqual(fs.readdirSync(downloads), []);
+    } else {
+      assert.equal(r.status, 2, font);
+      const why = r.stderr.toString().replace(/^kdj-font: /, '');
+      assert.match(why, /cannot be repaired: /);
+      assert.equal(report, why, `${font}: the reason`);
+      assert.equal(await page.$eval('#status', (e) => e.textContent), why.trim());
+      assert.deepEqual(fs.readdirSync(downloads), []);
+    }
+    assert.deepEqual(errors, []);
+  }
 });
 
 // The lit dots of a preview canvas, one a dot of the font (the canvas at `scale`).
@@ -150,7 +179,7 @@ function glyphRows(bytes, code) {
 
 test('the preview draws the text in the font at 1x and 2x, lists what it lacks, and follows a save', async (t) => {
   const font = fs.readFileSync(path.join(fontsDir, 'shnmk16.fnt'));
-  const {page, errors} = await opened(t, 'shnmk16.fnt', 'SHNMK16.FNT');
+  const {page, errors} = await openWithFont(t, 'shnmk16.fnt', 'SHNMK16.FNT');
   const text = '\u3000亜A①';
   await page.$eval('#preview-text', (e, v) => {
     e.value = v;
@@ -199,7 +228,7 @@ test('the preview draws the text as kdj-font render does, in a font coded in Uni
   for (const [font, text, missing] of [['MDA_9x14.fnt', 'Aé☺ ①', '①'], ['shnmk16.fnt', '亜A①', 'A ①']]) {
     copyFont(font, dir);
     const want = renderedRows(dir, font, text);
-    const {page, errors} = await opened(t, font, font);
+    const {page, errors} = await openWithFont(t, font, font);
     await page.$eval('#preview-text', (e, v) => {
       e.value = v;
       e.dispatchEvent(new Event('input'));

@@ -1,5 +1,7 @@
 // The font driver's fonts baked into the page (fonts/fonts.json lists them): fetched when an
 // opened font needs them, and put into the program's files.
+import {versioned} from './ui.js';
+
 export class DriverFonts {
   constructor() {
     this.index = null;
@@ -7,14 +9,14 @@ export class DriverFonts {
   }
 
   async load() {
-    const r = await fetch('fonts/fonts.json');
+    const r = await fetch(versioned('fonts/fonts.json'));
     if (!r.ok) throw new Error(`The page's file fonts/fonts.json is missing (the server answered ${r.status}).`);
     this.index = await r.json();
   }
 
   bytes(name) {
     if (!this.fetched.has(name)) {
-      const p = fetch(`fonts/${name}`).then((r) => {
+      const p = fetch(versioned(`fonts/${name}`)).then((r) => {
         if (!r.ok) throw new Error(`The page's file fonts/${name} is missing (the server answered ${r.status}).`);
         return r.arrayBuffer();
       }).then((b) => new Uint8Array(b));

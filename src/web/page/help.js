@@ -1,12 +1,12 @@
 // The help: the key guide (docs/keys.md, made into help.html when the page is built), over
 // the page; and the line that greets a first visit.
-import {$} from './ui.js';
+import {$, versioned} from './ui.js';
 
 export function wireHelp(afterClose) {
   const dialog = $('help');
   let loaded = null;
   $('help-button').addEventListener('click', async () => {
-    loaded = loaded || fetch('help.html').then((r) => {
+    loaded = loaded || fetch(versioned('help.html')).then((r) => {
       if (!r.ok) throw new Error(`The page's file help.html is missing (the server answered ${r.status}).`);
       return r.text();
     });

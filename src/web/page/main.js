@@ -13,7 +13,7 @@ import {Screen} from './screen.js';
 import {Sound} from './sound.js';
 import {Tabs} from './tabs.js';
 import {Tools} from './tools.js';
-import {$, status} from './ui.js';
+import {$, status, versioned} from './ui.js';
 
 const screen = new Screen();
 const sound = new Sound();
@@ -179,7 +179,7 @@ function wire() {
     e.target.value = '';
   });
   $('sample').addEventListener('click', async () => {
-    const r = await fetch('fonts/SAMPLE16.FNT');
+    const r = await fetch(versioned('fonts/SAMPLE16.FNT'));
     openFont('SAMPLE16.FNT', new Uint8Array(await r.arrayBuffer()));
   });
   $('again').addEventListener('click', () => $('file').click());

@@ -3,6 +3,7 @@
 // `page` (output, mode, draw, play, written, ended, wait); the contract of both sides
 // (the modifier bits, the magnifier's place) comes from the program.
 import {callForResult} from './results.js';
+import {versioned} from './ui.js';
 
 // The code of an end the page asked for (Program.end).
 export const POWERED_OFF = -1;
@@ -45,6 +46,7 @@ export class Program {
         print: (text) => this.handlers.output(`${text}\n`, false),
         printErr: (text) => console.warn(text),
         onAbort: (what) => { aborted = what; },
+        locateFile: (file, dir) => dir + versioned(file).replace(/^\.\//, ''),
       });
     } catch (e) {
       throw new Error(await missing('kdj.wasm') ||

@@ -39,6 +39,22 @@ function labelScales(ratio) {
   }
 }
 
+// CSS pixels of the column beside the screen that holds the page's controls and the dock.
+const SIDE = 272;
+
+// The largest screen of whole device pixels a dot, each at least a CSS pixel, that the room
+// holds; where none is (a phone), the whole number of device pixels a dot nearest to what fills
+// the room, every dot the same, where its height fits (a little wider than the window, the
+// screen scrolls across); else the room, crisp but uneven.
+function crisp(room, ratio) {
+  const fits = Math.floor(Math.min(room.width * ratio / WIDTH, room.height * ratio / HEIGHT));
+  if (fits >= 1 && fits / ratio >= 1) return {scale: fits, cssWidth: WIDTH * fits / ratio};
+  const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
+  const even = Math.max(1, Math.round(fit * ratio));
+  if (HEIGHT * even / ratio <= room.height) return {scale: even, cssWidth: WIDTH * even / ratio};
+  return {scale: Math.max(1, Math.ceil(fit * ratio)), cssWidth: WIDTH * fit};
+}
+
 export class Screen {
   constructor() {
     this.canvas = $('screen');
@@ -50,6 +66,9 @@ export class Screen {
     this.scale = 1;        // device pixels per dot (fitted to a width: the whole number above)
     this.choice = 'auto';  // 'auto', 'fill' or CSS pixels per dot
     this.zoom = null;      // zoomed onto the magnifier: {x, y, cell} in screen dots
+    this.beside = false;   // the page's controls beside the screen rather than above and below
+    this.dockHeight = 0;   // the dock's height under the screen
+    document.documentElement.style.setProperty('--side', `${SIDE}px`);
     this.draws = 0;
     window.addEventListener('resize', () => this.layout());
     // A status line that wraps takes more of the window's height.
@@ -105,47 +124,48 @@ export class Screen {
     this.layout();
   }
 
-  // The space the screen may take, in CSS pixels: the width of its column and the window's
-  // height less the dock under it (the status line, the downloads, the key bar), which stays
-  // in sight; the page scrolls the chrome above the screen away when both do not fit.
-  room() {
-    const area = $('screen-area');
-    return {width: area.clientWidth, height: Math.floor(window.innerHeight - $('dock').getBoundingClientRect().height)};
+  // The space the screen may take, in CSS pixels. Stacked: the width of the window and its
+  // height less the dock under the screen (the status line, the downloads, the key bar), which
+  // stays in sight; the page scrolls the controls above the screen away when both do not fit.
+  // Beside: the window's whole height, and its width less the column that then holds the
+  // controls and the dock.
+  room(beside) {
+    const width = document.documentElement.clientWidth;
+    if (beside) return {width: width - SIDE, height: window.innerHeight};
+    if (!this.beside) this.dockHeight = $('dock').getBoundingClientRect().height;
+    return {width, height: Math.floor(window.innerHeight - this.dockHeight)};
+  }
+
+  // The screen's size for the choice in a room: device pixels a dot and CSS pixels wide.
+  sized(room, ratio) {
+    if (this.choice === 'auto') return crisp(room, ratio);
+    const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
+    if (this.choice === 'fill') return {scale: Math.max(1, Math.ceil(fit * ratio)), cssWidth: WIDTH * fit};
+    const scale = deviceScale(Number(this.choice), ratio);
+    return {scale, cssWidth: WIDTH * scale / ratio};
   }
 
   layout() {
     const ratio = window.devicePixelRatio || 1;
-    const room = this.room();
-    let scale;
-    let cssWidth;
-    if (this.choice === 'auto') {
-      const fits = Math.floor(Math.min(room.width * ratio / WIDTH, room.height * ratio / HEIGHT));
-      if (fits >= 1 && fits / ratio >= 1) {
-        scale = fits;
-        cssWidth = WIDTH * scale / ratio;
-      } else {
-        // Less than a CSS pixel a dot (a phone): the whole number of device pixels a dot
-        // nearest to what fills the room, every dot the same, where its height fits (a little
-        // wider than the window, the screen scrolls across); else the room, crisp but uneven.
-        const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
-        const even = Math.max(1, Math.round(fit * ratio));
-        if (HEIGHT * even / ratio <= room.height) {
-          scale = even;
-          cssWidth = WIDTH * even / ratio;
-        } else {
-          scale = Math.max(1, Math.ceil(fit * ratio));
-          cssWidth = WIDTH * fit;
-        }
+    // The controls go beside the screen where that makes it larger (a window wide enough, whose
+    // height is what limits the screen); a scale picked keeps them above.
+    const stacked = this.sized(this.room(false), ratio);
+    let beside = false;
+    let {scale, cssWidth} = stacked;
+    // Not with the key bar of a touch screen, which the column would not hold.
+    const keys = getComputedStyle($('keybar')).display !== 'none';
+    if ((this.choice === 'auto' || this.choice === 'fill') && !keys) {
+      const other = this.sized(this.room(true), ratio);
+      if (other.cssWidth > stacked.cssWidth + 1e-6) {
+        beside = true;
+        ({scale, cssWidth} = other);
       }
-    } else if (this.choice === 'fill') {
-      // The whole room, crisp but uneven dots where no whole number of device pixels fills it.
-      const fit = Math.min(room.width / WIDTH, room.height / HEIGHT);
-      scale = Math.max(1, Math.ceil(fit * ratio));
-      cssWidth = WIDTH * fit;
-    } else {
-      scale = deviceScale(Number(this.choice), ratio);
-      cssWidth = WIDTH * scale / ratio;
     }
+    if (beside !== this.beside) {
+      this.beside = beside;
+      document.body.classList.toggle('beside', beside);
+    }
+    if (beside) document.documentElement.style.setProperty('--dock', `${$('dock').getBoundingClientRect().height}px`);
     labelScales(ratio);
     // Zoomed: at least 9 CSS pixels a magnifier cell, in whole device pixels.
     if (this.zoom && cssWidth / WIDTH * this.zoom.cell < 9) {

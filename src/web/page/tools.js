@@ -1,10 +1,10 @@
-// kdj-font's tools for the open font, in the page: the check report, the exports (BDF, C
-// header, PNG sheet) as downloads, a preview of text in the font, and new fonts. They run in a
+// kdj-font's tools for the open font, in the page: the check report, a repaired copy, the
+// exports (BDF, C header, PNG sheet) as downloads, a preview of text in the font, and new fonts. They run in a
 // module of their own (kdj-tools.js), fetched when a tool is first used; the PNG sheet comes
 // from it as pixels and texts, encoded here.
 import {onebitPng} from './png.js';
 import {callForResult} from './results.js';
-import {$, bytesText, status} from './ui.js';
+import {$, bytesText, status, versioned} from './ui.js';
 
 // What the preview shows until the user types: text the font's kind can hold.
 const SAMPLE_TEXT = {single: 'FONTX2 font 0123 ABC abc', double: '漢字のフォント、ＦＯＮＴＸ２'};
@@ -20,7 +20,7 @@ export class Tools {
   async load() {
     if (!this.module) {
       const create = (await import('./kdj-tools.js')).default;
-      this.module = await create();
+      this.module = await create({locateFile: (file, dir) => dir + versioned(file).replace(/^\.\//, '')});
     }
     return this.module;
   }
@@ -42,6 +42,7 @@ export class Tools {
     this.open = open;
     this.fonts = fonts;
     $('check').addEventListener('click', () => this.check());
+    $('repair').addEventListener('click', () => this.repair());
     for (const [id, format, ext] of [['export-bdf', 'bdf', 'bdf'], ['export-c', 'c', 'h']]) {
       $(id).addEventListener('click', () => this.export(format, ext));
     }
@@ -84,14 +85,42 @@ export class Tools {
     }
   }
 
+  // kdj-font repair's sound copy, downloaded as NAME-repaired.EXT, and what kdj-font says of it
+  // (or why it cannot be made) in the report.
+  async repair() {
+    const f = this.font();
+    if (!f) return;
+    const dot = f.name.lastIndexOf('.');
+    const name = dot > 0 ? `${f.name.slice(0, dot)}-repaired${f.name.slice(dot)}` : `${f.name}-repaired`;
+    let result;
+    try {
+      result = callForResult(await this.load(), '_kdj_repair', [f.name], f.bytes, [name]);
+    } catch (e) {
+      status(`${f.name}: ${e.message}`);
+      $('report').textContent = `${f.name}: ${e.message}\n`;
+      $('report').hidden = false;
+      return;
+    }
+    const end = result.indexOf(10);
+    const {report, written} = JSON.parse(new TextDecoder().decode(result.subarray(0, end)));
+    $('report').textContent = report;
+    $('report').hidden = false;
+    if (!written) {
+      status(`${f.name} is sound: nothing to repair.`);
+      return;
+    }
+    this.offer(name, new Blob([result.subarray(end + 1)], {type: 'application/octet-stream'}), 'Repaired: ');
+    status(`Repaired ${f.name} as ${name}: open it to edit it or export it.`);
+  }
+
   // An export offered for download, and downloaded at once.
-  offer(name, blob) {
+  offer(name, blob, what = 'Exported: ') {
     const a = document.createElement('a');
     a.className = 'download';
     a.download = name;
     a.href = URL.createObjectURL(blob);
     a.textContent = `${name} (${bytesText(blob.size)})`;
-    $('exports').replaceChildren('Exported: ', a);
+    $('exports').replaceChildren(what, a);
     a.click();
   }
 

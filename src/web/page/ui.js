@@ -14,3 +14,15 @@ export function status(text) {
 export function bytesText(n) {
   return n < 10000 ? `${n} bytes` : `${Math.round(n / 1024).toLocaleString('en')} KB`;
 }
+
+// The URL of one of the page's files as index.html's import map names it, FILE?v=HASH (a
+// hash of its contents, so that a browser may keep it for good), or FILE where the map does
+// not name it.
+let versions = null;
+export function versioned(name) {
+  if (!versions) {
+    const map = document.querySelector('script[type="importmap"]');
+    versions = (map && JSON.parse(map.textContent).imports) || {};
+  }
+  return versions[`./${name}`] || name;
+}
