@@ -55,28 +55,30 @@ void show_too_many_blocks(Program& p) {
   flush_keyboard(p);
 }
 
-// The runs of a Unicode-coded font did not fit 255 blocks and were merged across their
-// smallest gaps: the file is written, and the notice tells how many blank glyphs that cost.
-void show_blank_glyphs(Program& p, size_t blanks) {
+// A rebuild's notice after the file is written, until a key: its two lines under the panel's
+// title.
+void show_rebuilt_notice(Program& p, const Bytes& first, const Bytes& second) {
   draw_panel(p, u8"フォントを再構築しました"_sjis);
-  draw_text(p, u8"コード区間を255にまとめ,"_sjis, 17, 224, 0);
-  draw_text(p, u8"空白 "_sjis + std::to_string(blanks) + u8" 文字を加えました."_sjis, 17, 240, 0);
+  draw_text(p, first, 17, 224, 0);
+  draw_text(p, second, 17, 240, 0);
   draw_text(p, u8"何かキーを押してください."_sjis, 18, 272, 0);
   flush_keyboard(p);
   poll_key(p);
   flush_keyboard(p);
 }
 
+// The runs of a Unicode-coded font did not fit 255 blocks and were merged across their
+// smallest gaps: the notice tells how many blank glyphs that cost.
+void show_blank_glyphs(Program& p, size_t blanks) {
+  show_rebuilt_notice(p, u8"コード区間を255にまとめ,"_sjis,
+                      u8"空白 "_sjis + std::to_string(blanks) + u8" 文字を加えました."_sjis);
+}
+
 // Codes the rebuild added to a Unicode-coded font for which no driver font has a glyph: the
-// file is written, and the notice tells how many stayed blank.
+// notice tells how many stayed blank.
 void show_stayed_blank(Program& p, size_t blanks) {
-  draw_panel(p, u8"フォントを再構築しました"_sjis);
-  draw_text(p, u8"追加したコードのうち"_sjis, 17, 224, 0);
-  draw_text(p, u8"字形のない "_sjis + std::to_string(blanks) + u8" 文字は空白."_sjis, 17, 240, 0);
-  draw_text(p, u8"何かキーを押してください."_sjis, 18, 272, 0);
-  flush_keyboard(p);
-  poll_key(p);
-  flush_keyboard(p);
+  show_rebuilt_notice(p, u8"追加したコードのうち"_sjis,
+                      u8"字形のない "_sjis + std::to_string(blanks) + u8" 文字は空白."_sjis);
 }
 
 // Runs merged into at most 255 blocks as kdj-font packs them; `blanks`: the codes merging adds.

@@ -7,7 +7,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 
 import {
-  chooseFont, copyFont, downloaded, openPage, press, replay, settled, tempDir,
+  chooseFont, copyFont, downloaded, openPage, openWithFont, press, replay, settled, tempDir,
 } from './harness.mjs';
 
 const FONT = 'shnmk16.fnt';
@@ -57,10 +57,7 @@ function asked(page) {
 }
 
 test('leaving asks while the program runs, even with nothing written yet', async (t) => {
-  const {page, errors} = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(page, copyFont(FONT, own, NAME));
+  const {page, errors} = await openWithFont(t, FONT, NAME);
   const question = asked(page);
   await page.evaluate(() => setTimeout(() => location.reload()));
   assert.equal(await question, 'beforeunload');
@@ -76,10 +73,7 @@ test('the work is kept in the browser and a reload offers it back: restore or di
   assert.equal(replay(dir, script, NAME), 3);
   const saved = fs.readFileSync(path.join(dir, NAME));
 
-  const {page, downloads, errors} = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(page, copyFont(FONT, own, NAME));
+  const {page, downloads, errors} = await openWithFont(t, FONT, NAME);
   await save(page, keys);
   await page.evaluate(() => window.kdjPage.stored());
   // The tab goes away with the file not downloaded: the question is answered "leave".
@@ -104,10 +98,7 @@ test('the work is kept in the browser and a reload offers it back: restore or di
 });
 
 test('discarded work is not offered again', async (t) => {
-  const {page, errors} = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(page, copyFont(FONT, own, NAME));
+  const {page, errors} = await openWithFont(t, FONT, NAME);
   await save(page, saveKeys(1).keys);
   await page.evaluate(() => window.kdjPage.stored());
   page.on('dialog', (d) => d.accept());
@@ -134,10 +125,7 @@ test('a write names its file, its download is beside the screen, listed once wit
   const saved = fs.readFileSync(path.join(dir, NAME));
   const rebuilt = fs.readFileSync(path.join(dir, 'SHNMK16.NEW'));
 
-  const {page, downloads, errors} = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(page, copyFont(FONT, own, NAME));
+  const {page, downloads, errors} = await openWithFont(t, FONT, NAME);
   await save(page, keys);
   assert.match(await page.$eval('#status', (e) => e.textContent), /^Wrote SHNMK16\.FNT \(/);
   assert.equal(await page.$$eval('#files li', (l) => l.length), 1, 'one entry for two writes');
@@ -178,10 +166,7 @@ const kept = (page) => page.evaluate(() => new Promise((resolve, reject) => {
 }));
 
 test('a restore keeps the time of the last write', async (t) => {
-  const {page, errors} = await openPage(t);
-  const own = tempDir();
-  t.after(() => fs.rmSync(own, {recursive: true, force: true}));
-  await chooseFont(page, copyFont(FONT, own, NAME));
+  const {page, errors} = await openWithFont(t, FONT, NAME);
   await save(page, saveKeys(1).keys);
   await page.evaluate(() => window.kdjPage.stored());
   const before = await kept(page);
