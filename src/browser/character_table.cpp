@@ -12,13 +12,13 @@
 #include "codes/ascii.h"
 #include "dialogs/confirm.h"
 #include "dialogs/info.h"
+#include "fontfile/font_bytes.h"
 #include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/keys.h"
 #include "screen/text_output.h"
-#include "startup/error_trap.h"
 
 namespace kdj {
 

@@ -1,12 +1,12 @@
 #include "browser/rename.h"
 
+#include "fontfile/font_bytes.h"
 #include "fontx/header.h"
 #include "program/sjis_literal.h"
 #include "screen/graphics.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
 #include "screen/text_output.h"
-#include "startup/error_trap.h"
 
 namespace kdj {
 

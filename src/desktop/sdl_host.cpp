@@ -16,7 +16,7 @@
 #include "host/signals.h"
 #include "host/startup_report.h"
 #include "pc/keys.h"
-#include "startup/entry.h"
+#include "run/run.h"
 
 namespace desktop {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "paths/dos_path.h"
 #include "program/sjis_literal.h"
-#include "rebuild/rebuild.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
@@ -15,7 +15,7 @@ namespace {
 // The file name part of the path, at most 12 bytes; a double-byte character that would be
 // cut in half is left out whole.
 Bytes shown_file_name(const Bytes& path) {
-  size_t start = static_cast<size_t>(file_name_offset(path) - 1);
+  size_t start = static_cast<size_t>(paths::file_name_offset(path) - 1);
   if (start > path.size()) start = path.size();
   const Bytes name = path.substr(start);
   size_t end = 0;

@@ -4,9 +4,9 @@
 #include "browser/character_table.h"
 #include "dialogs/confirm.h"
 #include "editor/menus.h"
+#include "fontfile/font_bytes.h"
 #include "program/sjis_literal.h"
 #include "screen/glyph_ops.h"
-#include "startup/error_trap.h"
 
 namespace kdj {
 

@@ -4,15 +4,16 @@
 #include <string>
 
 #include "codes/ascii.h"
+#include "fontfile/font_bytes.h"
 #include "fontx/font.h"
 #include "fontx/header.h"
+#include "paths/dos_path.h"
 #include "program/sjis_literal.h"
 #include "screen/font_driver_interface.h"
 #include "screen/glyph_ops.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
-#include "startup/error_trap.h"
 
 namespace kdj {
 
@@ -159,32 +160,13 @@ size_t write_new_font(Program& p, const Blocks& blocks, const Bytes& path) {
   return stayed_blank;
 }
 
-}  // namespace
-
-int16_t file_name_offset(const Bytes& path) {
-  int16_t offset = 1;
-  size_t i = 0;
-  while (i < path.size()) {
-    const uint8_t c = static_cast<uint8_t>(path[i]);
-    if (is_lead_byte(c)) {
-      i += 2;
-      continue;
-    }
-    ++i;
-    if (c == '\\' || c == '/') offset = static_cast<int16_t>(i + 1);
-  }
-  return offset;
-}
-
-namespace {
-
 struct NewName {
   Bytes base;
   Bytes extension;
 };
 
 NewName new_name(const Bytes& path) {
-  const size_t from = static_cast<size_t>(file_name_offset(path)) - 1;
+  const size_t from = static_cast<size_t>(paths::file_name_offset(path)) - 1;
   const size_t dot = path.find('.', from);
   if (dot == Bytes::npos) return {path, ".NEW"};
   return {path.substr(0, dot), codes::upper(path.substr(dot, 4)) == ".NEW" ? ".NW1" : ".NEW"};
@@ -233,7 +215,7 @@ void rebuild_font(Program& p) {
       show_too_many_blocks(p);
       return;  // the marks stay, to be corrected
     }
-    const size_t from = static_cast<size_t>(file_name_offset(p.font_path)) - 1;
+    const size_t from = static_cast<size_t>(paths::file_name_offset(p.font_path)) - 1;
     const NewName n = new_name(p.font_path);
     const Bytes new_path = n.base + n.extension;
     show_progress(p, p.font_path.substr(std::min(from, p.font_path.size())),

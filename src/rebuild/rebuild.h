@@ -9,8 +9,6 @@
 namespace kdj {
 
 void rebuild_font(Program& p);
-// 1-based position of the first character after the path's last directory separator.
-int16_t file_name_offset(const Bytes& path);
 // The new file's path for a rebuild of `path`.
 Bytes rebuilt_file_name(const Bytes& path);
 // The marked runs of the code bitmap, in code order (any number; the file holds 255).

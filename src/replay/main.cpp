@@ -5,7 +5,7 @@
 #include "host/signals.h"
 #include "host/startup_report.h"
 #include "replay/runner.h"
-#include "startup/entry.h"
+#include "run/run.h"
 
 int main(int argc, char** argv) {
   host::keep_standard_descriptors();

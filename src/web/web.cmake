@@ -12,7 +12,7 @@ add_link_options(-fexceptions)
 # CP932).
 add_library(kdj_codes STATIC ${KDJ_CODES_SOURCES} src/codes/table_conversion.cpp
   src/codes/cp932_table.cpp ${KDJ_HOST_BUILD}/cp932_table_data.cpp)
-target_include_directories(kdj_codes PUBLIC src)
+kdj_folder_headers(kdj_codes codes)
 
 # The FONTX2 format: the reader the font driver uses, the writer, and the exports; of the PNG
 # sheet only its image (libpng is not built for the page, which encodes the PNG itself).
@@ -20,27 +20,31 @@ add_library(kdj_fontx STATIC src/fontx/font.cpp src/fontx/reader.cpp src/fontx/l
   src/fontx/writer.cpp src/fontx/bdf.cpp src/fontx/c_header.cpp src/fontx/missing_block.cpp
   src/fontx/png_sheet.cpp src/fontx/text_drawing.cpp src/fontx/charset.cpp src/fontx/readers.cpp
   src/fontx/unicode_blocks.cpp src/fontx/header.cpp)
-target_include_directories(kdj_fontx PUBLIC src)
-target_link_libraries(kdj_fontx PUBLIC kdj_codes)
+kdj_folder_headers(kdj_fontx fontx)
+target_link_libraries(kdj_fontx PUBLIC kdj_codes kdj_result)
 
 # The glyph library without installed fonts or FreeType: the FONTX2 files of its font list.
 add_library(kdj_glyphs STATIC ${KDJ_GLYPHS_SOURCES} src/glyphs/no_system_fonts.cpp)
-target_link_libraries(kdj_glyphs PUBLIC kdj_codes kdj_fontx)
+target_link_libraries(kdj_glyphs PUBLIC kdj_codes kdj_fontx kdj_result)
+kdj_folder_headers(kdj_glyphs glyphs)
 
 # The JSON of the page's results, as kdj-font check --json writes it.
 add_library(kdj_json STATIC src/json/json.cpp)
 target_link_libraries(kdj_json PUBLIC kdj_codes)
+kdj_folder_headers(kdj_json json)
 
 # What the page's tools take from kdj-font: the code spaces of `new`, the check report, and
 # repair with its report.
 add_library(kdj_web_tools STATIC src/fontmake/code_space.cpp src/fonttool/check_report.cpp
   src/fontx/repair.cpp src/fonttool/repair_report.cpp)
-target_link_libraries(kdj_web_tools PUBLIC kdj_fontx kdj_json)
+target_link_libraries(kdj_web_tools PUBLIC kdj_fontx kdj_json kdj_result)
+kdj_folder_headers(kdj_web_tools fontmake)
+kdj_folder_headers(kdj_web_tools fonttool)
 
 file(GLOB KDJ_PC_SOURCES CONFIGURE_DEPENDS src/pc/*.cpp)
 add_library(kdj_pc STATIC ${KDJ_PC_SOURCES})
-target_include_directories(kdj_pc PUBLIC src)
-target_link_libraries(kdj_pc PUBLIC kdj_codes kdj_glyphs)
+kdj_folder_headers(kdj_pc pc)
+target_link_libraries(kdj_pc PUBLIC kdj_codes kdj_glyphs kdj_paths)
 
 kdj_system_libraries()
 
@@ -48,6 +52,7 @@ file(GLOB KDJ_WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
 list(FILTER KDJ_WEB_SOURCES EXCLUDE REGEX ".*/tools_main\\.cpp$")
 add_executable(kdj-web ${KDJ_WEB_SOURCES})
 target_link_libraries(kdj-web PRIVATE kdj_system kdj_host kdj_web_tools)
+kdj_folder_headers(kdj-web web)
 set_target_properties(kdj-web PROPERTIES OUTPUT_NAME kdj SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${KDJ_WEB_OUT})
 target_link_options(kdj-web PRIVATE
@@ -60,6 +65,7 @@ target_link_options(kdj-web PRIVATE
 # is first used, so that the editor's module stays as small as it was.
 add_executable(kdj-tools src/web/tools_main.cpp src/web/web_results.cpp)
 target_link_libraries(kdj-tools PRIVATE kdj_web_tools kdj_host)
+kdj_folder_headers(kdj-tools web)
 set_target_properties(kdj-tools PROPERTIES OUTPUT_NAME kdj-tools SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${KDJ_WEB_OUT})
 target_link_options(kdj-tools PRIVATE

@@ -7,7 +7,7 @@
 #include "host/exit_status.h"
 #include "host/mml.h"
 #include "host/run.h"
-#include "startup/entry.h"
+#include "run/run.h"
 
 namespace web {
 

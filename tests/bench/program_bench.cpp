@@ -17,8 +17,8 @@
 #include "bench_fonts.h"
 #include "pc/pc.h"
 #include "rebuild/rebuild.h"
+#include "run/run.h"
 #include "screen/keys.h"
-#include "startup/entry.h"
 #include "support/fonts.h"
 #include "support/replay.h"
 

@@ -8,8 +8,8 @@
 
 #include "big_support.h"
 #include "pc/host_files.h"
+#include "run/run.h"
 #include "screen/keys.h"
-#include "startup/entry.h"
 #include "support/sjis.h"
 
 namespace kdjtest {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "startup/entry.h"
+#include "run/run.h"
 #include "support/fonts.h"
 
 namespace kdjtest {

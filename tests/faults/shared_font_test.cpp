@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "startup/entry.h"
+#include "run/run.h"
 #include "support/fonts.h"
 #include "support/keys.h"
 #include "support/replay.h"

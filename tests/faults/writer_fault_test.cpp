@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "run/run.h"
 #include "sessions/session_model.h"
-#include "startup/entry.h"
 #include "startup/startup_rig.h"
 #include "support/file_size_limit.h"
 #include "support/fonts.h"

@@ -13,7 +13,7 @@
 
 #include "pc/host_files.h"
 #include "pc/pc.h"
-#include "startup/entry.h"
+#include "run/run.h"
 #include "support/keys.h"
 
 namespace kdjfuzz {

@@ -15,7 +15,7 @@
 #include "pc/host_files.h"
 #include "pc/pc.h"
 #include "program/program.h"
-#include "startup/font_loader.h"
+#include "run/font_loader.h"
 
 namespace {
 

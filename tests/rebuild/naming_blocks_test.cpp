@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/dos_path.h"
 #include "rebuild/rebuild.h"
 
 namespace kdj {
@@ -77,7 +78,7 @@ TEST(FileNames, OffsetAndRebuiltName) {
       {"\x95\x5C", 1, "\x95\x5C.NEW"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(file_name_offset(c.path), c.offset) << c.path;
+    EXPECT_EQ(paths::file_name_offset(c.path), c.offset) << c.path;
     EXPECT_EQ(rebuilt_file_name(c.path), c.rebuilt) << c.path;
   }
 }

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "startup/entry.h"
+#include "run/run.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
 #include "support/replay.h"

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fontfile/font_bytes.h"
+#include "run/font_loader.h"
 #include "startup/display_mode.h"
-#include "startup/font_loader.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
 

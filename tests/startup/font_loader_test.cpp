@@ -1,7 +1,8 @@
-#include "startup/font_loader.h"
+#include "run/font_loader.h"
 
 #include <gtest/gtest.h>
 
+#include "fontfile/font_bytes.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
 #include "support/sjis.h"

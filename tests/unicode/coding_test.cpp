@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "startup/font_loader.h"
+#include "run/font_loader.h"
 #include "startup/startup_rig.h"
 #include "support/fonts.h"
 

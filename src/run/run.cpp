@@ -1,4 +1,4 @@
-#include "startup/entry.h"
+#include "run/run.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,11 +8,11 @@
 #include "codes/ascii.h"
 #include "editor/dot_editor.h"
 #include "editor/menus.h"
+#include "run/font_loader.h"
 #include "screen/font_driver_interface.h"
 #include "screen/graphics.h"
 #include "startup/display_mode.h"
 #include "startup/error_trap.h"
-#include "startup/font_loader.h"
 #include "startup/messages.h"
 
 namespace kdj {

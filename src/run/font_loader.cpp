@@ -1,4 +1,4 @@
-#include "startup/font_loader.h"
+#include "run/font_loader.h"
 
 #include <algorithm>
 
