@@ -150,11 +150,6 @@ struct Program {
   Bytes edit_pattern;
   Bytes reference_pattern;
 
-  // Confirmation dialog parameters.
-  Bytes confirm_text;
-  int16_t confirm_inline = 0;
-  Answer confirm_answer = Answer::yes;
-
   ScreenState screen;
   DisplayState display;
   EditorState editor;
