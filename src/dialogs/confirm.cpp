@@ -32,8 +32,7 @@ bool ask(Program& p, const Bytes& question, Answer preselected, ConfirmLayout la
     draw_text(p, "Y", 58, button_row, yes);
     draw_text(p, "N", 67, button_row, no);
 
-    p.last_key = poll_key(p);
-    const Bytes& k = p.last_key;
+    const Bytes k = poll_key(p);
     if (k == "Y" || k == "y") {
       answer = Answer::yes;
       break;

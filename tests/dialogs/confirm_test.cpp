@@ -37,7 +37,6 @@ TEST_P(Answers, EndWithTheAnswerAndTheLastKey) {
   const bool yes = kdj::ask(rig.p, c.one_line ? kClear : kQuit, c.preselected,
                             c.one_line ? kdj::ConfirmLayout::one_line : kdj::ConfirmLayout::framed);
   EXPECT_EQ(yes, c.answer == kdj::Answer::yes);
-  EXPECT_EQ(rig.p.last_key, c.keys.back());
   EXPECT_TRUE(rig.keys.empty()) << "the dialog closed before its last key";
 }
 
@@ -91,7 +90,6 @@ TEST(ConfirmDialog, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   rig.machine.keyboard.push("y");
   rig.type({kEnter});
   EXPECT_FALSE(kdj::ask(rig.p, kQuit, kdj::Answer::no, kdj::ConfirmLayout::framed));
-  EXPECT_EQ(rig.p.last_key, kEnter);
 }
 
 TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
