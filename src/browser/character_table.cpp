@@ -206,7 +206,6 @@ After Table::cursor_loop() {
   }
   bool shift = (read_shift_flags(p_) & 3) != 0;
   if (has_cell) draw_glyph(p_, s.stored_pattern, cell_column(), cell_row(), w_, h_, 0);
-  p_.last_key = key;
 
   if (key.size() == 1 && key[0] == kCtrlQ) {
     After done = After::Stay;
@@ -220,8 +219,7 @@ After Table::cursor_loop() {
 // map are carried out here and report what follows in `done`.
 Bytes Table::two_stroke(bool& shift, After& done) {
   draw_text(p_, "[2stroke key]", 0, 0, 1);
-  p_.last_key = poll_key(p_);
-  const Bytes key = codes::upper(p_.last_key);
+  const Bytes key = codes::upper(poll_key(p_));
   draw_text(p_, Bytes(13, ' '), 0, 0, 1);
 
   // A letter, or the letter with Ctrl, that stands for another key (with Shift up, down or

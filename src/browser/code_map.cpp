@@ -211,9 +211,9 @@ void run_code_map(Program& p) {
   build_bitmap_once(p);
   MapCursor at{first_base(p)};
   draw_map(p, at.base);
+  Bytes key;
   for (;;) {
-    const Bytes key = codes::upper(read_cell_key(p, at));
-    p.last_key = key;
+    key = codes::upper(read_cell_key(p, at));
     // Space marks or unmarks the code and moves on as Right does.
     if (key == key::space) toggle_mark(p.browser, at.code());
     draw_text(p, map_cell_text(p, at.code()), at.x(), at.y(), 0);
@@ -221,7 +221,7 @@ void run_code_map(Program& p) {
     const std::optional<TableKey> moved = key == key::space ? TableKey::Right : table_key(key);
     if (moved && move_cursor(at, *moved)) draw_map(p, at.base);
   }
-  rebuild_font(p);
+  rebuild_font(p, key);
   fill_box(p, 9, 8, 50, 88, 0);
 }
 

@@ -53,7 +53,7 @@ void show_info(Program& p) {
   }
   draw_text(p, "Push any key", 24, 346, 0);
 
-  p.last_key = poll_key(p);
+  poll_key(p);
   flush_keyboard(p);
   fill_box(p, 15, 20, 44, 92, 0);
 }

@@ -141,7 +141,6 @@ void write_back_glyph(Program& p) {
   for (uint32_t i = 0; i < glyph_bytes && i < p.edit_pattern.size() && at + i < page.size(); ++i)
     page[at + i] = p.edit_pattern[i];
   write_font_bytes(p, offset, page, seen);
-  if (p.last_error != 0) end_after_refused_write(p);
 }
 
 }  // namespace kdj

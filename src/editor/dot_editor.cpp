@@ -298,7 +298,6 @@ bool edit_loop(Program& p, EditHistory& history) {
     } else {
       key = poll(p, history, dx, dy, flags);
     }
-    p.last_key = key;
     if (key == kUndoKey || key == kRedoKey) {
       step_through_history(p, history, key, flags);
       history.press_only = false;

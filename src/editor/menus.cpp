@@ -65,7 +65,6 @@ Bytes editor_menu(Program& p) {
       x = static_cast<int16_t>(x + label.size() + 2);
     }
     key = poll_key(p);
-    p.last_key = key;
     flush_keyboard(p);
     if (key == key::left) {
       highlight =

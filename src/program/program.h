@@ -139,9 +139,11 @@ struct Program {
   std::array<Bytes, 16> menu_labels;        // 1 .. 15
   std::array<Bytes, 16> menu_descriptions;  // 1 .. 15
   int16_t table_row_height = 24;
+  // The error trap's last code, 0 for none: the trap runs as the emulated runtime's handler,
+  // inside a write, so it is shared by the trap and the writers that resume after it (to end
+  // the program after a refused write, and to beep and report only once per write).
   int16_t last_error = 0;
   EditMode edit_mode = EditMode::select;
-  Bytes last_key;
   Reading reading = Reading::other;
 
   FontFile font;
@@ -149,11 +151,6 @@ struct Program {
   Selection saved;    // saved_selection
   Bytes edit_pattern;
   Bytes reference_pattern;
-
-  // Confirmation dialog parameters.
-  Bytes confirm_text;
-  int16_t confirm_inline = 0;
-  Answer confirm_answer = Answer::yes;
 
   ScreenState screen;
   DisplayState display;

@@ -202,11 +202,11 @@ Blocks derive_blocks(const std::vector<uint16_t>& bitmap) {
   return blocks;
 }
 
-void rebuild_font(Program& p) {
+void rebuild_font(Program& p, const Bytes& closing_key) {
   BrowserState& b = p.browser;
   if (!b.bitmap_changed) return;
   const int16_t flags = read_shift_flags(p);
-  if (p.last_key == "\r" && (flags & 3) != 0) {
+  if (closing_key == "\r" && (flags & 3) != 0) {
     Blocks blocks = derive_blocks(b.code_bitmap);
     size_t blanks = 0;
     if (unicode_coded(p.font)) {
@@ -227,7 +227,7 @@ void rebuild_font(Program& p) {
     b.bitmap_changed = false;
     return;
   }
-  if (p.last_key == "\r") return;
+  if (closing_key == "\r") return;
   b.bitmap_built = false;
   b.bitmap_changed = false;
 }

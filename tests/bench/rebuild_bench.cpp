@@ -32,10 +32,9 @@ void BM_RebuildJisX0208Font24(benchmark::State& state) {
     h.p.browser.code_bitmap = all;
     h.p.browser.bitmap_built = true;
     h.p.browser.bitmap_changed = true;
-    h.p.last_key = "\r";
     h.machine.keyboard.set_held(pc::kLeftShift);
     h.trace.clear();
-    kdj::rebuild_font(h.p);
+    kdj::rebuild_font(h.p, "\r");
     glyphs += 94 * 94;
   }
   state.SetItemsProcessed(glyphs);

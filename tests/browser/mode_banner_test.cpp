@@ -88,10 +88,9 @@ TEST(ModeBanner, RedrawAfterAnsweredNoLeavesNoTraceOfTheQuestion) {
   Rig rig;
   kdj::show_mode_banner(rig.p);
   const Screen before = rig.machine.video.memory;
-  rig.p.confirm_text = "   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.";
-  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({"n"});
-  kdj::ask_yes_no(rig.p);
+  kdj::ask(rig.p, "   KD \x82\xF0\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7.", kdj::Answer::no,
+           kdj::ConfirmLayout::framed);
   ASSERT_NE(rect_diff(before, rig.screen(), 54, 248, 26, 140), "") << "the question showed";
   kdj::show_mode_banner(rig.p);
   EXPECT_EQ(rect_diff(before, rig.screen(), 54, 248, 26, 140), "");

@@ -33,15 +33,11 @@ class Answers : public testing::TestWithParam<AnswerCase> {};
 TEST_P(Answers, EndWithTheAnswerAndTheLastKey) {
   const AnswerCase& c = GetParam();
   Rig rig;
-  rig.p.confirm_text = c.one_line ? kClear : kQuit;
-  rig.p.confirm_inline = c.one_line ? 1 : 0;
-  rig.p.confirm_answer = c.preselected;
   rig.keys.assign(c.keys.begin(), c.keys.end());
-  kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, c.answer);
-  EXPECT_EQ(rig.p.last_key, c.keys.back());
+  const bool yes = kdj::ask(rig.p, c.one_line ? kClear : kQuit, c.preselected,
+                            c.one_line ? kdj::ConfirmLayout::one_line : kdj::ConfirmLayout::framed);
+  EXPECT_EQ(yes, c.answer == kdj::Answer::yes);
   EXPECT_TRUE(rig.keys.empty()) << "the dialog closed before its last key";
-  EXPECT_EQ(rig.p.confirm_inline, 0);
 }
 
 std::vector<AnswerCase> answer_cases() {
@@ -76,39 +72,31 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, Answers, testing::ValuesIn(answer_cases())
                                   c.param.name;
                          });
 
-// Whatever confirm_answer holds is the preselection: an unset answer carries over.
-TEST(ConfirmDialog, PreselectionIsWhateverTheAnswerHolds) {
+// Each question starts from its own preselection: an earlier answer does not carry over.
+TEST(ConfirmDialog, PreselectionIsEachQuestionsOwn) {
   Rig rig;
-  rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = kdj::Answer::no;
-  rig.type({kEnter});
-  kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::no);
   rig.type({"y"});
-  kdj::ask_yes_no(rig.p);
+  EXPECT_TRUE(kdj::ask(rig.p, kQuit, kdj::Answer::no, kdj::ConfirmLayout::framed));
   rig.type({kEnter});
-  kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::yes);
+  EXPECT_FALSE(kdj::ask(rig.p, kQuit, kdj::Answer::no, kdj::ConfirmLayout::framed));
+  rig.type({"n"});
+  EXPECT_FALSE(kdj::ask(rig.p, kQuit, kdj::Answer::yes, kdj::ConfirmLayout::framed));
+  rig.type({kEnter});
+  EXPECT_TRUE(kdj::ask(rig.p, kQuit, kdj::Answer::yes, kdj::ConfirmLayout::framed));
 }
 
 TEST(ConfirmDialog, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   Rig rig;
-  rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = kdj::Answer::no;
   rig.machine.keyboard.push("y");
   rig.type({kEnter});
-  kdj::ask_yes_no(rig.p);
-  EXPECT_EQ(rig.p.confirm_answer, kdj::Answer::no);
-  EXPECT_EQ(rig.p.last_key, kEnter);
+  EXPECT_FALSE(kdj::ask(rig.p, kQuit, kdj::Answer::no, kdj::ConfirmLayout::framed));
 }
 
 TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
   Rig rig;
   rig.machine.video.memory.fill(0xFF);
-  rig.p.confirm_text = kQuit;
-  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({key::left, kEnter});
-  kdj::ask_yes_no(rig.p);
+  kdj::ask(rig.p, kQuit, kdj::Answer::no, kdj::ConfirmLayout::framed);
   ASSERT_GE(rig.at_key.size(), 2u);
   const Memory first = rig.at_key.front(), after_left = rig.at_key.back();
   EXPECT_EQ(screen_mismatch(screen_pixels(first), "confirm-framed-no"), "");
@@ -134,14 +122,11 @@ TEST(ConfirmDialog, FramedBoxShowsQuestionAndButtonsAndStays) {
   EXPECT_TRUE(rect_is(rig.screen(), 54, 0, 26, 248, 0xFF));
 }
 
-TEST(ConfirmDialog, OneLineClearsItsRowsAndIsOneShot) {
+TEST(ConfirmDialog, OneLineClearsItsRows) {
   Rig rig;
   rig.machine.video.memory.fill(0xFF);
-  rig.p.confirm_text = kClear;
-  rig.p.confirm_inline = 1;
-  rig.p.confirm_answer = kdj::Answer::no;
   rig.type({"n"});
-  kdj::ask_yes_no(rig.p);
+  kdj::ask(rig.p, kClear, kdj::Answer::no, kdj::ConfirmLayout::one_line);
   ASSERT_FALSE(rig.at_key.empty());
   const Memory asked = rig.at_key.front();
   EXPECT_EQ(screen_mismatch(screen_pixels(asked), "confirm-one-line"), "");
@@ -153,15 +138,6 @@ TEST(ConfirmDialog, OneLineClearsItsRowsAndIsOneShot) {
   EXPECT_TRUE(rect_is(rig.screen(), 0, 288, 80, 16, 0));
   EXPECT_TRUE(rect_is(rig.screen(), 0, 272, 80, 16, 0xFF));
   EXPECT_TRUE(rect_is(rig.screen(), 0, 304, 80, 96, 0xFF));
-  EXPECT_EQ(rig.p.confirm_inline, 0);
-
-  // The next question is framed again.
-  rig.machine.video.memory.fill(0xFF);
-  rig.p.confirm_text = kQuit;
-  rig.type({"y"});
-  kdj::ask_yes_no(rig.p);
-  EXPECT_TRUE(shows_text(rig.screen(), kQuit, 56, 280, 0));
-  EXPECT_TRUE(rect_is(rig.screen(), 0, 288, 54, 16, 0xFF));
 }
 
 }  // namespace

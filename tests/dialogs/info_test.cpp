@@ -80,7 +80,6 @@ TEST(InfoScreen, FunctionKeyClosesAndClearsPanel) {
   Rig rig;
   rig.machine.video.memory.fill(0xFF);
   panel(rig, {"K16.FNT", 1, 16, 16, "K16     "}, key::f1);
-  EXPECT_EQ(rig.p.last_key, key::f1);
   EXPECT_TRUE(rig.machine.keyboard.empty());
   EXPECT_TRUE(rect_is(rig.screen(), 15, 80, 30, 292, 0));
   EXPECT_TRUE(rect_is(rig.screen(), 0, 0, 15, 400, 0xFF));
@@ -99,7 +98,6 @@ TEST(InfoScreen, AKeyAlreadyWaitingClosesIt) {
   kdj::show_info(rig.p);
   // The key waiting before the panel opened closes it: the panel waits for any key, and
   // clears the buffer only afterwards.
-  EXPECT_EQ(rig.p.last_key, "x");
   EXPECT_TRUE(rig.machine.keyboard.empty());
 }
 

@@ -56,9 +56,8 @@ void mark(Program& p, uint16_t first, uint16_t last, bool on = true) {
 void leave_map(Harness& h, const Bytes& key, bool shift) {
   h.p.browser.bitmap_built = true;
   h.p.browser.bitmap_changed = true;
-  h.p.last_key = key;
   h.machine.keyboard.set_held(shift ? pc::kLeftShift : 0);
-  rebuild_font(h.p);
+  rebuild_font(h.p, key);
   h.machine.keyboard.set_held(0);
 }
 
@@ -252,9 +251,8 @@ TEST(Rebuild, EntryDecision) {
     build_code_bitmap(h.p);
     h.p.browser.bitmap_built = true;
     h.p.browser.bitmap_changed = c.changed;
-    h.p.last_key = c.key;
     h.machine.keyboard.set_held(c.shift ? pc::kRightShift : 0);
-    rebuild_font(h.p);
+    rebuild_font(h.p, c.key);
     EXPECT_EQ(std::filesystem::exists(fx.new_path), c.writes) << c.name;
     EXPECT_EQ(h.traced("create"), c.writes) << c.name;
     EXPECT_EQ(h.p.browser.bitmap_built, c.flags_after) << c.name;
