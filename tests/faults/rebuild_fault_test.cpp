@@ -11,6 +11,7 @@
 #include "pc/pc.h"
 #include "run/run.h"
 #include "support/fonts.h"
+#include "support/forwarding_files.h"
 
 namespace kdjtest {
 namespace {
@@ -18,35 +19,22 @@ namespace {
 using pc::Bytes;
 
 // Files in memory whose n-th read or write, counted once armed, fails with EIO.
-class FailingCall final : public pc::HostFiles {
+class FailingCall final : public ForwardingFiles {
  public:
   enum class Kind { read, write };
   FailingCall(std::shared_ptr<pc::MemoryFiles> files, Kind kind, int n)
-      : files_(std::move(files)), kind_(kind), n_(n) {}
+      : ForwardingFiles(*files), files_(std::move(files)), kind_(kind), n_(n) {}
   void arm() { armed_ = true; }
   bool failed() const { return failed_; }
 
-  int open(const std::string& path, int flags, uint32_t mode) override {
-    return files_->open(path, flags, mode);
-  }
-  int close(int fd) override { return files_->close(fd); }
   int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override {
     if (fails(Kind::read)) return -EIO;
-    return files_->read_at(fd, buffer, n, offset);
+    return ForwardingFiles::read_at(fd, buffer, n, offset);
   }
   int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override {
     if (fails(Kind::write)) return -EIO;
-    return files_->write_at(fd, data, n, offset);
+    return ForwardingFiles::write_at(fd, data, n, offset);
   }
-  int fstat(int fd, pc::HostStat& st) override { return files_->fstat(fd, st); }
-  int stat(const std::string& path, pc::HostStat& st) override { return files_->stat(path, st); }
-  int lstat(const std::string& path, pc::HostStat& st) override { return files_->lstat(path, st); }
-  int rename(const std::string& from, const std::string& to) override {
-    return files_->rename(from, to);
-  }
-  int unlink(const std::string& path) override { return files_->unlink(path); }
-  int fchmod(int fd, uint32_t mode) override { return files_->fchmod(fd, mode); }
-  bool may_write(const std::string& path) override { return files_->may_write(path); }
 
  private:
   bool fails(Kind kind) {
@@ -54,7 +42,7 @@ class FailingCall final : public pc::HostFiles {
     failed_ = true;
     return true;
   }
-  std::shared_ptr<pc::MemoryFiles> files_;
+  std::shared_ptr<pc::MemoryFiles> files_;  // kept alive beneath the layer
   Kind kind_;
   int n_, calls_ = 0;
   bool armed_ = false, failed_ = false;

@@ -23,6 +23,7 @@
 #include "pc/pc.h"
 #include "run/run.h"
 #include "support/fonts.h"
+#include "support/forwarding_files.h"
 #include "support/keys.h"
 #include "support/replay.h"
 
@@ -398,31 +399,16 @@ TEST(SharedFont, ARebuildCopiesWhatTheDiskHoldsNow) {
 
 // The host's files with every time fixed, as a file system whose clock steps far apart
 // shows them: another program's write within one step leaves them as they were.
-class FixedTimes final : public pc::HostFiles {
+class FixedTimes final : public kdjtest::ForwardingFiles {
  public:
-  int open(const std::string& path, int flags, uint32_t mode) override {
-    return files_.open(path, flags, mode);
-  }
-  int close(int fd) override { return files_.close(fd); }
-  int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override {
-    return files_.read_at(fd, buffer, n, offset);
-  }
-  int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override {
-    return files_.write_at(fd, data, n, offset);
-  }
-  int fstat(int fd, pc::HostStat& st) override { return fixed(files_.fstat(fd, st), st); }
+  FixedTimes() : ForwardingFiles(files_) {}
+  int fstat(int fd, pc::HostStat& st) override { return fixed(ForwardingFiles::fstat(fd, st), st); }
   int stat(const std::string& path, pc::HostStat& st) override {
-    return fixed(files_.stat(path, st), st);
+    return fixed(ForwardingFiles::stat(path, st), st);
   }
   int lstat(const std::string& path, pc::HostStat& st) override {
-    return fixed(files_.lstat(path, st), st);
+    return fixed(ForwardingFiles::lstat(path, st), st);
   }
-  int rename(const std::string& from, const std::string& to) override {
-    return files_.rename(from, to);
-  }
-  int unlink(const std::string& path) override { return files_.unlink(path); }
-  int fchmod(int fd, uint32_t mode) override { return files_.fchmod(fd, mode); }
-  bool may_write(const std::string& path) override { return files_.may_write(path); }
 
  private:
   static int fixed(int r, pc::HostStat& st) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pc/host_files.h"
+#include "support/forwarding_files.h"
 #include "support/replay.h"
 
 namespace fs = std::filesystem;
@@ -26,9 +27,9 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Every call but the exclusive creates, which find their name taken `taken` times.
-class Crowded final : public pc::HostFiles {
+class Crowded final : public kdjtest::ForwardingFiles {
  public:
-  Crowded(pc::HostFiles& files, int taken) : files_(files), taken_(taken) {}
+  Crowded(pc::HostFiles& files, int taken) : ForwardingFiles(files), taken_(taken) {}
   std::vector<std::string> refused;
   int open(const std::string& path, int flags, uint32_t mode) override {
     if ((flags & O_EXCL) && taken_ > 0) {
@@ -36,27 +37,10 @@ class Crowded final : public pc::HostFiles {
       refused.push_back(path);
       return -EEXIST;
     }
-    return files_.open(path, flags, mode);
+    return ForwardingFiles::open(path, flags, mode);
   }
-  int close(int fd) override { return files_.close(fd); }
-  int64_t read_at(int fd, void* buffer, size_t n, int64_t offset) override {
-    return files_.read_at(fd, buffer, n, offset);
-  }
-  int64_t write_at(int fd, const void* data, size_t n, int64_t offset) override {
-    return files_.write_at(fd, data, n, offset);
-  }
-  int fstat(int fd, pc::HostStat& st) override { return files_.fstat(fd, st); }
-  int stat(const std::string& path, pc::HostStat& st) override { return files_.stat(path, st); }
-  int lstat(const std::string& path, pc::HostStat& st) override { return files_.lstat(path, st); }
-  int rename(const std::string& from, const std::string& to) override {
-    return files_.rename(from, to);
-  }
-  int unlink(const std::string& path) override { return files_.unlink(path); }
-  int fchmod(int fd, uint32_t mode) override { return files_.fchmod(fd, mode); }
-  bool may_write(const std::string& path) override { return files_.may_write(path); }
 
  private:
-  pc::HostFiles& files_;
   int taken_;
 };
 
