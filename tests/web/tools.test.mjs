@@ -233,8 +233,11 @@ test('the preview draws the text as kdj-font render does, in a font coded in Uni
       e.value = v;
       e.dispatchEvent(new Event('input'));
     }, text);
-    await page.waitForFunction(() => /Not in the font/.test(document.getElementById('preview-missing').textContent));
-    assert.equal(await page.$eval('#preview-missing', (e) => e.textContent), `Not in the font (empty boxes): ${missing}`);
+    // The preview of the text first shown on opening may still be there: wait for this text's.
+    const line = `Not in the font (empty boxes): ${missing}`;
+    await page.waitForFunction((l) => document.getElementById('preview-missing').textContent === l, {}, line)
+      .catch(() => {});
+    assert.equal(await page.$eval('#preview-missing', (e) => e.textContent), line);
     for (const [id, scale] of [['#preview-1', 1], ['#preview-2', 2]])
       assert.deepEqual(await previewDots(page, id, scale), want, `${font} ${id}`);
     assert.deepEqual(errors, []);
